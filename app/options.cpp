@@ -1,0 +1,80 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+bool ParseUnsigned(const std::string& text, std::uint64_t& out) {
+    if (text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: hamlet [options]\n"
+           "  --headless          run without a window (a virtual 540 x 960 screen)\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed S            seed the random generator\n"
+           "  --data-dir D        keep the save in D (default: $XDG_DATA_HOME/hamlet)\n"
+           "  --scene PATH        run the scene content/PATH.json instead of the first one\n"
+           "  --content DIR       read content from DIR\n"
+           "  --report            print a JSON summary of the run when it ends\n"
+           "  --check-content     load every content file, report every error, exit\n"
+           "  --help              show this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](std::uint64_t& out) -> bool {
+            std::string text;
+            if (!value(text)) return false;
+            if (!ParseUnsigned(text, out)) {
+                r.error = a + " takes a whole number, not \"" + text + "\"";
+                return false;
+            }
+            return true;
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            std::uint64_t n = 0;
+            if (!number(n)) return r;
+            o.frames = n;
+        } else if (a == "--seed") {
+            if (!number(o.seed)) return r;
+            o.seedGiven = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return r;
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            r.error = "unknown option \"" + a + "\"";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace app

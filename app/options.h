@@ -1,0 +1,32 @@
+#pragma once
+// The command line of hamlet.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::uint64_t> frames;  // stop after this many frames
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;      // empty: the user's data folder
+    std::string scene;        // empty: the build list's first scene
+    std::string contentDir;   // empty: the content folder the build was made from
+    bool report = false;
+    bool checkContent = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // non-empty when the command line is wrong
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace app

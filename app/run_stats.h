@@ -1,0 +1,28 @@
+#pragma once
+// Figures of a run, gathered frame by frame, for --report.
+
+#include <cstdint>
+#include <vector>
+
+namespace app {
+
+class RunStats {
+public:
+    RunStats() { frameMs_.reserve(1 << 16); allocations_.reserve(1 << 16); }
+    // `steady`: past the first second, when start-up work is done.
+    void AddFrame(double milliseconds, std::uint64_t allocations, bool steady);
+
+    std::uint64_t frames() const { return frames_; }
+    double MedianFrameMs() const;
+    double P99FrameMs() const;
+    double MaxFrameMs() const;
+    std::uint64_t MedianAllocations() const;
+    std::uint64_t MaxAllocations() const;
+
+private:
+    std::uint64_t frames_ = 0;
+    std::vector<double> frameMs_;
+    std::vector<std::uint64_t> allocations_;
+};
+
+}  // namespace app

@@ -1,0 +1,98 @@
+#include "engine/content/read_context.h"
+
+#include "engine/content/resources.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/type_info.h"
+
+namespace engine {
+
+std::string ReadContext::Describe(std::string_view what) const {
+    std::string out = file_;
+    if (!objectPath_.empty()) out += ": object \"" + objectPath_ + "\"";
+    if (!field_.empty()) out += ": field \"" + field_ + "\"";
+    out += ": ";
+    out += what;
+    return out;
+}
+
+void ReadContext::Fail(std::string_view what) const { throw ContentError(Describe(what)); }
+
+void ReadContext::Report(const ContentError& error) {
+    switch (mode_) {
+        case Mode::Strict: throw error;
+        case Mode::Collect: errors_.push_back(error.what()); break;
+        case Mode::Lenient:
+            errors_.push_back(error.what());
+            Log::Warning(error.what());
+            break;
+    }
+}
+
+ReadContext::Scope ReadContext::FieldScope(std::string field) {
+    return Scope(field_, std::move(field));
+}
+
+void ReadContext::DeferReference(const Value& value,
+                                 std::function<void(Object&, std::string_view)> assign) {
+    auto ref = value.Find("ref");
+    if (!ref || !ref->IsString()) Fail("\"ref\" takes a path like \"Body/Axe\"");
+    if (!root_) Fail("references are not allowed here");
+    pending_.push_back({ref->AsString(), objectPath_, field_, std::move(assign)});
+}
+
+void ReadContext::ResolveReferences() {
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (Pending& p : pending) {
+        auto objectScope = ObjectScope(p.objectPath);
+        auto fieldScope = FieldScope(p.field);
+        try {
+            std::string_view path = p.path;
+            std::string_view typeName;
+            if (auto hash = path.find('#'); hash != std::string_view::npos) {
+                typeName = path.substr(hash + 1);
+                path = path.substr(0, hash);
+            }
+            Transform* target = path.empty() ? &root_->transform() : root_->transform().Find(path);
+            if (!target) Fail("the reference \"" + p.path + "\" names no object");
+            p.assign(target->object(), typeName);
+        } catch (const ContentError& e) {
+            Report(e);
+        }
+    }
+}
+
+std::shared_ptr<Record> ReadContext::LoadAsset(std::string_view path) {
+    try {
+        return Resources::LoadAsset(path);
+    } catch (const ContentError& e) {
+        Fail(std::string("cannot load asset \"") + std::string(path) + "\": " + e.what());
+    }
+}
+
+Object& ReadContext::LoadTemplate(std::string_view path) {
+    try {
+        return Resources::LoadTemplate(path);
+    } catch (const ContentError& e) {
+        Fail(std::string("cannot load template \"") + std::string(path) + "\": " + e.what());
+    }
+}
+
+std::shared_ptr<Sprite> ReadContext::LoadSprite(std::string_view path) {
+    try {
+        return Resources::LoadSprite(path);
+    } catch (const ContentError& e) {
+        Fail(std::string("cannot load sprite \"") + std::string(path) + "\": " + e.what());
+    }
+}
+
+Component& ReadContext::ComponentByName(Object& object, std::string_view typeName) const {
+    for (const auto& c : object.components()) {
+        const TypeInfo* t = c->GetTypeInfo();
+        if (t && t->name == typeName) return *c;
+    }
+    Fail("\"" + object.name() + "\" has no component " + std::string(typeName));
+}
+
+}  // namespace engine

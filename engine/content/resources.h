@@ -1,0 +1,80 @@
+#pragma once
+// Resources: content loaded by path, one shared copy each.
+//
+// Paths are relative to the content folder and written without the extension
+// ("templates/levels/Level1" is content/templates/levels/Level1.json). A template is an
+// object tree kept as a prototype (it never runs); Instantiate builds copies of it. An
+// asset is `{"type": "ClassName", field: value, ...}`. Every failure is a ContentError
+// naming the file, the object path and the field.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/value.h"
+#include "engine/core/asset.h"
+
+namespace engine {
+
+class Object;
+class ObjectStore;
+class Record;
+class ReadContext;
+
+class Resources {
+public:
+    // The content folder; resets the cache.
+    static void SetContentRoot(std::string directory);
+    static const std::string& ContentRoot();
+    // Full path of a content file: ROOT/PATH.json.
+    static std::string FilePath(std::string_view path, std::string_view extension = ".json");
+
+    static Object& LoadTemplate(std::string_view path);
+    static std::shared_ptr<Record> LoadAsset(std::string_view path);
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view path);
+    // Every asset of type T in a folder (and its subfolders), in path order.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder);
+    static std::shared_ptr<Sprite> LoadSprite(std::string_view path);
+    // The renderer installs a loader that reads pixels; the default checks that
+    // ROOT/PATH.png or ROOT/PATH.svg exists and keeps only the path.
+    using SpriteLoader = std::function<std::shared_ptr<Sprite>(const std::string& path)>;
+    static void SetSpriteLoader(SpriteLoader loader);
+
+    static void ClearCache();
+
+    // --- Building object trees from descriptions ---------------------------------------
+    // Builds one object description (and its children) into `store` under `parent`.
+    static Object& BuildObject(const Value& description, ObjectStore& store, Object* parent,
+                               ReadContext& context, const std::string& parentPath);
+    // Reads a whole file; ContentError when it cannot.
+    static std::string ReadText(const std::string& file);
+
+    // Loads every content file under the folder in Collect mode; returns every error.
+    static std::vector<std::string> CheckAll();
+
+private:
+    static std::vector<std::string> AssetPathsIn(std::string_view folder);
+};
+
+template <class T>
+std::shared_ptr<T> Resources::Load(std::string_view path) {
+    auto record = LoadAsset(path);
+    auto typed = std::dynamic_pointer_cast<T>(record);
+    if (!typed)
+        throw ContentError(FilePath(path) + ": the asset is not of the type asked for");
+    return typed;
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> Resources::LoadAll(std::string_view folder) {
+    std::vector<std::shared_ptr<T>> out;
+    for (const std::string& path : AssetPathsIn(folder))
+        if (auto typed = std::dynamic_pointer_cast<T>(LoadAsset(path))) out.push_back(typed);
+    return out;
+}
+
+}  // namespace engine

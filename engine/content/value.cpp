@@ -1,0 +1,167 @@
+#include "engine/content/value.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+const Json& J(const void* node) {
+    static const Json null;
+    return node ? *static_cast<const Json*>(node) : null;
+}
+}  // namespace
+
+bool Value::IsNull() const { return J(node_).is_null(); }
+bool Value::IsBool() const { return J(node_).is_boolean(); }
+bool Value::IsNumber() const { return J(node_).is_number(); }
+bool Value::IsInteger() const {
+    const Json& j = J(node_);
+    if (j.is_number_integer()) return true;
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        return d == static_cast<double>(static_cast<std::int64_t>(d));
+    }
+    return false;
+}
+bool Value::IsString() const { return J(node_).is_string(); }
+bool Value::IsArray() const { return J(node_).is_array(); }
+bool Value::IsObject() const { return J(node_).is_object(); }
+
+const char* Value::KindName() const {
+    const Json& j = J(node_);
+    if (j.is_null()) return "null";
+    if (j.is_boolean()) return "boolean";
+    if (j.is_number()) return "number";
+    if (j.is_string()) return "string";
+    if (j.is_array()) return "array";
+    return "object";
+}
+
+bool Value::AsBool() const { return J(node_).get<bool>(); }
+double Value::AsNumber() const { return J(node_).get<double>(); }
+std::int64_t Value::AsInteger() const {
+    const Json& j = J(node_);
+    if (j.is_number_float()) return static_cast<std::int64_t>(j.get<double>());
+    return j.get<std::int64_t>();
+}
+std::string Value::AsString() const { return J(node_).get<std::string>(); }
+
+std::size_t Value::Size() const {
+    const Json& j = J(node_);
+    return j.is_array() || j.is_object() ? j.size() : 0;
+}
+
+Value Value::At(std::size_t index) const { return Value(&J(node_).at(index)); }
+
+std::optional<Value> Value::Find(std::string_view key) const {
+    const Json& j = J(node_);
+    if (!j.is_object()) return std::nullopt;
+    auto it = j.find(key);
+    if (it == j.end()) return std::nullopt;
+    return Value(&*it);
+}
+
+std::vector<std::pair<std::string, Value>> Value::Members() const {
+    std::vector<std::pair<std::string, Value>> out;
+    const Json& j = J(node_);
+    if (!j.is_object()) return out;
+    out.reserve(j.size());
+    for (auto it = j.begin(); it != j.end(); ++it) out.emplace_back(it.key(), Value(&it.value()));
+    return out;
+}
+
+std::string Value::Dump() const { return J(node_).dump(); }
+
+struct Document::Impl {
+    Json root;
+};
+
+Document::Document() : impl_(std::make_unique<Impl>()) {}
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
+Document Document::Parse(std::string_view text, std::string_view source) {
+    std::string error;
+    auto doc = TryParse(text, &error);
+    if (!doc) throw ContentError(std::string(source) + ": not valid JSON: " + error);
+    return std::move(*doc);
+}
+
+std::optional<Document> Document::TryParse(std::string_view text, std::string* error) {
+    Document doc;
+    try {
+        doc.impl_->root = Json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const Json::exception& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
+    }
+    return doc;
+}
+
+Value Document::Root() const { return Value(&impl_->root); }
+
+// The writer keeps a stack of open containers; a key waits for its value.
+struct Writer::Impl {
+    Json root;
+    std::vector<Json*> stack;
+    std::string pendingKey;
+    bool hasKey = false;
+    bool done = false;
+
+    void Put(Json value) {
+        if (stack.empty()) {
+            root = std::move(value);
+            done = true;
+            if (root.is_structured()) stack.push_back(&root);
+            return;
+        }
+        Json& top = *stack.back();
+        Json* placed;
+        if (top.is_object()) {
+            if (!hasKey) throw std::logic_error("Writer: a value inside an object needs a key");
+            placed = &(top[pendingKey] = std::move(value));
+            hasKey = false;
+        } else {
+            top.push_back(std::move(value));
+            placed = &top.back();
+        }
+        if (placed->is_structured()) stack.push_back(placed);
+    }
+};
+
+Writer::Writer() : impl_(std::make_unique<Impl>()) {}
+Writer::~Writer() = default;
+
+void Writer::Null() { impl_->Put(nullptr); }
+void Writer::Bool(bool v) { impl_->Put(v); }
+void Writer::Integer(std::int64_t v) { impl_->Put(v); }
+void Writer::Number(double v) { impl_->Put(v); }
+void Writer::Float(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof(buf) - 1, v);
+    *res.ptr = '\0';
+    impl_->Put(std::strtod(buf, nullptr));
+}
+void Writer::String(std::string_view v) { impl_->Put(std::string(v)); }
+void Writer::BeginObject() { impl_->Put(Json::object()); }
+void Writer::Key(std::string_view key) {
+    impl_->pendingKey = std::string(key);
+    impl_->hasKey = true;
+}
+void Writer::EndObject() {
+    if (!impl_->stack.empty()) impl_->stack.pop_back();
+}
+void Writer::BeginArray() { impl_->Put(Json::array()); }
+void Writer::EndArray() {
+    if (!impl_->stack.empty()) impl_->stack.pop_back();
+}
+
+std::string Writer::Text() const { return impl_->root.dump(); }
+
+}  // namespace engine

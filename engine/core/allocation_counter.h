@@ -1,0 +1,12 @@
+#pragma once
+// Counts heap allocations made through operator new, process-wide, for the run report and
+// the benchmarks. The counting replacement of operator new lives in the .cpp file and is
+// linked into any program that calls these functions.
+
+#include <cstdint>
+
+namespace engine {
+
+std::uint64_t AllocationCount();
+
+}  // namespace engine

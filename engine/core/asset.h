@@ -1,0 +1,32 @@
+#pragma once
+// Assets: shared configuration loaded once from content (`{"asset": "states/Idle"}`), and
+// sprites (`{"sprite": "icons/coin"}`).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/record.h"
+
+namespace engine {
+
+class Asset : public Record {
+public:
+    // Where it was loaded from, without the extension ("states/Idle"); empty when made in code.
+    const std::string& path() const { return path_; }
+    void SetPath(std::string path) { path_ = std::move(path); }
+
+private:
+    std::string path_;
+};
+
+// An image by path. Its pixels are filled by the sprite loader the renderer installs;
+// without one (headless) only the size may be known.
+class Sprite : public Asset {
+public:
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4, row 0 at the top; may be empty
+};
+
+}  // namespace engine
