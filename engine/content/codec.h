@@ -231,6 +231,8 @@ struct Codec<Ref<T>> {
             out = Pick(root, "", ctx);
             return;
         }
+        // A saved record's {"instanceID": n} named an object of the run that wrote it.
+        if (v.Has("instanceID")) return;
         if (!v.Has("ref"))
             ctx.Fail(std::string("expected {\"ref\": ...}, {\"template\": ...} or null, got ") +
                      v.KindName());
@@ -286,6 +288,7 @@ struct Codec<std::shared_ptr<T>> {
                 return;
             }
         }
+        if (v.Has("instanceID")) return;
         auto a = v.Find("asset");
         if (!a || !a->IsString()) ctx.Fail("expected {\"asset\": \"path\"} or null");
         auto record = ctx.LoadAsset(a->AsString());

@@ -2,6 +2,7 @@
 // Template members of Object and Component.
 
 #include "engine/core/type_builder.h"
+#include "engine/core/type_info.h"
 
 namespace engine {
 

@@ -153,7 +153,7 @@ void RoutineScheduler::ResumeList(std::vector<Waiter>& list, std::vector<Waiter>
         Entry* e = Lookup({w.index, w.generation});
         if (!e || e->wait != kind) continue;
         // A wait that began during this frame's passes lasts at least until the next frame.
-        if (checkTime && (e->until > now_ || e->waitedInPass == pass_)) {
+        if (checkTime && (e->until > now_ + 1e-6 || e->waitedInPass == pass_)) {
             list.push_back(w);
             continue;
         }

@@ -61,9 +61,11 @@ public:
 
     // A field read from content and written to records under `name`. Member pointers of
     // base classes convert, so a base's Describe works on a derived builder.
-    template <class M>
-    TypeBuilder& Field(std::string name, M T::*member) {
-        info_.fields.push_back(std::make_unique<MemberField<T, M>>(std::move(name), member));
+    template <class M, class C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Field(std::string name, M C::*member) {
+        M T::*own = member;
+        info_.fields.push_back(std::make_unique<MemberField<T, M>>(std::move(name), own));
         return *this;
     }
     // Lower runs first; the default is 0.

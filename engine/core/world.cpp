@@ -295,7 +295,7 @@ void World::RunList(std::vector<Component*>& list, std::uint32_t which) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c || !c->started_ || !c->enabled_ || c->destroyPending_) continue;
-        if (!c->object_->activeInHierarchy()) continue;
+        if (c->object_->destroyPending_ || !c->object_->activeInHierarchy()) continue;
         switch (which) {
             case callbacks::FixedUpdate: Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
             case callbacks::Update: Guard(*c, "Update", [c] { c->Update(); }); break;

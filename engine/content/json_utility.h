@@ -1,0 +1,40 @@
+#pragma once
+// The JSON record serializer: a record's described fields by name, in declaration order.
+// References to scene objects are written as {"instanceID": n} (0 for none).
+//
+// Reading overwrites an existing record from a text: keys that are present replace their
+// field, absent keys leave the field as it is, unknown keys are ignored, and a value of
+// the wrong kind keeps the field's value (each such key is reported as a warning).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/read_context.h"
+#include "engine/core/type_builder.h"
+
+namespace engine {
+
+struct OverwriteResult {
+    bool parsed = false;                // false: the text is not a JSON object; nothing changed
+    std::string error;                  // why it was not parsed
+    std::vector<std::string> warnings;  // keys that kept their value
+};
+
+class JsonUtility {
+public:
+    template <class T>
+    static std::string ToJson(const T& record) {
+        return ToJson(&record, TypeOf<T>());
+    }
+    template <class T>
+    static OverwriteResult FromJsonOverwrite(std::string_view text, T& record) {
+        return FromJsonOverwrite(text, &record, TypeOf<T>());
+    }
+
+    static std::string ToJson(const void* self, const TypeInfo& type);
+    static OverwriteResult FromJsonOverwrite(std::string_view text, void* self,
+                                             const TypeInfo& type);
+};
+
+}  // namespace engine

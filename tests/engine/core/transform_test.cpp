@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/world.h"
+
+namespace {
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f)))
+        << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", "
+        << b.z << ")";
+}
+
+TEST(Transform, WorldPoseComposesTheParentChain) {
+    engine::World world;
+    engine::Object& parent = world.CreateObject("parent");
+    engine::Object& child = world.CreateObject("child", &parent.transform());
+    parent.transform().SetLocalPosition({10, 0, 0});
+    parent.transform().SetLocalEulerAngles({0, 90, 0});
+    parent.transform().SetLocalScale({2, 2, 2});
+    child.transform().SetLocalPosition({0, 0, 1});
+    // Turned a quarter to the right, +Z of the parent points along +X of the world.
+    ExpectNear(child.transform().position(), {12, 0, 0});
+    ExpectNear(child.transform().forward(), {1, 0, 0});
+
+    child.transform().SetPosition({0, 5, 0});
+    ExpectNear(child.transform().position(), {0, 5, 0});
+    parent.transform().SetLocalPosition({0, 0, 0});  // moving the parent moves the child
+    ExpectNear(child.transform().position(), {-10, 5, 0});
+}
+
+TEST(Transform, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
+    engine::World world;
+    engine::Object& a = world.CreateObject("a");
+    engine::Object& b = world.CreateObject("b");
+    a.transform().SetPosition({1, 2, 3});
+    b.transform().SetPosition({5, 0, 0});
+    a.transform().SetParent(&b.transform(), true);
+    ExpectNear(a.transform().position(), {1, 2, 3});
+    ExpectNear(a.transform().localPosition(), {-4, 2, 3});
+    EXPECT_EQ(world.roots().size(), 1u);
+    a.transform().SetParent(nullptr, false);
+    ExpectNear(a.transform().position(), {-4, 2, 3});
+    EXPECT_EQ(world.roots().size(), 2u);
+    EXPECT_THROW(b.transform().SetParent(&b.transform()), std::logic_error);
+}
+
+TEST(Transform, LookAtTurnsForwardTowardsTheTarget) {
+    struct Case {
+        glm::vec3 from, target, forward;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 5}, {0, 0, 1}},
+        {{0, 0, 0}, {3, 0, 0}, {1, 0, 0}},
+        {{1, 1, 1}, {1, 1, -9}, {0, 0, -1}},
+        {{0, 0, 0}, {0, 4, 0}, {0, 1, 0}},  // straight up still works
+    };
+    engine::World world;
+    engine::Object& o = world.CreateObject("o");
+    for (const Case& c : cases) {
+        o.transform().SetPosition(c.from);
+        o.transform().LookAt(c.target);
+        ExpectNear(o.transform().forward(), c.forward);
+    }
+}
+
+TEST(Transform, EulerAnglesRoundTrip) {
+    const glm::vec3 cases[] = {{0, 0, 0}, {30, 45, 60}, {0, 270, 0}, {80, 10, 350}};
+    for (const glm::vec3& e : cases) {
+        glm::vec3 back = engine::EulerFromQuat(engine::QuatFromEuler(e));
+        glm::quat a = engine::QuatFromEuler(e), b = engine::QuatFromEuler(back);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-4f);
+    }
+}
+
+}  // namespace
