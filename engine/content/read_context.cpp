@@ -37,13 +37,15 @@ void ReadContext::DeferReference(const Value& value,
                                  std::function<void(Object&, std::string_view)> assign) {
     auto ref = value.Find("ref");
     if (!ref || !ref->IsString()) Fail("\"ref\" takes a path like \"Body/Axe\"");
-    if (!root_) Fail("references are not allowed here");
+    // A saved record has no tree to point into.
+    if (mode_ == Mode::Lenient) Fail("references are not allowed here");
     pending_.push_back({ref->AsString(), objectPath_, field_, std::move(assign)});
 }
 
 void ReadContext::ResolveReferences() {
     auto pending = std::move(pending_);
     pending_.clear();
+    if (!root_ && !pending.empty()) Fail("references are not allowed here");
     for (Pending& p : pending) {
         auto objectScope = ObjectScope(p.objectPath);
         auto fieldScope = FieldScope(p.field);

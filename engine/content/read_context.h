@@ -56,7 +56,7 @@ public:
     const std::string& field() const { return field_; }
 
     // --- References ---------------------------------------------------------------------
-    // The root that {"ref": "A/B"} paths start from; null where references cannot be used.
+    // The root that {"ref": "A/B"} paths start from, set once the tree is built.
     void SetReferenceRoot(Object* root) { root_ = root; }
     // Queues a reference to be resolved once the whole tree is built. `assign` gets the
     // object the path names, and the component type name after '#', if any.
