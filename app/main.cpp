@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/storage/preferences.h"
 #include "game/register_types.h"
 
 namespace {
@@ -72,11 +73,20 @@ int Run(const app::Options& options) {
     if (options.checkContent) return CheckContent();
 
     if (!options.headless) {
-        std::fprintf(stderr,
-                     "hamlet: the window is not available in this build yet; run with --headless\n");
+        std::fprintf(
+            stderr, "hamlet: the window is not available in this build yet; run with --headless\n");
         return 1;
     }
     engine::Random::Seed(options.seed);
+
+    try {
+        const std::string dataDir =
+            options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
+        engine::Preferences::Install(engine::Preferences::Open(dataDir));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hamlet: %s\n", e.what());
+        return 1;
+    }
 
     engine::World world;
     try {
@@ -104,6 +114,7 @@ int Run(const app::Options& options) {
         if (world.quitRequested()) break;
     }
     if (options.report) PrintReport(stats, world);
+    engine::Preferences::Uninstall();
     return 0;
 }
 

@@ -13,9 +13,9 @@ struct Options {
     std::optional<std::uint64_t> frames;  // stop after this many frames
     std::uint64_t seed = 0;
     bool seedGiven = false;
-    std::string dataDir;      // empty: the user's data folder
-    std::string scene;        // empty: the build list's first scene
-    std::string contentDir;   // empty: the content folder the build was made from
+    std::string dataDir;     // empty: the user's data folder
+    std::string scene;       // empty: the build list's first scene
+    std::string contentDir;  // empty: the content folder the build was made from
     bool report = false;
     bool checkContent = false;
     bool help = false;

@@ -1,0 +1,75 @@
+// The cost of a dispatch, and proof that a steady dispatch does not allocate.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "engine/signals/signals.h"
+
+// Counts every allocation of this program; only the benchmarks read the count.
+namespace {
+std::atomic<std::int64_t> allocations{0};
+}  // namespace
+
+// Kept out of line: inlined into one caller beside free(), GCC takes the pair for a
+// mismatch.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+enum class ResourceType { Wheat, Wood, Stone };
+
+class UpdateInventory : public engine::Signal<ResourceType, int> {};
+
+struct InventoryBar {
+    void OnUpdateInventory(ResourceType type, int count) {
+        if (type == ResourceType::Wood) total += count;
+    }
+    std::int64_t total = 0;
+};
+
+void BM_DispatchTo10Handlers(benchmark::State& state) {
+    engine::Signals::Clear();
+    std::array<InventoryBar, 10> bars;
+    auto& updateInventory = engine::Signals::Get<UpdateInventory>();
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        updateInventory.Subscribe<&InventoryBar::OnUpdateInventory>(bars[i], int(i % 3));
+    }
+    int count = 0;
+    const std::int64_t allocationsBefore = allocations.load();
+    for (auto _ : state) {
+        updateInventory.Dispatch(ResourceType::Wood, ++count);
+    }
+    const std::int64_t allocated = allocations.load() - allocationsBefore;
+    benchmark::DoNotOptimize(bars);
+    state.counters["allocationsPerDispatch"] =
+        static_cast<double>(allocated) / static_cast<double>(state.iterations());
+    if (allocated != 0) state.SkipWithError("a steady dispatch allocated");
+    engine::Signals::Clear();
+}
+BENCHMARK(BM_DispatchTo10Handlers)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_GetSignal(benchmark::State& state) {
+    engine::Signals::Clear();
+    for (auto _ : state) benchmark::DoNotOptimize(&engine::Signals::Get<UpdateInventory>());
+    engine::Signals::Clear();
+}
+BENCHMARK(BM_GetSignal);
+
+}  // namespace
+
+BENCHMARK_MAIN();

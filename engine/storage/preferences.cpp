@@ -1,0 +1,243 @@
+#include "engine/storage/preferences.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+namespace {
+
+constexpr const char* kFileName = "prefs.sqlite3";
+// How long a write waits for another process holding the file (a second copy of the game).
+constexpr int kBusyTimeoutMs = 1000;
+
+std::unique_ptr<Preferences>& InstalledStore() {
+    static std::unique_ptr<Preferences> store;
+    return store;
+}
+
+// Resets a cached statement when the operation using it ends, thrown out of or not, so
+// the next use starts clean and no bound text outlives the call that lent it.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* statement) : statement(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* statement;
+};
+
+int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // An empty view may carry no data pointer, which SQLite would store as NULL.
+    const char* data = text.data() != nullptr ? text.data() : "";
+    return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
+
+// SQLite's damage report on one line, cut short: it lists every bad page.
+std::string Summary(std::string report) {
+    constexpr std::size_t kMaxLength = 200;
+    std::replace(report.begin(), report.end(), '\n', ' ');
+    if (report.size() > kMaxLength) report = report.substr(0, kMaxLength) + "...";
+    return report;
+}
+
+// Runs one statement at open time and returns its first column of the first row ("" when
+// it gives no row). Throws with SQLite's message when it fails.
+std::string QueryText(sqlite3* database, const char* sql, const std::string& filePath) {
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(database, sql, -1, &statement, nullptr);
+    std::string text;
+    if (result == SQLITE_OK) {
+        result = sqlite3_step(statement);
+        if (result == SQLITE_ROW) {
+            const auto* value = sqlite3_column_text(statement, 0);
+            if (value != nullptr) text = reinterpret_cast<const char*>(value);
+            result = SQLITE_OK;
+        } else if (result == SQLITE_DONE) {
+            result = SQLITE_OK;
+        }
+    }
+    std::string message = result == SQLITE_OK ? "" : sqlite3_errmsg(database);
+    sqlite3_finalize(statement);
+    if (result != SQLITE_OK) {
+        throw PreferencesError("cannot open the preference store " + Quoted(filePath) + ": " +
+                               message);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(dataDir, error);
+    if (error) {
+        throw PreferencesError("cannot create the data folder " + Quoted(dataDir) + ": " +
+                               error.message());
+    }
+    if (!fs::is_directory(dataDir, error)) {
+        throw PreferencesError("the data folder " + Quoted(dataDir) + " is not a folder");
+    }
+
+    std::unique_ptr<Preferences> store(new Preferences((fs::path(dataDir) / kFileName).string()));
+    const std::string& filePath = store->filePath;
+    const int result = sqlite3_open_v2(filePath.c_str(), &store->database,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result != SQLITE_OK) {
+        const char* message =
+            store->database != nullptr ? sqlite3_errmsg(store->database) : sqlite3_errstr(result);
+        throw PreferencesError("cannot open the preference store " + Quoted(filePath) + ": " +
+                               message);
+    }
+    if (sqlite3_db_readonly(store->database, "main") == 1) {
+        throw PreferencesError("the preference store " + Quoted(filePath) + " is not writable");
+    }
+    sqlite3_busy_timeout(store->database, kBusyTimeoutMs);
+
+    // Damage shows here, before anything is written: a file that is not a database fails
+    // the check outright, a damaged one reports what is wrong. Either way the file is left
+    // as it is, for the player or a tool to recover.
+    const std::string check = QueryText(store->database, "PRAGMA quick_check", filePath);
+    if (check != "ok") {
+        throw PreferencesError("the preference store " + Quoted(filePath) +
+                               " is damaged: " + Summary(check));
+    }
+
+    // WAL with synchronous=NORMAL: a commit has been written to the WAL file when SetString
+    // returns, so killing the process right after keeps it (the operating system holds the
+    // data). Only a power cut may roll back the last few commits, never half of one, and
+    // the file stays consistent. FULL would add an fsync to every save, a cost in the
+    // milliseconds on phone storage, against the 0.2 ms budget of a save. Where WAL is not
+    // available SQLite keeps its rollback journal, which is just as safe against a kill.
+    QueryText(store->database, "PRAGMA journal_mode=WAL", filePath);
+    QueryText(store->database, "PRAGMA synchronous=NORMAL", filePath);
+    QueryText(store->database,
+              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+              filePath);
+    store->Prepare();
+    return store;
+}
+
+Preferences::Preferences(std::string filePath) : filePath(std::move(filePath)) {}
+
+Preferences::~Preferences() {
+    for (sqlite3_stmt* statement : {selectValue, selectExists, upsertValue, deleteKey, deleteAll}) {
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(database);
+}
+
+void Preferences::Prepare() {
+    selectValue = PrepareOne("SELECT value FROM prefs WHERE key = ?1");
+    selectExists = PrepareOne("SELECT 1 FROM prefs WHERE key = ?1");
+    upsertValue = PrepareOne(
+        "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    deleteKey = PrepareOne("DELETE FROM prefs WHERE key = ?1");
+    deleteAll = PrepareOne("DELETE FROM prefs");
+}
+
+sqlite3_stmt* Preferences::PrepareOne(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(database, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+        // A table `prefs` of another shape: some other program's file, not ours.
+        throw PreferencesError("the file " + Quoted(filePath) +
+                               " is not a preference store: " + sqlite3_errmsg(database));
+    }
+    return statement;
+}
+
+void Preferences::Fail(std::string_view what, std::string_view key) const {
+    throw PreferencesError("cannot " + std::string(what) + " " + Quoted(key) + " in " +
+                           Quoted(filePath) + ": " + sqlite3_errmsg(database));
+}
+
+bool Preferences::HasKey(std::string_view key) {
+    StatementUse use(selectExists);
+    if (BindText(selectExists, 1, key) != SQLITE_OK) Fail("look up", key);
+    const int result = sqlite3_step(selectExists);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) Fail("look up", key);
+    return result == SQLITE_ROW;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
+    StatementUse use(selectValue);
+    if (BindText(selectValue, 1, key) != SQLITE_OK) Fail("read", key);
+    const int result = sqlite3_step(selectValue);
+    if (result == SQLITE_DONE) return std::string(defaultValue);
+    if (result != SQLITE_ROW) Fail("read", key);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectValue, 0));
+    const int size = sqlite3_column_bytes(selectValue, 0);
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    StatementUse use(upsertValue);
+    if (BindText(upsertValue, 1, key) != SQLITE_OK ||
+        BindText(upsertValue, 2, value) != SQLITE_OK) {
+        Fail("save", key);
+    }
+    // Outside a transaction every statement commits on its own before step returns.
+    if (sqlite3_step(upsertValue) != SQLITE_DONE) Fail("save", key);
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+    StatementUse use(deleteKey);
+    if (BindText(deleteKey, 1, key) != SQLITE_OK) Fail("delete", key);
+    if (sqlite3_step(deleteKey) != SQLITE_DONE) Fail("delete", key);
+}
+
+void Preferences::DeleteAll() {
+    StatementUse use(deleteAll);
+    if (sqlite3_step(deleteAll) != SQLITE_DONE) {
+        throw PreferencesError("cannot delete the preferences in " + Quoted(filePath) + ": " +
+                               sqlite3_errmsg(database));
+    }
+}
+
+void Preferences::Install(std::unique_ptr<Preferences> store) {
+    InstalledStore() = std::move(store);
+}
+
+Preferences& Preferences::Current() {
+    if (!InstalledStore()) throw std::logic_error("no preference store is open");
+    return *InstalledStore();
+}
+
+void Preferences::Uninstall() {
+    InstalledStore().reset();
+}
+
+std::string DefaultDataDir() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && *dataHome != '\0') {
+        return (std::filesystem::path(dataHome) / "hamlet").string();
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        return (std::filesystem::path(home) / ".local" / "share" / "hamlet").string();
+    }
+    return "./hamlet-data";
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// The preference store: string values under string keys, kept in one SQLite file.
+//
+// The game keeps its save record and a few settings here. The file is
+// `DATA_DIR/prefs.sqlite3` with one table `prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)`.
+// Every SetString is committed before it returns, so a save survives the process being
+// killed right after it; a write either lands whole or not at all.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The store cannot be opened (the folder cannot be made or written, the file is damaged
+// or not a database) or a read or write failed. The message names the file or folder.
+class PreferencesError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Preferences {
+public:
+    // Opens or creates DATA_DIR/prefs.sqlite3, creating DATA_DIR and its parents if missing.
+    // A damaged file is reported and left untouched.
+    static std::unique_ptr<Preferences> Open(const std::string& dataDir);
+
+    bool HasKey(std::string_view key);
+    // The value under `key`, or `defaultValue` when there is none.
+    std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    // Stores `value` under `key`, replacing any value there, and commits at once.
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // The database file.
+    std::string path() const { return filePath; }
+
+    // --- The process-wide store the game reads and writes ---
+
+    // Makes `store` the current store, closing the one installed before.
+    static void Install(std::unique_ptr<Preferences> store);
+    // Throws std::logic_error when no store is installed.
+    static Preferences& Current();
+    static void Uninstall();
+
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+private:
+    explicit Preferences(std::string filePath);
+    void Prepare();
+    sqlite3_stmt* PrepareOne(const char* sql);
+    [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
+
+    std::string filePath;
+    sqlite3* database = nullptr;
+    // Prepared once at open and reset after every use.
+    sqlite3_stmt* selectValue = nullptr;
+    sqlite3_stmt* selectExists = nullptr;
+    sqlite3_stmt* upsertValue = nullptr;
+    sqlite3_stmt* deleteKey = nullptr;
+    sqlite3_stmt* deleteAll = nullptr;
+};
+
+// Where the game keeps its data when `--data-dir` is not given: `$XDG_DATA_HOME/hamlet`,
+// else `$HOME/.local/share/hamlet`, else `./hamlet-data`. Empty variables count as unset.
+std::string DefaultDataDir();
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// The hamlet binary run as a player's machine or CI runs it: headless, a fresh data folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Runner, AHeadlessRunReportsItsFramesWithoutSteadyAllocations) {
+    test::TempDir data;
+    auto r = test::RunHamlet({"--headless", "--frames", "120", "--report", "--scene", "scenes/Tiny",
+                              "--data-dir", data.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["frames"], 120);
+    EXPECT_DOUBLE_EQ(report["simulatedSeconds"].get<double>(), 2.0);
+    EXPECT_EQ(report["allocationsPerFrame"]["max"], 0);
+    EXPECT_EQ(report["log"]["errors"], 0);
+    for (const char* key : {"median", "p99", "max"}) EXPECT_TRUE(report["frameMs"].contains(key));
+    EXPECT_TRUE(fs::exists(data.path() / "prefs.sqlite3")) << "the save lives in the data folder";
+}
+
+TEST(Runner, ABadCommandLinePrintsUsageAndExitsTwo) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"},
+                                          {"--headless", "--frames", "ten"},
+                                          {"--headless", "--seed", "-3"},
+                                          {"--frames"}}) {
+        auto r = test::RunHamlet(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_NE(r.err.find("usage: hamlet"), std::string::npos);
+    }
+}
+
+TEST(Runner, AnUnwritableDataFolderIsAClearErrorNotACrash) {
+    test::TempDir data;
+    auto file = data.Write("plain-file", "not a folder");
+    auto r = test::RunHamlet({"--headless", "--frames", "1", "--scene", "scenes/Tiny", "--data-dir",
+                              (file / "sub").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find((file / "sub").string()), std::string::npos) << r.err;
+}
+
+TEST(Runner, CheckContentPassesTheShippedContentAndNamesABadField) {
+    auto ok = test::RunHamlet({"--check-content"});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+
+    test::TempDir copy;
+    fs::copy(HAMLET_CONTENT_DIR, copy.path(), fs::copy_options::recursive);
+    copy.Write("templates/Broken.json",
+               R"({"name": "Broken", "children": [{"name": "Inner", "positon": [0, 0, 0]}]})");
+    auto bad = test::RunHamlet({"--check-content", "--content", copy.str()});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_NE(bad.err.find("Broken.json"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("\"Broken/Inner\""), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("\"positon\""), std::string::npos) << bad.err;
+}
+
+TEST(Runner, TheSameSeedRepeatsTheRun) {
+    test::TempDir a, b;
+    auto one = test::RunHamlet({"--headless", "--frames", "30", "--report", "--seed", "5",
+                                "--scene", "scenes/Tiny", "--data-dir", a.str()});
+    auto two = test::RunHamlet({"--headless", "--frames", "30", "--report", "--seed", "5",
+                                "--scene", "scenes/Tiny", "--data-dir", b.str()});
+    ASSERT_EQ(one.exitCode, 0);
+    auto ra = nlohmann::json::parse(one.out), rb = nlohmann::json::parse(two.out);
+    ra.erase("frameMs");
+    rb.erase("frameMs");
+    EXPECT_EQ(ra, rb);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Runs a program to its end and keeps what it printed, for scenario tests of the binary.
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct ProcessResult {
+    int exitCode = -1;  // the signal number, negated, when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+
+// The hamlet binary this build made, run with the given arguments.
+ProcessResult RunHamlet(const std::vector<std::string>& args);
+
+}  // namespace test
