@@ -2,6 +2,11 @@
 
 #include "engine/core/object.h"
 #include "engine/core/type_builder.h"
+#include "engine/render/camera.h"
+#include "engine/render/camera_follow.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/text.h"
 
 namespace engine {
@@ -11,6 +16,11 @@ void RegisterRenderTypes() {
                                    {TextAlignment::Center, "Center"},
                                    {TextAlignment::Right, "Right"}});
     Types::Register<Text>("Text");
+    Types::Register<Camera>("Camera");
+    Types::Register<Light>("Light");
+    Types::Register<MeshRenderer>("MeshRenderer");
+    Types::Register<ParticleSystem>("ParticleSystem");
+    Types::Register<CameraFollow>("CameraFollow");
 }
 
 }  // namespace engine
