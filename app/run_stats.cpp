@@ -18,15 +18,22 @@ void RunStats::AddFrame(double milliseconds, std::uint64_t allocations, bool ste
     // Growing these lists would count as the frame's own allocations; past their
     // reserved size the figures stop growing rather than disturb what they measure.
     if (frameMs_.size() < frameMs_.capacity()) frameMs_.push_back(milliseconds);
-    if (steady && allocations_.size() < allocations_.capacity()) allocations_.push_back(allocations);
+    if (steady && allocations_.size() < allocations_.capacity())
+        allocations_.push_back(allocations);
 }
 
-double RunStats::MedianFrameMs() const { return Percentile(frameMs_, 0.5); }
-double RunStats::P99FrameMs() const { return Percentile(frameMs_, 0.99); }
+double RunStats::MedianFrameMs() const {
+    return Percentile(frameMs_, 0.5);
+}
+double RunStats::P99FrameMs() const {
+    return Percentile(frameMs_, 0.99);
+}
 double RunStats::MaxFrameMs() const {
     return frameMs_.empty() ? 0.0 : *std::max_element(frameMs_.begin(), frameMs_.end());
 }
-std::uint64_t RunStats::MedianAllocations() const { return Percentile(allocations_, 0.5); }
+std::uint64_t RunStats::MedianAllocations() const {
+    return Percentile(allocations_, 0.5);
+}
 std::uint64_t RunStats::MaxAllocations() const {
     return allocations_.empty() ? 0 : *std::max_element(allocations_.begin(), allocations_.end());
 }

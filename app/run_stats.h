@@ -8,7 +8,10 @@ namespace app {
 
 class RunStats {
 public:
-    RunStats() { frameMs_.reserve(1 << 16); allocations_.reserve(1 << 16); }
+    RunStats() {
+        frameMs_.reserve(1 << 16);
+        allocations_.reserve(1 << 16);
+    }
     // `steady`: past the first second, when start-up work is done.
     void AddFrame(double milliseconds, std::uint64_t allocations, bool steady);
 

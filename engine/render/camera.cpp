@@ -34,7 +34,8 @@ float Camera::aspect() const {
 glm::mat4 Camera::viewMatrix() const {
     const Transform& t = transform();
     const glm::vec3 eye = t.position();
-    return glm::lookAt(eye, eye + t.forward(), t.up());
+    // Left-handed, as content is written: +Z ahead, +X to the screen's right, +Y up.
+    return glm::lookAtLH(eye, eye + t.forward(), t.up());
 }
 
 glm::mat4 Camera::projectionMatrix() const {
@@ -42,10 +43,10 @@ glm::mat4 Camera::projectionMatrix() const {
     const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
     if (orthographic) {
         const float h = orthographicSize, w = h * aspect();
-        return glm::ortho(-w, w, -h, h, nearPlane, farPlane);
+        return glm::orthoLH_NO(-w, w, -h, h, nearPlane, farPlane);
     }
     const float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
-    return glm::perspective(fov, aspect(), nearPlane, farPlane);
+    return glm::perspectiveLH_NO(fov, aspect(), nearPlane, farPlane);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
