@@ -61,12 +61,12 @@ std::shared_ptr<const MeshData> BuiltInMesh(std::string_view name);
 const char* BuiltInMeshNames();
 
 std::shared_ptr<MeshData> MakeBoxMesh(const glm::vec3& size = glm::vec3(1.0f));
-std::shared_ptr<MeshData> MakeSphereMesh(float radius = 0.5f, int segments = 24, int rings = 16);
+std::shared_ptr<MeshData> MakeSphereMesh(float radius = 0.5f, int segments = 16, int rings = 10);
 std::shared_ptr<MeshData> MakeCapsuleMesh(float radius = 0.5f, float height = 2.0f,
-                                          int segments = 24, int rings = 8);
+                                          int segments = 16, int rings = 5);
 std::shared_ptr<MeshData> MakeCylinderMesh(float radius = 0.5f, float height = 2.0f,
-                                           int segments = 24);
-std::shared_ptr<MeshData> MakeConeMesh(float radius = 0.5f, float height = 1.0f, int segments = 24);
+                                           int segments = 16);
+std::shared_ptr<MeshData> MakeConeMesh(float radius = 0.5f, float height = 1.0f, int segments = 16);
 std::shared_ptr<MeshData> MakePlaneMesh(float size = 10.0f);
 std::shared_ptr<MeshData> MakeQuadMesh(float size = 1.0f);
 

@@ -28,7 +28,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
 
 // Desktop builds the shared sources as GLSL 3.30 core; an ES context as GLSL ES 3.00.
 std::string ShaderPrelude(bool es) {
