@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
 #include "app/options.h"
 #include "app/run_stats.h"
 #include "engine/content/resources.h"
@@ -16,11 +20,31 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/storage/preferences.h"
+#include "engine/platform/png_io.h"
+#include "engine/platform/scripted_input.h"
+#include "engine/platform/sdl_input.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
 #include "game/register_types.h"
 
 namespace {
 
 constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+// A stall (a breakpoint, a dragged window) never feeds more than this to the simulation.
+constexpr double kMaxFrameSeconds = 0.1;
+
+// What a run that draws measured, for --report.
+struct RenderFigures {
+    const engine::Renderer* renderer = nullptr;
+    std::vector<double> drawMs;
+    double firstFrameMs = 0.0;  // process start to the first frame on the screen
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
 
 int CheckContent() {
     std::vector<std::string> errors = engine::Resources::CheckAll();
@@ -33,7 +57,8 @@ int CheckContent() {
     return 1;
 }
 
-void PrintReport(const app::RunStats& stats, const engine::World& world) {
+void PrintReport(const app::RunStats& stats, const engine::World& world,
+                 const RenderFigures& render) {
     engine::Writer w;
     w.BeginObject();
     w.Key("frames");
@@ -63,20 +88,33 @@ void PrintReport(const app::RunStats& stats, const engine::World& world) {
     w.Key("warnings");
     w.Integer(static_cast<std::int64_t>(engine::Log::Count(engine::LogLevel::Warning)));
     w.EndObject();
+    if (render.renderer) {
+        const engine::RenderStats& r = render.renderer->stats();
+        w.Key("render");
+        w.BeginObject();
+        w.Key("drawCalls");
+        w.Integer(r.drawCalls);
+        w.Key("triangles");
+        w.Integer(static_cast<std::int64_t>(r.triangles));
+        w.Key("instances");
+        w.Integer(r.instances);
+        w.Key("culled");
+        w.Integer(r.culled);
+        w.Key("frameMs");
+        w.Number(Median(render.drawMs));
+        w.Key("firstFrameMs");
+        w.Number(render.firstFrameMs);
+        w.EndObject();
+    }
     w.EndObject();
     std::printf("%s\n", w.Text().c_str());
 }
 
-int Run(const app::Options& options) {
+int Run(const app::Options& options, std::chrono::steady_clock::time_point processStart) {
     game::RegisterTypes();
     if (!options.contentDir.empty()) engine::Resources::SetContentRoot(options.contentDir);
+    engine::InstallPngSpriteLoader();
     if (options.checkContent) return CheckContent();
-
-    if (!options.headless) {
-        std::fprintf(
-            stderr, "hamlet: the window is not available in this build yet; run with --headless\n");
-        return 1;
-    }
     engine::Random::Seed(options.seed);
 
     try {
@@ -88,7 +126,62 @@ int Run(const app::Options& options) {
         return 1;
     }
 
+    const bool screenshot = !options.screenshot.empty();
+    const bool windowed = !options.headless;
+    // A screenshot needs no display: SDL's offscreen driver gives a GL context by EGL.
+    if (screenshot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    // The window (and its GL context) outlives the world, whose renderer frees GL objects.
+    std::unique_ptr<engine::Window> window;
     engine::World world;
+    RenderFigures render;
+    engine::Renderer* renderer = nullptr;
+    if (windowed) {
+        try {
+            engine::WindowSettings ws;
+            ws.size = {options.windowWidth, options.windowHeight};
+            ws.visible = !screenshot;
+            ws.vsync = !screenshot;
+            window = engine::Window::Open(ws);
+            world.SetScreenSize(window->drawableSize());
+            renderer = &world.facility<engine::Renderer>();
+            renderer->SetViewport(window->drawableSize());
+            render.renderer = renderer;
+            render.drawMs.reserve(1 << 16);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());
+            return 1;
+        }
+    }
+    const auto pixelsPerPoint = [&] {
+        const glm::vec2 points = window->windowSize(), pixels = window->drawableSize();
+        return glm::vec2(points.x > 0 ? pixels.x / points.x : 1.0f,
+                         points.y > 0 ? pixels.y / points.y : 1.0f);
+    };
+
+    // Input: a script when one is given (or headless), else the window's pointer.
+    std::unique_ptr<engine::ScriptedInput> script;
+    std::unique_ptr<engine::SdlInput> sdl;
+    std::unique_ptr<engine::InputRecorder> recorder;
+    engine::InputSource* source = nullptr;
+    try {
+        if (window)
+            sdl = std::make_unique<engine::SdlInput>(window->drawableSize(), pixelsPerPoint());
+        if (!options.inputFile.empty())
+            script = engine::ScriptedInput::Load(options.inputFile);
+        else if (!sdl)
+            script = std::make_unique<engine::ScriptedInput>();
+        source = script ? static_cast<engine::InputSource*>(script.get()) : sdl.get();
+        if (!options.recordFile.empty()) {
+            recorder = std::make_unique<engine::InputRecorder>(*source, options.recordFile);
+            source = recorder.get();
+        }
+    } catch (const engine::InputScriptError& e) {
+        std::fprintf(stderr, "hamlet: %s\n", e.what());
+        return 2;
+    }
+    world.SetInputSource(source);
+
     try {
         std::string scene = options.scene;
         if (scene.empty()) {
@@ -104,16 +197,60 @@ int Run(const app::Options& options) {
 
     app::RunStats stats;
     using Clock = std::chrono::steady_clock;
+    const auto runStart = Clock::now();
+    auto lastFrame = runStart;
+    // Measured frame time only in a visible window; headless and screenshots repeat exactly.
+    const bool measured = windowed && !screenshot;
+    std::vector<std::uint8_t> pixels;
+    engine::PointerState windowPointer;  // the window's pointer while a script drives input
     while (!options.frames || stats.frames() < *options.frames) {
         const auto start = Clock::now();
+        double frameSeconds = kHeadlessFrameSeconds;
+        if (measured && stats.frames() > 0) {
+            frameSeconds = std::clamp(std::chrono::duration<double>(start - lastFrame).count(), 0.0,
+                                      kMaxFrameSeconds);
+        }
+        lastFrame = start;
+        if (measured) world.SetRealtime(std::chrono::duration<double>(start - runStart).count());
+        // With a script in charge, the window's events still close and resize it.
+        if (sdl && script) {
+            windowPointer.down = windowPointer.up = false;
+            sdl->Poll(world.clock().frameCount + 1, windowPointer);
+        }
+
         const std::uint64_t allocationsBefore = engine::AllocationCount();
-        world.Frame(kHeadlessFrameSeconds);
+        world.Frame(frameSeconds);
         const std::uint64_t allocations = engine::AllocationCount() - allocationsBefore;
+        if (window) {
+            if (screenshot && stats.frames() + 1 == *options.frames) {
+                renderer->ReadPixels(pixels);
+                const glm::ivec2 size = renderer->viewport();
+                try {
+                    engine::SavePng(options.screenshot, size.x, size.y, pixels);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "hamlet: %s\n", e.what());
+                    return 1;
+                }
+            }
+            window->Present();
+            render.drawMs.push_back(renderer->stats().drawMs);
+            if (stats.frames() == 0)
+                render.firstFrameMs =
+                    std::chrono::duration<double, std::milli>(Clock::now() - processStart).count();
+        }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         stats.AddFrame(ms, allocations, world.clock().time > 1.0);
         if (world.quitRequested()) break;
+        if (sdl) {
+            if (sdl->quitRequested()) break;
+            if (sdl->TakeResized()) {
+                world.SetScreenSize(window->drawableSize());
+                renderer->SetViewport(window->drawableSize());
+                sdl->SetScreen(window->drawableSize(), pixelsPerPoint());
+            }
+        }
     }
-    if (options.report) PrintReport(stats, world);
+    if (options.report) PrintReport(stats, world, render);
     engine::Preferences::Uninstall();
     return 0;
 }
@@ -121,6 +258,7 @@ int Run(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) {
@@ -132,7 +270,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return Run(parsed.options);
+        return Run(parsed.options, processStart);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hamlet: %s\n", e.what());
         return 1;

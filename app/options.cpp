@@ -21,6 +21,10 @@ const char* Usage() {
            "  --data-dir D        keep the save in D (default: $XDG_DATA_HOME/hamlet)\n"
            "  --scene PATH        run the scene content/PATH.json instead of the first one\n"
            "  --content DIR       read content from DIR\n"
+           "  --window WxH        window size in points (default 540x960)\n"
+           "  --input FILE        replay pointer input from FILE (FRAME down|move|up X Y)\n"
+           "  --record FILE       record the pointer input to FILE\n"
+           "  --screenshot FILE   write frame N (--frames N) as a PNG and exit\n"
            "  --report            print a JSON summary of the run when it ends\n"
            "  --check-content     load every content file, report every error, exit\n"
            "  --help              show this text\n";
@@ -63,6 +67,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.scene)) return r;
         } else if (a == "--content") {
             if (!value(o.contentDir)) return r;
+        } else if (a == "--window") {
+            std::string text;
+            if (!value(text)) return r;
+            const std::size_t x = text.find('x');
+            std::uint64_t w = 0, h = 0;
+            if (x == std::string::npos || !ParseUnsigned(text.substr(0, x), w) ||
+                !ParseUnsigned(text.substr(x + 1), h) || w == 0 || h == 0 || w > 16384 ||
+                h > 16384) {
+                r.error = "--window takes WIDTHxHEIGHT (for example 540x960), not \"" + text + "\"";
+                return r;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return r;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
         } else if (a == "--report") {
             o.report = true;
         } else if (a == "--check-content") {
@@ -74,6 +97,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (!o.screenshot.empty() && (!o.frames || *o.frames == 0))
+        r.error = "--screenshot needs --frames N (N >= 1)";
+    if (!o.screenshot.empty() && o.headless)
+        r.error = "--screenshot draws with OpenGL, so it cannot be --headless";
     return r;
 }
 

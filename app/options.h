@@ -16,6 +16,11 @@ struct Options {
     std::string dataDir;     // empty: the user's data folder
     std::string scene;       // empty: the build list's first scene
     std::string contentDir;  // empty: the content folder the build was made from
+    int windowWidth = 540;   // [points] --window WxH
+    int windowHeight = 960;
+    std::string inputFile;   // --input: replay this pointer script
+    std::string recordFile;  // --record: write the pointer input to this script
+    std::string screenshot;  // --screenshot: write the last frame (--frames N) as a PNG
     bool report = false;
     bool checkContent = false;
     bool help = false;

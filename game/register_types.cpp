@@ -1,7 +1,11 @@
 #include "game/register_types.h"
 
+#include "engine/render/register_render_types.h"
+
 namespace game {
 
-void RegisterTypes() {}
+void RegisterTypes() {
+    engine::RegisterRenderTypes();
+}
 
 }  // namespace game

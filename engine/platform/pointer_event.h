@@ -1,0 +1,34 @@
+#pragma once
+// PointerEvent: one change of the primary pointer, as an input script writes it and as
+// the window's events turn into. Both input sources apply them with ApplyPointerEvent, so
+// a script replays exactly what the window produced.
+
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/input.h"
+
+namespace engine {
+
+struct PointerEvent {
+    enum class Kind { Down, Move, Up };
+    std::uint64_t frame = 0;  ///< the world's frame count (the first frame is 1)
+    Kind kind = Kind::Move;
+    glm::vec2 position{0.0f};  ///< [px] screen, origin top left
+};
+
+// Down presses (when not held), Up releases (when held), every kind moves the pointer.
+// Down and Up in one frame leave `down` and `up` both set and `held` off.
+inline void ApplyPointerEvent(PointerState& state, PointerEvent::Kind kind, glm::vec2 position) {
+    state.position = position;
+    if (kind == PointerEvent::Kind::Down && !state.held) {
+        state.down = true;
+        state.held = true;
+    } else if (kind == PointerEvent::Kind::Up && state.held) {
+        state.up = true;
+        state.held = false;
+    }
+}
+
+}  // namespace engine

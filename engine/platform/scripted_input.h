@@ -1,0 +1,77 @@
+#pragma once
+// ScriptedInput: pointer input from a script instead of a window: tests, headless runs,
+// the autoplay bot and replays of recorded input (`--input FILE`).
+//
+// Script text, one event a line, positions in screen pixels, frames counted as the world
+// counts them (the first frame is 1), never decreasing:
+//     # walk up
+//     10 down 270 700
+//     11 move 270 650
+//     40 up 270 650
+// `#` starts a comment; blank lines are skipped. A bad line is an InputScriptError
+// "FILE:LINE: what is wrong".
+//
+// Code may also Push events (the bot does); an event for a frame already past applies at
+// the next frame.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/platform/pointer_event.h"
+
+namespace engine {
+
+class InputScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptedInput : public InputSource {
+public:
+    ScriptedInput() = default;
+    explicit ScriptedInput(std::vector<PointerEvent> events);
+
+    // Reads a script file (throws InputScriptError naming the file and the line).
+    static std::unique_ptr<ScriptedInput> Load(const std::string& file);
+    // `source` names the text in error messages.
+    static std::vector<PointerEvent> Parse(std::string_view text, const std::string& source);
+
+    void Push(const PointerEvent& event);
+    void Poll(std::uint64_t frame, PointerState& state) override;
+    // Every event has been applied.
+    bool finished() const { return next_ == events_.size(); }
+    std::size_t pending() const { return events_.size() - next_; }
+
+private:
+    std::vector<PointerEvent> events_;  // sorted by frame, stable
+    std::size_t next_ = 0;
+};
+
+// Writes what another source produces as a script (`--record FILE`): a line for every
+// press, release and position change, so that replaying the file gives the same states.
+class InputRecorder : public InputSource {
+public:
+    // Throws InputScriptError when the file cannot be written.
+    InputRecorder(InputSource& source, const std::string& file);
+    ~InputRecorder() override;
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    void Poll(std::uint64_t frame, PointerState& state) override;
+
+private:
+    InputSource& source_;
+    std::FILE* file_ = nullptr;
+    PointerState last_;
+};
+
+// Writes one event as a script line (without the newline) into `out`; returns its length.
+int FormatPointerEvent(const PointerEvent& event, char* out, std::size_t size);
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/platform/sdl_input.h"
+
+#include <SDL.h>
+
+#include "engine/platform/pointer_event.h"
+
+namespace engine {
+
+SdlInput::SdlInput(glm::ivec2 drawableSize, glm::vec2 pixelsPerPoint)
+    : drawableSize_(drawableSize), pixelsPerPoint_(pixelsPerPoint) {}
+
+void SdlInput::SetScreen(glm::ivec2 drawableSize, glm::vec2 pixelsPerPoint) {
+    drawableSize_ = drawableSize;
+    pixelsPerPoint_ = pixelsPerPoint;
+}
+
+bool SdlInput::TakeResized() {
+    const bool was = resized_;
+    resized_ = false;
+    return was;
+}
+
+void SdlInput::Poll(std::uint64_t, PointerState& state) {
+    using Kind = PointerEvent::Kind;
+    const auto mouseAt = [&](int x, int y) {
+        return glm::vec2(static_cast<float>(x) * pixelsPerPoint_.x,
+                         static_cast<float>(y) * pixelsPerPoint_.y);
+    };
+    const auto fingerAt = [&](float x, float y) {
+        return glm::vec2(x * static_cast<float>(drawableSize_.x),
+                         y * static_cast<float>(drawableSize_.y));
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quitRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    fingerDown_)
+                    break;
+                ApplyPointerEvent(state, Kind::Down, mouseAt(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    fingerDown_)
+                    break;
+                ApplyPointerEvent(state, Kind::Up, mouseAt(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+                ApplyPointerEvent(state, Kind::Move, mouseAt(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+                if (fingerDown_ || state.held) break;  // a second finger, or the mouse is down
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                ApplyPointerEvent(state, Kind::Down, fingerAt(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+                ApplyPointerEvent(state, Kind::Move, fingerAt(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+                fingerDown_ = false;
+                ApplyPointerEvent(state, Kind::Up, fingerAt(e.tfinger.x, e.tfinger.y));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace engine

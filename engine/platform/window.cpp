@@ -1,0 +1,96 @@
+#include "engine/platform/window.h"
+
+#include <SDL.h>
+
+#include "engine/platform/gl.h"
+
+namespace engine {
+
+struct Window::State {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+namespace {
+
+void InitVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    // A touch makes no extra mouse events: the input source reads fingers itself.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw PlatformError(std::string("cannot start SDL video: ") + SDL_GetError());
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
+    if (settings.size.x <= 0 || settings.size.y <= 0)
+        throw PlatformError("the window size must be positive");
+    InitVideo();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= settings.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+
+    auto window = std::unique_ptr<Window>(new Window());
+    window->state_ = std::make_unique<State>();
+    State& s = *window->state_;
+    s.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, settings.size.x, settings.size.y, flags);
+    if (!s.window) throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context)
+        throw PlatformError(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    if (const char* missing = gl::Load())
+        throw PlatformError(std::string("the OpenGL driver lacks ") + missing);
+    int major = 0, minor = 0;
+    gl::GetIntegerv(GL_MAJOR_VERSION, &major);
+    gl::GetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33)
+        throw PlatformError("no OpenGL 3.3 core context: the driver gives " +
+                            std::to_string(major) + "." + std::to_string(minor));
+    // Adaptive vsync first, then plain vsync; neither is an error (offscreen has none).
+    if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    return window;
+}
+
+Window::~Window() {
+    if (!state_) return;
+    if (state_->context) SDL_GL_DeleteContext(state_->context);
+    if (state_->window) SDL_DestroyWindow(state_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(state_->window);
+}
+
+glm::ivec2 Window::drawableSize() const {
+    glm::ivec2 size;
+    SDL_GL_GetDrawableSize(state_->window, &size.x, &size.y);
+    return size;
+}
+
+glm::ivec2 Window::windowSize() const {
+    glm::ivec2 size;
+    SDL_GetWindowSize(state_->window, &size.x, &size.y);
+    return size;
+}
+
+std::string Window::glDescription() const {
+    const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// Window: an SDL2 window with an OpenGL 3.3 core context (the renderer's shaders also
+// build for OpenGL ES 3.0, the phones' context).
+//
+//   auto window = Window::Open({.size = {540, 960}});   // throws PlatformError
+//   ... world.Frame(dt); window->Present();
+//
+// High-DPI aware: the drawable may have more pixels than the window has points;
+// drawableSize() is what the renderer and the pointer use.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+// The window, the GL context or SDL could not be made; the message says why.
+class PlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct WindowSettings {
+    glm::ivec2 size{540, 960};  ///< [points] > 0
+    std::string title = "hamlet";
+    bool visible = true;  ///< false: a hidden window (screenshots, tests)
+    bool resizable = true;
+    bool vsync = true;
+};
+
+class Window {
+public:
+    // Initialises SDL's video (once per process) and opens the window with a current
+    // GL 3.3 core context and its entry points loaded.
+    static std::unique_ptr<Window> Open(const WindowSettings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Shows the frame just drawn (swaps buffers; waits for vsync when on).
+    void Present();
+    glm::ivec2 drawableSize() const;  ///< [px]
+    glm::ivec2 windowSize() const;    ///< [points]
+    // The GL_VERSION and GL_RENDERER strings of the context.
+    std::string glDescription() const;
+
+private:
+    Window() = default;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// MeshRenderer: draws a mesh with a material at its object's transform.
+//
+// Content: {"type": "MeshRenderer", "mesh": "box", "color": "#7cc36a"}
+//          {"type": "MeshRenderer", "mesh": "quad", "texture": {"sprite": "icons/coin"}}
+// The mesh is a built-in by name (see mesh.h); an unknown name is a content error. Code
+// may give it a generated mesh instead (SetMesh). Nothing is drawn while the object is
+// inactive, the renderer disabled or the scale zero.
+
+#include <memory>
+#include <string>
+
+#include "engine/content/codec.h"
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class Sprite;
+
+// A mesh field: a built-in mesh by name in content, or a generated mesh from code.
+struct MeshRef {
+    std::shared_ptr<const MeshData> mesh;
+    bool operator==(const MeshRef&) const = default;
+};
+
+template <>
+struct Codec<MeshRef> : ValueCodec<MeshRef> {
+    static void Read(MeshRef& out, const Value& v, ReadContext& ctx);
+    static void Write(const MeshRef& in, Writer& w);
+};
+
+class MeshRenderer : public Component {
+public:
+    MeshRef mesh;
+    Color color;                      ///< multiplies the vertex colours and the texture
+    bool vertexColors = true;         ///< use the mesh's vertex colours (else white)
+    std::shared_ptr<Sprite> texture;  ///< optional; null draws the colour alone
+    bool castShadows = true;
+
+    void SetMesh(std::shared_ptr<const MeshData> m) { mesh.mesh = std::move(m); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class B>
+    static void Describe(B& type) {
+        type.Field("mesh", &MeshRenderer::mesh);
+        type.Field("color", &MeshRenderer::color);
+        type.Field("vertexColors", &MeshRenderer::vertexColors);
+        type.Field("texture", &MeshRenderer::texture);
+        type.Field("castShadows", &MeshRenderer::castShadows);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// Renderer: draws the current world with OpenGL 3.3 core (shaders kept inside GLSL ES 3.00).
+//
+// It exists only in windowed and screenshot runs: the app creates it after the GL context
+// (`world.facility<Renderer>()` needs a current context). Headless runs never create it,
+// so they make no GL call at all. Each frame, in its Draw hook (Order() = kOrder, after
+// every other facility's Draw):
+//   1. shadow map of the main Light (casters inside the camera's shadow distance)
+//   2. sky gradient, then the lit meshes (instanced per mesh and texture, frustum culled)
+//   3. world-space text labels and particles (alpha blended, depth tested)
+//   4. the UiBatch (engine/render/ui_batch.h), on top
+// Objects that are inactive, renderers that are disabled and zero scales draw nothing.
+//
+// Textures: any Sprite with pixels can be drawn; the renderer uploads it on first use.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/facility.h"
+
+namespace engine {
+
+class Sprite;
+class World;
+
+struct RenderStats {
+    std::uint32_t drawCalls = 0;  // last frame
+    std::uint64_t triangles = 0;  // last frame
+    std::uint32_t instances = 0;  // mesh instances drawn last frame (after culling)
+    std::uint32_t culled = 0;     // mesh instances left out by the frustum last frame
+    double drawMs = 0.0;          // [ms] CPU time of the last Draw
+};
+
+class Renderer : public Facility {
+public:
+    static constexpr int kOrder = 1000;
+
+    // Needs a current GL 3.3 (or ES 3.0) context; throws std::runtime_error with the
+    // driver's or the compiler's message when a shader or the shadow map cannot be made.
+    explicit Renderer(World& world);
+    ~Renderer() override;
+
+    int Order() const override { return kOrder; }
+    void Draw(World& world) override;
+    void SceneUnloaded(World& world) override;
+
+    // The size of the drawable [px]; the app calls it when the window changes.
+    void SetViewport(glm::ivec2 size);
+    glm::ivec2 viewport() const;
+
+    // --- Textures ----------------------------------------------------------------------
+    // The GL texture name of a sprite's pixels, uploaded on first use (0 for none).
+    std::uint32_t TextureFor(const Sprite& sprite);
+    // Re-uploads the sprite's pixels the next time it is drawn.
+    void InvalidateTexture(const Sprite& sprite);
+
+    // --- Read-back ---------------------------------------------------------------------
+    // The pixels of the last drawn frame, RGBA, row 0 at the top.
+    void ReadPixels(std::vector<std::uint8_t>& rgba) const;
+
+    const RenderStats& stats() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Text: the one text label of the game, on the UI and in the world (prices over tiles and
+// over the ship), so "the first text label in a hierarchy" finds either.
+//
+// Under a Canvas (the object has a RectTransform) the UI draws it; anywhere else the
+// renderer draws it in world space: a line in the object's local XY plane, read from its
+// -Z side (turn it with a Billboard to face the camera), centred vertically on the
+// object, aligned horizontally on it. Headless it keeps its fields like any component.
+//
+// Content: {"type": "Text", "text": "120", "fontSize": 36, "color": "#ffffff",
+//           "alignment": "Center", "worldScale": 0.02}
+
+#include <string>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/render/text_alignment.h"
+
+namespace engine {
+
+class Text : public Component {
+public:
+    std::string text;
+    float fontSize = 36.0f;  ///< height of a line; UI: canvas units; >= 0
+    Color color;             ///< alpha fades the whole label
+    TextAlignment alignment = TextAlignment::Center;
+    float worldScale = 0.02f;  ///< [m per fontSize unit] in world space: 36 -> 0.72 m line
+
+    // Height of one line in world space [m].
+    float worldLineHeight() const { return fontSize * worldScale; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class B>
+    static void Describe(B& type) {
+        type.Field("text", &Text::text);
+        type.Field("fontSize", &Text::fontSize);
+        type.Field("color", &Text::color);
+        type.Field("alignment", &Text::alignment);
+        type.Field("worldScale", &Text::worldScale);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// The window's pointer and a script of the same events give the same states frame by frame.
+
+#include "engine/platform/sdl_input.h"
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/platform/scripted_input.h"
+
+namespace engine {
+namespace {
+
+class SdlInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+};
+
+void PushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = 0;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = button;
+        e.button.which = 0;
+    }
+    SDL_PushEvent(&e);
+}
+
+void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(SdlInputTest, MouseAndFirstFingerMatchTheScript) {
+    // The window is 540 x 960 points drawn at 2 pixels a point: the pointer is in pixels.
+    SdlInput sdl({1080, 1920}, {2.0f, 2.0f});
+    // Per frame, the SDL events of that frame.
+    const std::vector<std::function<void()>> frames = {
+        [] { PushMouse(SDL_MOUSEMOTION, 10, 20); },
+        [] { PushMouse(SDL_MOUSEBUTTONDOWN, 11, 21); },
+        [] {
+            PushMouse(SDL_MOUSEMOTION, 50, 60);
+            PushMouse(SDL_MOUSEBUTTONDOWN, 50, 60, SDL_BUTTON_RIGHT);  // not the pointer
+        },
+        [] { PushMouse(SDL_MOUSEBUTTONUP, 52, 62); },
+        [] {
+            PushFinger(SDL_FINGERDOWN, 7, 0.25f, 0.5f);
+            PushFinger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);  // a second finger is ignored
+        },
+        [] {
+            PushFinger(SDL_FINGERMOTION, 8, 0.8f, 0.8f);
+            PushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+        },
+        [] {
+            PushFinger(SDL_FINGERUP, 7, 0.5f, 0.75f);
+            PushFinger(SDL_FINGERUP, 8, 0.8f, 0.8f);
+        },
+        [] {
+            PushMouse(SDL_MOUSEBUTTONDOWN, 5, 5);
+            PushMouse(SDL_MOUSEBUTTONUP, 6, 6);
+        },
+        [] {},
+    };
+    ScriptedInput script(ScriptedInput::Parse(
+        "1 move 20 40\n2 down 22 42\n3 move 100 120\n4 up 104 124\n5 down 270 960\n"
+        "6 move 540 960\n7 up 540 1440\n8 down 10 10\n8 up 12 12\n",
+        "same.txt"));
+
+    PointerState fromSdl, fromScript;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i]();
+        fromSdl.down = fromSdl.up = fromScript.down = fromScript.up = false;
+        sdl.Poll(i + 1, fromSdl);
+        script.Poll(i + 1, fromScript);
+        EXPECT_EQ(fromSdl.down, fromScript.down) << "frame " << i + 1;
+        EXPECT_EQ(fromSdl.held, fromScript.held) << "frame " << i + 1;
+        EXPECT_EQ(fromSdl.up, fromScript.up) << "frame " << i + 1;
+        EXPECT_EQ(fromSdl.position, fromScript.position) << "frame " << i + 1;
+    }
+}
+
+TEST_F(SdlInputTest, CloseAndResizeAreReported) {
+    SdlInput sdl({540, 960}, {1.0f, 1.0f});
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    SDL_PushEvent(&e);
+    PointerState state;
+    sdl.Poll(1, state);
+    EXPECT_TRUE(sdl.TakeResized());
+    EXPECT_FALSE(sdl.TakeResized());
+    EXPECT_FALSE(sdl.quitRequested());
+    e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    sdl.Poll(2, state);
+    EXPECT_TRUE(sdl.quitRequested());
+}
+
+}  // namespace
+}  // namespace engine

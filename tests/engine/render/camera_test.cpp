@@ -1,0 +1,73 @@
+#include "engine/render/camera.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/render/register_render_types.h"
+
+namespace engine {
+namespace {
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterRenderTypes();
+        world.MakeCurrent();
+    }
+    World world;  // headless: the virtual 540 x 960 screen
+};
+
+// A camera at the origin looking along +Z: where world points land on the screen.
+TEST_F(CameraTest, WorldToScreenPointKeepsRightRightAndUpUp) {
+    Camera& camera = world.CreateObject("Camera").AddComponent<Camera>();
+    struct Case {
+        glm::vec3 world;
+        bool right, below;  // of the screen's centre
+    };
+    const Case cases[] = {
+        {{1, 0.5f, 10}, true, false},
+        {{-1, 0.5f, 10}, false, false},
+        {{1, -0.5f, 10}, true, true},
+        {{-1, -0.5f, 10}, false, true},
+    };
+    for (const Case& c : cases) {
+        const glm::vec3 s = camera.WorldToScreenPoint(c.world);
+        EXPECT_EQ(s.x > 270.0f, c.right) << c.world.x << "," << c.world.y;
+        EXPECT_EQ(s.y > 480.0f, c.below) << c.world.x << "," << c.world.y;
+        EXPECT_FLOAT_EQ(s.z, 10.0f);
+    }
+    const glm::vec3 centre = camera.WorldToScreenPoint({0, 0, 7});
+    EXPECT_NEAR(centre.x, 270.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 480.0f, 1e-3f);
+    EXPECT_LT(camera.WorldToScreenPoint({0, 0, -3}).z, 0.0f);
+}
+
+TEST_F(CameraTest, ScreenPointToRayGoesBackThroughTheProjectedPoint) {
+    Object& o = world.CreateObject("Camera");
+    o.transform().SetPosition({2, 9, -7});
+    o.transform().SetEulerAngles({50, 15, 0});
+    Camera& camera = o.AddComponent<Camera>();
+    world.SetScreenSize({720, 1280});
+    for (const glm::vec3 target : {glm::vec3(0, 0, 0), glm::vec3(3, 1, 4), glm::vec3(-5, 0, 8)}) {
+        const glm::vec3 screen = camera.WorldToScreenPoint(target);
+        const Ray ray = camera.ScreenPointToRay(glm::vec2(screen));
+        const glm::vec3 toTarget = glm::normalize(target - ray.origin);
+        EXPECT_GT(glm::dot(toTarget, ray.direction), 0.99999f);
+    }
+}
+
+TEST_F(CameraTest, MainCameraPrefersTheTagThenTheFirstEnabled) {
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera& first = world.CreateObject("First").AddComponent<Camera>();
+    Object& taggedObject = world.CreateObject("Tagged");
+    taggedObject.SetTag("MainCamera");
+    Camera& tagged = taggedObject.AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), &tagged);
+    taggedObject.SetActive(false);
+    EXPECT_EQ(Camera::main(), &first);
+    first.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
