@@ -1,7 +1,11 @@
 #include "game/register_types.h"
 
+#include "engine/physics/physics_world.h"
+
 namespace game {
 
-void RegisterTypes() {}
+void RegisterTypes() {
+    engine::RegisterPhysicsTypes();
+}
 
 }  // namespace game
