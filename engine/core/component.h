@@ -43,6 +43,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Destroy() was called on it; it goes at the end of the frame.
+    bool destroyPending() const { return destroyPending_; }
     int callbackOrder() const;
 
     // Shortcuts to the object's lookups.

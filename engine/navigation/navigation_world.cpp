@@ -1,0 +1,807 @@
+#include "engine/navigation/navigation_world.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <RecastAlloc.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/nav_mesh_obstacle.h"
+#include "engine/navigation/nav_mesh_source.h"
+#include "engine/navigation/tile_builder.h"
+#include "engine/physics/debug_lines.h"
+
+namespace engine {
+namespace {
+
+using navigation_detail::PassThroughCompressor;
+using navigation_detail::TileGrid;
+
+// Recast and Detour allocate through these, so their allocations show in AllocationCount().
+void* DetourAllocate(std::size_t size, dtAllocHint) {
+    return ::operator new(size);
+}
+void* RecastAllocate(std::size_t size, rcAllocHint) {
+    return ::operator new(size);
+}
+void LibraryFree(void* p) {
+    ::operator delete(p);
+}
+void RouteNavigationAllocations() {
+    static const bool routed = [] {
+        dtAllocSetCustom(DetourAllocate, LibraryFree);
+        rcAllocSetCustom(RecastAllocate, LibraryFree);
+        return true;
+    }();
+    (void)routed;
+}
+
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kMaxAgents = 256;
+constexpr float kMaxAgentRadius = 2.0f;  // [m] the crowd's neighbour grid is sized by it
+constexpr int kMaxLayersPerTile = 4;
+constexpr int kMaxObstacles = 512;
+constexpr int kTilesRebuiltPerFrame = 32;  // the rest of a large change waits a frame
+constexpr float kArrivalEpsilon = 0.05f;   // [m] closer than this counts as arrived
+const float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
+
+std::string ObjectPath(const Object& o) {
+    std::string path = o.name();
+    for (const Transform* t = o.transform().parent(); t; t = t->parent())
+        path = t->object().name() + "/" + path;
+    return path;
+}
+
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(const glm::mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        if (!Finite(glm::vec3(m[c])) || !std::isfinite(m[c][3])) return false;
+    return true;
+}
+
+glm::vec3 ToGlm(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+
+// Turns the walkable area the layers carry into the ground area and its walk flag.
+struct MeshProcess final : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                 unsigned short* polyFlags) override {
+        for (int i = 0; i < params->polyCount; ++i) {
+            if (polyAreas[i] == DT_TILECACHE_WALKABLE_AREA) polyAreas[i] = 0;
+            polyFlags[i] = kWalkFlag;
+        }
+    }
+};
+
+// The tile cache's scratch memory: a bump allocator that grows to the largest tile seen.
+struct LinearAllocator final : dtTileCacheAlloc {
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(1 << 19);
+    std::size_t top = 0, highWater = 0;
+    void reset() override {
+        if (highWater > buffer.size()) buffer.resize(highWater + highWater / 2);
+        top = 0;
+        highWater = 0;
+    }
+    void* alloc(const size_t size) override {
+        const std::size_t aligned = (size + 15) & ~std::size_t(15);
+        highWater = std::max(highWater, top + aligned);
+        if (top + aligned > buffer.size()) return nullptr;  // the tile is retried larger
+        void* p = buffer.data() + top;
+        top += aligned;
+        return p;
+    }
+    void free(void*) override {}
+};
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+using NavMeshPtr = std::unique_ptr<dtNavMesh, Deleter<dtNavMesh, dtFreeNavMesh>>;
+using QueryPtr = std::unique_ptr<dtNavMeshQuery, Deleter<dtNavMeshQuery, dtFreeNavMeshQuery>>;
+using TileCachePtr = std::unique_ptr<dtTileCache, Deleter<dtTileCache, dtFreeTileCache>>;
+using CrowdPtr = std::unique_ptr<dtCrowd, Deleter<dtCrowd, dtFreeCrowd>>;
+
+unsigned NextPow2(unsigned v) {
+    v--;
+    v |= v >> 1;
+    v |= v >> 2;
+    v |= v >> 4;
+    v |= v >> 8;
+    v |= v >> 16;
+    return v + 1;
+}
+unsigned Log2(unsigned v) {
+    unsigned r = 0;
+    while (v >>= 1) ++r;
+    return r;
+}
+
+NavMeshBuildSettings Sanitized(NavMeshBuildSettings s) {
+    auto positive = [](float v, float fallback) {
+        return std::isfinite(v) && v > 0.0f ? v : fallback;
+    };
+    const NavMeshBuildSettings d;
+    s.agentRadius = positive(s.agentRadius, d.agentRadius);
+    s.agentHeight = positive(s.agentHeight, d.agentHeight);
+    s.agentClimb = std::isfinite(s.agentClimb) ? std::max(0.0f, s.agentClimb) : d.agentClimb;
+    s.agentSlope =
+        std::isfinite(s.agentSlope) ? std::clamp(s.agentSlope, 0.0f, 89.0f) : d.agentSlope;
+    s.cellSize = positive(s.cellSize, d.cellSize);
+    s.cellHeight = positive(s.cellHeight, d.cellHeight);
+    s.tileSize = std::clamp(s.tileSize, 16, 255);
+    return s;
+}
+
+}  // namespace
+
+struct NavigationWorld::Impl {
+    World& world;
+    NavMeshBuildSettings settings;
+    PassThroughCompressor compressor;
+    LinearAllocator allocator;
+    MeshProcess meshProcess;
+    NavMeshPtr navMesh;
+    QueryPtr query;
+    TileCachePtr tileCache;
+    CrowdPtr crowd;
+    dtQueryFilter filter;
+    TileGrid grid;
+    int polygons = 0;
+    bool cacheUpToDate = true;
+
+    std::vector<NavMeshAgent*> agents;
+    std::vector<NavMeshObstacle*> obstacles;
+    std::vector<dtObstacleRef> removals;  // pieces to take out of the tile cache
+
+    explicit Impl(World& w) : world(w) {
+        agents.reserve(kMaxAgents);
+        obstacles.reserve(128);
+        removals.reserve(256);
+        filter.setIncludeFlags(kWalkFlag);
+        filter.setExcludeFlags(0);
+    }
+
+    void Clear() {
+        for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
+        for (NavMeshObstacle* o : obstacles) o->pieceCount_ = 0, o->refused_ = false;
+        removals.clear();
+        crowd.reset();
+        tileCache.reset();
+        query.reset();
+        navMesh.reset();
+        polygons = 0;
+        cacheUpToDate = true;
+    }
+
+    // --- Bake ---------------------------------------------------------------------------------
+
+    bool Build(const NavMeshBuildSettings& requested, const NavMeshGeometry& geometry) {
+        Clear();
+        settings = Sanitized(requested);
+        if (geometry.walkableCount() == 0) {
+            Log::Warning("Navigation bake: no walkable geometry; the navigation mesh is empty");
+            return false;
+        }
+        grid = navigation_detail::PlanTiles(settings, geometry);
+
+        dtTileCacheParams tc{};
+        tc.orig[0] = grid.min.x;
+        tc.orig[1] = grid.min.y;
+        tc.orig[2] = grid.min.z;
+        tc.cs = settings.cellSize;
+        tc.ch = settings.cellHeight;
+        tc.width = settings.tileSize;
+        tc.height = settings.tileSize;
+        tc.walkableHeight = settings.agentHeight;
+        tc.walkableRadius = settings.agentRadius;
+        tc.walkableClimb = settings.agentClimb;
+        tc.maxSimplificationError = 1.3f;
+        tc.maxTiles = grid.tilesX * grid.tilesZ * kMaxLayersPerTile;
+        tc.maxObstacles = kMaxObstacles;
+        tileCache.reset(dtAllocTileCache());
+        if (!tileCache ||
+            dtStatusFailed(tileCache->init(&tc, &allocator, &compressor, &meshProcess)))
+            return Fail("the tile cache could not be set up");
+
+        const unsigned maxTiles = NextPow2(static_cast<unsigned>(tc.maxTiles));
+        const unsigned tileBits = std::min(Log2(maxTiles), 14u);
+        dtNavMeshParams np{};
+        dtVcopy(np.orig, tc.orig);
+        np.tileWidth = grid.tileWidth;
+        np.tileHeight = grid.tileWidth;
+        np.maxTiles = static_cast<int>(1u << tileBits);
+        np.maxPolys = static_cast<int>(1u << (22 - tileBits));
+        navMesh.reset(dtAllocNavMesh());
+        if (!navMesh || dtStatusFailed(navMesh->init(&np)))
+            return Fail("the navigation mesh could not be set up");
+        query.reset(dtAllocNavMeshQuery());
+        if (!query || dtStatusFailed(query->init(navMesh.get(), 2048)))
+            return Fail("the navigation query could not be set up");
+
+        for (int tz = 0; tz < grid.tilesZ; ++tz)
+            for (int tx = 0; tx < grid.tilesX; ++tx)
+                if (!navigation_detail::BuildTileLayers(settings, geometry, grid, tx, tz,
+                                                        compressor, *tileCache))
+                    return Fail("Recast could not build a tile");
+        for (int tz = 0; tz < grid.tilesZ; ++tz)
+            for (int tx = 0; tx < grid.tilesX; ++tx)
+                tileCache->buildNavMeshTilesAt(tx, tz, navMesh.get());
+
+        crowd.reset(dtAllocCrowd());
+        if (!crowd || !crowd->init(kMaxAgents, kMaxAgentRadius, navMesh.get()))
+            return Fail("the crowd could not be set up");
+        dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+        avoid.velBias = 0.5f;
+        avoid.adaptiveDivs = 5;
+        avoid.adaptiveRings = 2;
+        avoid.adaptiveDepth = 1;
+        crowd->setObstacleAvoidanceParams(0, &avoid);
+        *crowd->getEditableFilter(0) = filter;
+
+        // Obstacles already enabled are carved before the bake returns.
+        for (int i = 0; i < 10000 && ObstaclesPending(); ++i) UpdateObstacles(1 << 20);
+        CountPolygons();
+        for (NavMeshAgent* a : agents) Place(*a);
+        if (polygons == 0) {
+            Log::Warning(
+                "Navigation bake: no walkable area is left after the agent radius; the "
+                "navigation mesh is empty");
+            return false;
+        }
+        return true;
+    }
+
+    bool Fail(const char* what) {
+        Log::Error(std::string("Navigation bake failed: ") + what);
+        Clear();
+        return false;
+    }
+
+    void CountPolygons() {
+        polygons = 0;
+        if (!navMesh) return;
+        const dtNavMesh& mesh = *navMesh;
+        for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+            const dtMeshTile* tile = mesh.getTile(i);
+            if (tile && tile->header) polygons += tile->header->polyCount;
+        }
+    }
+
+    // --- Queries --------------------------------------------------------------------------------
+
+    bool Nearest(const glm::vec3& p, dtPolyRef& ref, glm::vec3& nearest,
+                 const float* extents) const {
+        if (!query || !Finite(p)) return false;
+        float out[3];
+        ref = 0;
+        if (dtStatusFailed(query->findNearestPoly(&p.x, extents, &filter, &ref, out)) || !ref)
+            return false;
+        nearest = ToGlm(out);
+        return true;
+    }
+    // Near the point first; failing that, a box around it that reaches the whole mesh.
+    bool NearestAnywhere(const glm::vec3& p, dtPolyRef& ref, glm::vec3& nearest) const {
+        if (Nearest(p, ref, nearest, kNearExtents)) return true;
+        if (!Finite(p)) return false;
+        const glm::vec3 reach = glm::max(glm::abs(p - grid.min), glm::abs(p - grid.max));
+        const float extents[3] = {reach.x + 1.0f, reach.y + 1.0f, reach.z + 1.0f};
+        return Nearest(p, ref, nearest, extents);
+    }
+
+    // --- Obstacles ------------------------------------------------------------------------------
+
+    static bool WantsCarving(const NavMeshObstacle& o) {
+        return o.carving && o.isActiveAndEnabled() && !o.destroyPending() &&
+               !o.object().destroyPending();
+    }
+
+    // Removals wait for the next batch of tile cache requests.
+    void Uncarve(NavMeshObstacle& o) {
+        if (tileCache)
+            for (int i = 0; i < o.pieceCount_; ++i) removals.push_back(o.pieces_[i]);
+        o.pieceCount_ = 0;
+    }
+
+    // Where the obstacle's pieces go: boxes turned by the object's yaw, or one cylinder.
+    struct Piece {
+        bool cylinder;
+        glm::vec3 center, half;  // cylinder: base centre, (radius, height, -)
+        float yaw;
+    };
+    int Plan(const NavMeshObstacle& o, std::array<Piece, NavMeshObstacle::kMaxPieces>& out) const {
+        const Transform& t = o.transform();
+        const glm::mat4& m = t.localToWorldMatrix();
+        const glm::vec3 scale = glm::abs(t.lossyScale());
+        const glm::vec3 center = glm::vec3(m * glm::vec4(o.center, 1.0f));
+        const glm::vec3 size = glm::abs(o.size) * scale;
+        const float grow = settings.agentRadius;         // the tile cache does not grow obstacles
+        const float below = 2.0f * settings.cellHeight;  // reaches the ground it stands on
+        // A piece may cover at most 2 × 2 tiles, so it touches at most 8 layers.
+        const float maxPiece = grid.tileWidth / 1.5f;
+        if (o.shape == NavMeshObstacle::Shape::Cylinder &&
+            std::max(size.x, size.z) + 2 * grow <= maxPiece) {
+            out[0] = {true, center - glm::vec3(0, 0.5f * size.y + below, 0),
+                      glm::vec3(0.5f * std::max(size.x, size.z) + grow, size.y + 2 * below, 0),
+                      0.0f};
+            return 1;
+        }
+        const glm::vec3 forward = t.TransformDirection({0, 0, 1});
+        const float yaw = std::atan2(forward.x, forward.z);
+        const glm::vec3 half(0.5f * size.x + grow, 0.5f * size.y + below, 0.5f * size.z + grow);
+        int nx = std::max(1, static_cast<int>(std::ceil(2 * half.x / maxPiece)));
+        int nz = std::max(1, static_cast<int>(std::ceil(2 * half.z / maxPiece)));
+        if (nx * nz > NavMeshObstacle::kMaxPieces) {
+            Log::Warning("NavMeshObstacle on \"" + ObjectPath(o.object()) +
+                         "\" is too large to carve exactly; its pieces may miss tiles");
+            while (nx * nz > NavMeshObstacle::kMaxPieces) (nx > nz ? nx : nz) /= 2;
+            nx = std::max(nx, 1);
+            nz = std::max(nz, 1);
+        }
+        const glm::vec3 right(std::cos(yaw), 0, -std::sin(yaw));
+        const glm::vec3 ahead(std::sin(yaw), 0, std::cos(yaw));
+        const glm::vec3 pieceHalf(half.x / static_cast<float>(nx), half.y,
+                                  half.z / static_cast<float>(nz));
+        int n = 0;
+        for (int ix = 0; ix < nx; ++ix)
+            for (int iz = 0; iz < nz; ++iz) {
+                const float ox = -half.x + pieceHalf.x * static_cast<float>(2 * ix + 1);
+                const float oz = -half.z + pieceHalf.z * static_cast<float>(2 * iz + 1);
+                out[n++] = {false, center + right * ox + ahead * oz, pieceHalf, yaw};
+            }
+        return n;
+    }
+
+    void Remember(NavMeshObstacle& o) {
+        o.placedMatrix_ = o.transform().localToWorldMatrix();
+        o.placedCenter_ = o.center;
+        o.placedSize_ = o.size;
+        o.placedShape_ = o.shape;
+    }
+
+    static bool Moved(const NavMeshObstacle& o) {
+        return o.placedMatrix_ != o.transform().localToWorldMatrix() ||
+               o.placedCenter_ != o.center || o.placedSize_ != o.size || o.placedShape_ != o.shape;
+    }
+
+    bool Refuse(NavMeshObstacle& o) {
+        const bool finite =
+            Finite(o.transform().localToWorldMatrix()) && Finite(o.center) && Finite(o.size);
+        if (finite) {
+            o.refused_ = false;
+            return false;
+        }
+        if (!o.refused_) {
+            o.refused_ = true;
+            Log::Error("NavMeshObstacle on \"" + ObjectPath(o.object()) +
+                       "\" has a non-finite position or size; it is not carved until that is "
+                       "fixed");
+        }
+        Remember(o);
+        return true;
+    }
+
+    // Obstacle requests go to the tile cache in batches small enough that the tiles they
+    // touch all fit its rebuild queue (64 tiles, 8 per piece), and only once the previous
+    // batch is built.
+    static constexpr int kRequestsPerBatch = 8;
+
+    void UpdateObstacles(int tileBudget) {
+        if (!tileCache) return;
+        if (cacheUpToDate) {
+            int requests = 0;
+            while (!removals.empty() && requests < kRequestsPerBatch) {
+                tileCache->removeObstacle(removals.back());
+                removals.pop_back();
+                ++requests;
+            }
+            std::array<Piece, NavMeshObstacle::kMaxPieces> pieces;
+            for (NavMeshObstacle* o : obstacles) {
+                const bool wants = WantsCarving(*o);
+                const bool placed = o->pieceCount_ > 0 || o->refused_;
+                if (placed && (!wants || Moved(*o))) {
+                    Uncarve(*o);
+                    o->refused_ = false;
+                }
+                if (!wants || o->pieceCount_ > 0 || o->refused_) continue;
+                if (Refuse(*o)) continue;
+                const int n = Plan(*o, pieces);
+                const int outstanding = requests + static_cast<int>(removals.size());
+                if (outstanding > 0 && outstanding + n > kRequestsPerBatch) continue;  // next batch
+                for (int i = 0; i < n; ++i) {
+                    const Piece& p = pieces[i];
+                    dtObstacleRef ref = 0;
+                    const dtStatus st =
+                        p.cylinder ? tileCache->addObstacle(&p.center.x, p.half.x, p.half.y, &ref)
+                                   : tileCache->addBoxObstacle(&p.center.x, &p.half.x, p.yaw, &ref);
+                    if (dtStatusSucceed(st)) o->pieces_[o->pieceCount_++] = ref;
+                    ++requests;
+                }
+                Remember(*o);
+            }
+            if (requests == 0) return;
+            cacheUpToDate = false;
+        }
+        bool done = false;
+        for (int i = 0; i < tileBudget && !done; ++i) tileCache->update(0.0f, navMesh.get(), &done);
+        cacheUpToDate = done;
+        CountPolygons();
+    }
+
+    bool ObstaclesPending() const {
+        if (!tileCache) return false;
+        if (!cacheUpToDate || !removals.empty()) return true;
+        for (const NavMeshObstacle* o : obstacles) {
+            const bool wants = WantsCarving(*o);
+            const bool placed = o->pieceCount_ > 0 || o->refused_;
+            if (wants != placed || (placed && Moved(*o))) return true;
+        }
+        return false;
+    }
+
+    // --- Agents
+    // -----------------------------------------------------------------------------------
+
+    dtCrowdAgentParams Params(NavMeshAgent& a) {
+        dtCrowdAgentParams p{};
+        p.radius = std::clamp(a.radius, 0.01f, kMaxAgentRadius);
+        p.height = std::max(a.height, 0.01f);
+        p.maxAcceleration = std::max(a.acceleration, 0.01f);
+        p.maxSpeed = std::max(a.speed, 0.0f);
+        p.collisionQueryRange = p.radius * 12.0f;
+        p.pathOptimizationRange = p.radius * 30.0f;
+        p.separationWeight = 2.0f;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        p.obstacleAvoidanceType = 0;
+        p.queryFilterType = 0;
+        a.paramsSpeed_ = a.speed;
+        a.paramsAcceleration_ = a.acceleration;
+        a.paramsRadius_ = a.radius;
+        a.paramsHeight_ = a.height;
+        return p;
+    }
+
+    static bool Live(const NavMeshAgent& a) {
+        return a.isActiveAndEnabled() && !a.destroyPending() && !a.object().destroyPending();
+    }
+
+    // Puts the agent into the crowd at the mesh point nearest its object.
+    void Place(NavMeshAgent& a) {
+        if (a.crowdIndex_ >= 0 && crowd) crowd->removeAgent(a.crowdIndex_);
+        a.crowdIndex_ = -1;
+        a.hasPath_ = a.pathPending_ = false;
+        a.velocity_ = glm::vec3(0.0f);
+        a.remaining_ = 0.0f;
+        if (!crowd || !Live(a)) return;
+        const glm::vec3 p = a.transform().position();
+        if (!Finite(p)) {
+            if (!a.refused_) {
+                a.refused_ = true;
+                Log::Error("NavMeshAgent on \"" + ObjectPath(a.object()) +
+                           "\" has a non-finite position; it stays off the navigation mesh "
+                           "until that is fixed");
+            }
+            return;
+        }
+        a.refused_ = false;
+        dtPolyRef ref;
+        glm::vec3 nearest;
+        if (!NearestAnywhere(p, ref, nearest)) return;
+        const dtCrowdAgentParams params = Params(a);
+        a.crowdIndex_ = crowd->addAgent(&nearest.x, &params);
+        if (a.crowdIndex_ < 0) {
+            Log::Warning("NavMeshAgent on \"" + ObjectPath(a.object()) +
+                         "\" does not fit into the crowd; it stands still");
+            return;
+        }
+        Write(a, nearest);
+    }
+
+    void Write(NavMeshAgent& a, const glm::vec3& p) {
+        a.transform().SetPosition(p);
+        a.written_ = a.transform().position();
+    }
+
+    bool Request(NavMeshAgent& a, const glm::vec3& target) {
+        if (a.crowdIndex_ < 0 || !crowd) return false;
+        if (!Finite(target)) {
+            Log::Error("NavMeshAgent on \"" + ObjectPath(a.object()) +
+                       "\" was given a non-finite destination");
+            return false;
+        }
+        dtPolyRef ref;
+        glm::vec3 nearest;
+        if (!NearestAnywhere(target, ref, nearest)) return false;
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+        const bool following = a.hasPath_ && !a.stopped_ &&
+                               ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+                               glm::length(nearest - a.destination_) < 1.0f;
+        a.destination_ = nearest;
+        a.hasPath_ = true;
+        if (a.stopped_) return true;
+        if (following) {
+            // A target that moves a little (a chased player) slides the path's end along
+            // instead of planning again from scratch.
+            ag->corridor.moveTargetPosition(&nearest.x, query.get(), &filter);
+            dtVcopy(ag->targetPos, ag->corridor.getTarget());
+            ag->targetRef = ag->corridor.getLastPoly();
+            return true;
+        }
+        a.pathPending_ = true;
+        return crowd->requestMoveTarget(a.crowdIndex_, ref, &nearest.x);
+    }
+
+    float Remaining(const NavMeshAgent& a, const dtCrowdAgent& ag) const {
+        const glm::vec3 pos = ToGlm(ag.npos);
+        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.ncorners == 0)
+            return glm::length(a.destination_ - pos);
+        float sum = 0.0f;
+        glm::vec3 from = pos;
+        for (int i = 0; i < ag.ncorners; ++i) {
+            const glm::vec3 c = ToGlm(&ag.cornerVerts[i * 3]);
+            sum += glm::length(c - from);
+            from = c;
+        }
+        if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+            sum += glm::length(ToGlm(ag.targetPos) - from);
+        return sum;
+    }
+
+    void Turn(NavMeshAgent& a, const glm::vec3& velocity, float dt) {
+        const glm::vec2 flat(velocity.x, velocity.z);
+        if (glm::length(flat) < 0.1f) return;
+        Transform& t = a.transform();
+        const glm::vec3 f = t.forward();
+        const float current = std::atan2(f.x, f.z);
+        const float wanted = std::atan2(flat.x, flat.y);
+        float delta = std::remainder(wanted - current, 2.0f * static_cast<float>(M_PI));
+        const float step = glm::radians(std::max(a.angularSpeed, 0.0f)) * dt;
+        delta = std::clamp(delta, -step, step);
+        t.SetRotation(glm::angleAxis(current + delta, glm::vec3(0, 1, 0)));
+    }
+
+    void Frame(float dt) {
+        UpdateObstacles(kTilesRebuiltPerFrame);
+        if (!crowd) return;
+        for (NavMeshAgent* a : agents) {
+            if (a->crowdIndex_ < 0) {
+                if (!a->refused_ || Finite(a->transform().position())) Place(*a);
+                continue;
+            }
+            const glm::vec3 p = a->transform().position();
+            if (glm::length(p - a->written_) > 1e-4f) {
+                // Something else moved the object: the agent goes there.
+                const bool had = a->hasPath_;
+                const glm::vec3 target = a->destination_;
+                Place(*a);
+                if (had) Request(*a, target);
+                continue;
+            }
+            if (a->speed != a->paramsSpeed_ || a->acceleration != a->paramsAcceleration_ ||
+                a->radius != a->paramsRadius_ || a->height != a->paramsHeight_) {
+                const dtCrowdAgentParams params = Params(*a);
+                crowd->updateAgentParameters(a->crowdIndex_, &params);
+            }
+        }
+        crowd->update(dt, nullptr);
+        for (NavMeshAgent* a : agents) {
+            if (a->crowdIndex_ < 0) continue;
+            const dtCrowdAgent& ag = *crowd->getAgent(a->crowdIndex_);
+            a->velocity_ = ToGlm(ag.vel);
+            Write(*a, ToGlm(ag.npos));
+            if (a->updateRotation) Turn(*a, a->velocity_, dt);
+            if (!a->hasPath_) {
+                a->remaining_ = 0.0f;
+                continue;
+            }
+            a->pathPending_ = ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+                              ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                              ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+            a->remaining_ = Remaining(*a, ag);
+            // Arrived, or as close as it gets: the crowd keeps agents a radius away from the
+            // mesh's edges, so a destination on an edge is reached within a radius.
+            const bool there = a->remaining_ <= std::max(a->stoppingDistance, kArrivalEpsilon);
+            const bool asCloseAsItGets =
+                a->remaining_ <= a->radius + kArrivalEpsilon && glm::length(a->velocity_) < 0.1f;
+            if (!a->pathPending_ && !a->stopped_ && (there || asCloseAsItGets)) {
+                // The crowd lets it slow down to a stand.
+                crowd->resetMoveTarget(a->crowdIndex_);
+                a->hasPath_ = false;
+            }
+        }
+    }
+};
+
+// --- NavigationWorld -----------------------------------------------------------------------------
+
+NavigationWorld::NavigationWorld(World& world) {
+    RouteNavigationAllocations();
+    impl_ = std::make_unique<Impl>(world);
+}
+
+NavigationWorld::~NavigationWorld() {
+    for (NavMeshAgent* a : impl_->agents) a->navigation_ = nullptr, a->crowdIndex_ = -1;
+    for (NavMeshObstacle* o : impl_->obstacles) o->navigation_ = nullptr, o->pieceCount_ = 0;
+}
+
+bool NavigationWorld::Bake(const NavMeshBuildSettings& settings, const NavMeshGeometry& geometry) {
+    return impl_->Build(settings, geometry);
+}
+
+bool NavigationWorld::hasMesh() const {
+    return impl_->polygons > 0;
+}
+int NavigationWorld::polygonCount() const {
+    return impl_->polygons;
+}
+const NavMeshBuildSettings& NavigationWorld::bakedSettings() const {
+    return impl_->settings;
+}
+bool NavigationWorld::upToDate() const {
+    return !impl_->ObstaclesPending();
+}
+
+NavPathStatus NavigationWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to,
+                                             std::vector<glm::vec3>& corners) const {
+    corners.clear();
+    dtPolyRef startRef, endRef;
+    glm::vec3 start, end;
+    if (!impl_->NearestAnywhere(from, startRef, start)) return NavPathStatus::Invalid;
+    if (!impl_->NearestAnywhere(to, endRef, end)) return NavPathStatus::Invalid;
+    constexpr int kMaxPath = 256;
+    dtPolyRef path[kMaxPath];
+    int count = 0;
+    const dtStatus st = impl_->query->findPath(startRef, endRef, &start.x, &end.x, &impl_->filter,
+                                               path, &count, kMaxPath);
+    if (dtStatusFailed(st) || count == 0) return NavPathStatus::Invalid;
+    glm::vec3 last = end;
+    if (path[count - 1] != endRef) {
+        // Partial: the path ends at the point of its last polygon nearest the destination.
+        impl_->query->closestPointOnPoly(path[count - 1], &end.x, &last.x, nullptr);
+    }
+    float straight[kMaxPath * 3];
+    int n = 0;
+    impl_->query->findStraightPath(&start.x, &last.x, path, count, straight, nullptr, nullptr, &n,
+                                   kMaxPath);
+    for (int i = 0; i < n; ++i) corners.push_back(ToGlm(&straight[i * 3]));
+    return path[count - 1] == endRef ? NavPathStatus::Complete : NavPathStatus::Partial;
+}
+
+std::optional<glm::vec3> NavigationWorld::SamplePosition(const glm::vec3& position,
+                                                         float maxDistance) const {
+    if (!(maxDistance >= 0.0f)) return std::nullopt;
+    const float e = std::min(maxDistance, 1000.0f);
+    const float extents[3] = {e, e, e};
+    dtPolyRef ref;
+    glm::vec3 nearest;
+    if (!impl_->Nearest(position, ref, nearest, extents)) return std::nullopt;
+    if (glm::length(nearest - position) > maxDistance) return std::nullopt;
+    return nearest;
+}
+
+void NavigationWorld::DrawDebug(DebugLines& lines) const {
+    if (!impl_->navMesh) return;
+    const Color border{0.1f, 0.2f, 0.6f, 1.0f}, inner{0.5f, 0.7f, 1.0f, 1.0f};
+    const dtNavMesh& mesh = *impl_->navMesh;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            for (int j = 0; j < poly.vertCount; ++j) {
+                const float* a = &tile->verts[poly.verts[j] * 3];
+                const float* b = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
+                lines.AddLine(ToGlm(a), ToGlm(b), poly.neis[j] == 0 ? border : inner);
+            }
+        }
+    }
+}
+
+void NavigationWorld::AfterUpdate(World& world) {
+    impl_->Frame(static_cast<float>(world.clock().deltaTime));
+}
+
+void NavigationWorld::SceneUnloaded(World&) {
+    impl_->Clear();
+}
+
+void NavigationWorld::Add(NavMeshAgent& agent) {
+    agent.navigation_ = this;
+    impl_->agents.push_back(&agent);
+    impl_->Place(agent);
+}
+
+void NavigationWorld::Remove(NavMeshAgent& agent) {
+    auto& list = impl_->agents;
+    list.erase(std::remove(list.begin(), list.end(), &agent), list.end());
+    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(agent.crowdIndex_);
+    agent.crowdIndex_ = -1;
+    agent.hasPath_ = agent.pathPending_ = false;
+    agent.velocity_ = glm::vec3(0.0f);
+    agent.navigation_ = nullptr;
+}
+
+void NavigationWorld::Add(NavMeshObstacle& obstacle) {
+    obstacle.navigation_ = this;
+    obstacle.pieceCount_ = 0;
+    obstacle.refused_ = false;
+    impl_->obstacles.push_back(&obstacle);
+}
+
+void NavigationWorld::Remove(NavMeshObstacle& obstacle) {
+    impl_->Uncarve(obstacle);
+    auto& list = impl_->obstacles;
+    list.erase(std::remove(list.begin(), list.end(), &obstacle), list.end());
+    obstacle.navigation_ = nullptr;
+}
+
+bool NavigationWorld::SetDestination(NavMeshAgent& agent, const glm::vec3& target) {
+    return impl_->Request(agent, target);
+}
+
+void NavigationWorld::ResetPath(NavMeshAgent& agent) {
+    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+    agent.hasPath_ = agent.pathPending_ = false;
+    agent.remaining_ = 0.0f;
+}
+
+void NavigationWorld::Move(NavMeshAgent& agent, const glm::vec3& offset) {
+    if (agent.crowdIndex_ < 0 || !impl_->crowd || !Finite(offset)) return;
+    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(agent.crowdIndex_);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    const glm::vec3 target = ToGlm(ag->npos) + offset;
+    ag->corridor.movePosition(&target.x, impl_->query.get(), &impl_->filter);
+    dtVcopy(ag->npos, ag->corridor.getPos());
+    ag->boundary.reset();
+    impl_->Write(agent, ToGlm(ag->npos));
+}
+
+bool NavigationWorld::Warp(NavMeshAgent& agent, const glm::vec3& position) {
+    if (!impl_->crowd || !Finite(position)) return false;
+    dtPolyRef ref;
+    glm::vec3 nearest;
+    if (!impl_->NearestAnywhere(position, ref, nearest)) return false;
+    const bool had = agent.hasPath_;
+    const glm::vec3 target = agent.destination_;
+    agent.transform().SetPosition(nearest);
+    impl_->Place(agent);
+    if (had) impl_->Request(agent, target);
+    return agent.crowdIndex_ >= 0;
+}
+
+void NavigationWorld::SetStopped(NavMeshAgent& agent, bool stopped) {
+    if (agent.stopped_ == stopped) return;
+    agent.stopped_ = stopped;
+    if (agent.crowdIndex_ < 0 || !impl_->crowd) return;
+    if (stopped) {
+        const float zero[3] = {0, 0, 0};
+        impl_->crowd->requestMoveVelocity(agent.crowdIndex_, zero);
+    } else if (agent.hasPath_) {
+        agent.hasPath_ = false;
+        impl_->Request(agent, agent.destination_);
+    } else {
+        impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,323 @@
+// Navigation: baking a level, carving obstacles, walking agents, sliding moves.
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/navigation/nav_mesh_obstacle.h"
+#include "engine/navigation/nav_mesh_source.h"
+#include "engine/navigation/nav_mesh_surface.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/physics/debug_lines.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A 40 × 60 m level: ground from x -20..20 and z -30..30, and a wall across z = 0 with a
+// 4 m gap at x -2..2, which a box obstacle can close.
+class Level : public ::testing::Test {
+protected:
+    Level() {
+        Log::SetEcho(false);
+        Log::Clear();
+        Source("Ground", {0, 0, 0}, {40, 0, 60}, true, NavMeshSourceTag::Shape::Plane);
+        Source("WallLeft", {-11, 1, 0}, {18, 2, 1}, false);
+        Source("WallRight", {11, 1, 0}, {18, 2, 1}, false);
+        Object& gate = world.CreateObject("Gate");
+        gate.transform().SetPosition({0, 1, 0});
+        obstacle = &gate.AddComponent<NavMeshObstacle>();
+        obstacle->size = {4, 2, 1};
+        surface = &world.CreateObject("Surface").AddComponent<NavMeshSurface>();
+    }
+    ~Level() override { Log::SetEcho(true); }
+
+    NavMeshSourceTag& Source(const char* name, glm::vec3 p, glm::vec3 size, bool walkable,
+                             NavMeshSourceTag::Shape shape = NavMeshSourceTag::Shape::Box) {
+        Object& o = world.CreateObject(name);
+        o.transform().SetPosition(p);
+        auto& tag = o.AddComponent<NavMeshSourceTag>();
+        tag.size = size;
+        tag.walkable = walkable;
+        tag.shape = shape;
+        return tag;
+    }
+    NavMeshAgent& Agent(const char* name, glm::vec3 p) {
+        Object& o = world.CreateObject(name);
+        o.transform().SetPosition(p);
+        return o.AddComponent<NavMeshAgent>();
+    }
+    NavigationWorld& navigation() { return world.facility<NavigationWorld>(); }
+    NavPathStatus PathThroughTheWall() {
+        std::vector<glm::vec3> corners;
+        return navigation().CalculatePath({0, 0, -20}, {0, 0, 20}, corners);
+    }
+    // Runs frames until `done` or `seconds` have passed; returns whether `done`.
+    template <class F>
+    bool RunUntil(F done, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+            world.Frame(kFrame);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    World world;
+    NavMeshObstacle* obstacle = nullptr;
+    NavMeshSurface* surface = nullptr;
+};
+
+TEST_F(Level, TheGapIsWalkableExactlyWhileTheObstacleIsOff) {
+    ASSERT_TRUE(surface->Bake());
+    EXPECT_TRUE(obstacle->isCarved()) << "an enabled obstacle is carved by the bake itself";
+    EXPECT_EQ(PathThroughTheWall(), NavPathStatus::Partial);
+
+    obstacle->SetEnabled(false);
+    world.Frame(kFrame);
+    world.Frame(kFrame);
+    EXPECT_TRUE(navigation().upToDate());
+    std::vector<glm::vec3> corners;
+    ASSERT_EQ(navigation().CalculatePath({0, 0, -20}, {0, 0, 20}, corners),
+              NavPathStatus::Complete);
+    EXPECT_NEAR(corners.back().z, 20.0f, 0.1f);
+    for (const glm::vec3& c : corners) EXPECT_LT(std::abs(c.x), 2.0f) << "through the gap";
+
+    obstacle->object().SetActive(true);
+    obstacle->SetEnabled(true);
+    world.Frame(kFrame);
+    world.Frame(kFrame);
+    EXPECT_EQ(PathThroughTheWall(), NavPathStatus::Partial);
+
+    obstacle->object().SetActive(false);
+    world.Frame(kFrame);
+    world.Frame(kFrame);
+    EXPECT_EQ(PathThroughTheWall(), NavPathStatus::Complete) << "deactivating also opens it";
+}
+
+TEST_F(Level, AnObstacleThatMovesCarvesWhereItIsNow) {
+    obstacle->object().transform().SetPosition({0, 1, 10});  // out of the gap
+    ASSERT_TRUE(surface->Bake());
+    EXPECT_EQ(PathThroughTheWall(), NavPathStatus::Complete);
+    obstacle->object().transform().SetPosition({0, 1, 0});
+    world.Frame(kFrame);
+    world.Frame(kFrame);
+    EXPECT_EQ(PathThroughTheWall(), NavPathStatus::Partial);
+}
+
+TEST_F(Level, ALongObstacleIsCarvedAlongItsWholeLength) {
+    // 36 m across the level, turned by 90°: far more than 8 tiles of 12.8 m.
+    obstacle->SetEnabled(false);
+    Object& fence = world.CreateObject("Fence");
+    fence.transform().SetPosition({0, 1, 15});
+    fence.transform().SetEulerAngles({0, 90, 0});
+    auto& long_ = fence.AddComponent<NavMeshObstacle>();
+    long_.size = {1, 2, 42};
+    ASSERT_TRUE(surface->Bake());
+    std::vector<glm::vec3> corners;
+    for (float x : {-18.0f, -9.0f, 0.0f, 9.0f, 18.0f}) {
+        EXPECT_EQ(navigation().CalculatePath({x, 0, 10}, {x, 0, 20}, corners),
+                  NavPathStatus::Partial)
+            << "at x = " << x;
+    }
+}
+
+TEST_F(Level, AnAgentWalksThroughTheGapToItsDestination) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Walker", {-10, 0, -20});
+    agent.stoppingDistance = 0.5f;
+    ASSERT_TRUE(agent.SetDestination({10, 0, 20}));
+    EXPECT_TRUE(agent.hasPath());
+    float closestToWall = 100.0f;
+    bool moving = false;
+    const bool arrived = RunUntil(
+        [&] {
+            const glm::vec3 p = agent.transform().position();
+            if (std::abs(p.z) < 0.5f) closestToWall = std::min(closestToWall, std::abs(p.x));
+            moving = moving || glm::length(agent.velocity()) > 1.0f;
+            return !agent.hasPath();
+        },
+        30.0);
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(moving);
+    EXPECT_LE(glm::distance(agent.transform().position(), glm::vec3(10, 0, 20)), 0.6f);
+    EXPECT_LT(closestToWall, 2.0f) << "crossed the wall's line inside the gap";
+    EXPECT_GT(agent.transform().forward().z, 0.3f) << "turned to face where it walked";
+}
+
+TEST_F(Level, ADestinationOffTheMeshGoesToTheNearestPointOnIt) {
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Walker", {0, 0, 10});
+    ASSERT_TRUE(agent.SetDestination({0, 0, 100}));
+    EXPECT_NEAR(agent.destination().z, 30.0f - 0.5f, 0.35f);
+    ASSERT_TRUE(RunUntil([&] { return !agent.hasPath(); }, 20.0));
+    // Agents keep a radius off the mesh's edges, so it stops within a radius of it.
+    EXPECT_GT(agent.transform().position().z, agent.destination().z - agent.radius - 0.1f);
+}
+
+TEST_F(Level, ResetPathStopsTheAgent) {
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Walker", {0, 0, 5});
+    agent.SetDestination({0, 0, 25});
+    RunUntil([] { return false; }, 0.5);
+    agent.ResetPath();
+    EXPECT_FALSE(agent.hasPath());
+    RunUntil([] { return false; }, 1.0);
+    const glm::vec3 stood = agent.transform().position();
+    RunUntil([] { return false; }, 1.0);
+    EXPECT_LT(glm::distance(agent.transform().position(), stood), 1e-3f);
+    EXPECT_LT(stood.z, 20.0f);
+}
+
+TEST_F(Level, MoveSlidesAlongAWallInsteadOfCrossingIt) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Walker", {5, 0, -2});
+    world.Frame(kFrame);
+    for (int i = 0; i < 20; ++i) {
+        agent.Move({0.3f, 0, 0.3f});  // diagonally into the wall at z -0.5
+        EXPECT_LT(agent.transform().position().z, -0.9f) << "step " << i;
+    }
+    EXPECT_GT(agent.transform().position().x, 9.0f) << "slid along the wall";
+    // Recast rounds the radius up to whole cells and keeps a cell off ledges.
+    EXPECT_NEAR(agent.transform().position().z, -1.0f, 0.3f) << "kept the agent radius away";
+    world.Frame(kFrame);
+    EXPECT_GT(agent.transform().position().x, 9.0f) << "the crowd keeps the moved position";
+}
+
+TEST_F(Level, MoveStopsAtTheMeshsOuterEdge) {
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Walker", {18, 0, 10});
+    for (int i = 0; i < 20; ++i) agent.Move({0.5f, 0, 0});
+    EXPECT_NEAR(agent.transform().position().x, 19.5f, 0.35f);
+}
+
+TEST_F(Level, MovingTheObjectPutsTheAgentThere) {
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Walker", {5, 0, 5});
+    world.Frame(kFrame);
+    agent.transform().SetPosition({-5, 0, 10});
+    world.Frame(kFrame);
+    const glm::vec3 p = agent.transform().position();
+    EXPECT_LT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(-5, 10)), 0.05f);
+    EXPECT_TRUE(agent.Warp({100, 0, 10}));
+    EXPECT_NEAR(agent.transform().position().x, 19.5f, 0.35f) << "warped to the nearest point";
+}
+
+TEST_F(Level, TwoAgentsCrossingPassEachOther) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& a = Agent("A", {0, 0, 5});
+    NavMeshAgent& b = Agent("B", {0, 0, 15});
+    a.SetDestination({0, 0, 15});
+    b.SetDestination({0, 0, 5});
+    float closest = 100.0f;
+    RunUntil(
+        [&] {
+            closest = std::min(closest,
+                               glm::distance(a.transform().position(), b.transform().position()));
+            return !a.hasPath() && !b.hasPath();
+        },
+        20.0);
+    EXPECT_FALSE(a.hasPath());
+    EXPECT_FALSE(b.hasPath());
+    EXPECT_GT(closest, 0.6f) << "they stepped aside instead of walking through each other";
+}
+
+TEST(Navigation, ABakeWithNoWalkableGroundIsEmptyAndAgentsStandStill) {
+    Log::SetEcho(false);
+    Log::Clear();
+    World world;
+    Object& rock = world.CreateObject("Rock");
+    rock.AddComponent<NavMeshSourceTag>().walkable = false;
+    auto& surface = world.CreateObject("Surface").AddComponent<NavMeshSurface>();
+    Object& walker = world.CreateObject("Walker");
+    walker.transform().SetPosition({1, 0, 1});
+    auto& agent = walker.AddComponent<NavMeshAgent>();
+
+    EXPECT_FALSE(surface.Bake());
+    EXPECT_TRUE(Log::Contains(
+        LogLevel::Warning, "Navigation bake: no walkable geometry; the navigation mesh is empty"));
+    EXPECT_FALSE(world.facility<NavigationWorld>().hasMesh());
+    EXPECT_FALSE(agent.SetDestination({5, 0, 5}));
+    agent.Move({1, 0, 0});
+    for (int i = 0; i < 30; ++i) world.Frame(kFrame);
+    EXPECT_EQ(walker.transform().position(), glm::vec3(1, 0, 1));
+    std::vector<glm::vec3> corners;
+    EXPECT_EQ(world.facility<NavigationWorld>().CalculatePath({0, 0, 0}, {1, 0, 1}, corners),
+              NavPathStatus::Invalid);
+    Log::SetEcho(true);
+}
+
+TEST_F(Level, NonFiniteAgentPositionsAreRefusedNamingTheObject) {
+    ASSERT_TRUE(surface->Bake());
+    Object& parent = world.CreateObject("Squad");
+    Object& walker = world.CreateObject("Walker", &parent.transform());
+    walker.transform().SetPosition({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    auto& agent = walker.AddComponent<NavMeshAgent>();
+    world.Frame(kFrame);
+    world.Frame(kFrame);
+    EXPECT_FALSE(agent.isOnNavMesh());
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(
+        Log::Contains(LogLevel::Error,
+                      "NavMeshAgent on \"Squad/Walker\" has a non-finite position; it stays "
+                      "off the navigation mesh until that is fixed"));
+    EXPECT_FALSE(agent.SetDestination({0, 0, 10}));
+    walker.transform().SetPosition({3, 0, 3});
+    world.Frame(kFrame);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_TRUE(agent.SetDestination({0, 0, 10}));
+}
+
+TEST_F(Level, NonFiniteObstaclesAreRefusedUntilFixed) {
+    obstacle->size = {4, std::numeric_limits<float>::infinity(), 1};
+    ASSERT_TRUE(surface->Bake());
+    EXPECT_FALSE(obstacle->isCarved());
+    EXPECT_TRUE(Log::Contains(LogLevel::Error,
+                              "NavMeshObstacle on \"Gate\" has a non-finite position or size; it "
+                              "is not carved until that is fixed"));
+    EXPECT_EQ(PathThroughTheWall(), NavPathStatus::Complete);
+    obstacle->size = {4, 2, 1};
+    world.Frame(kFrame);
+    world.Frame(kFrame);
+    EXPECT_EQ(PathThroughTheWall(), NavPathStatus::Partial);
+}
+
+TEST_F(Level, SourcesOnOtherLayersAreLeftOut) {
+    world.Find("WallLeft")->SetLayer(4);
+    world.Find("WallRight")->SetLayer(4);
+    obstacle->SetEnabled(false);
+    surface->layerMask = ~(1u << 4);
+    ASSERT_TRUE(surface->Bake());
+    std::vector<glm::vec3> corners;
+    ASSERT_EQ(navigation().CalculatePath({-10, 0, -20}, {-10, 0, 20}, corners),
+              NavPathStatus::Complete);
+    EXPECT_EQ(corners.size(), 2u) << "a straight line: the walls were not baked";
+}
+
+class CountingLines final : public DebugLines {
+public:
+    void AddLine(const glm::vec3&, const glm::vec3&, const Color&) override { ++lines; }
+    int lines = 0;
+};
+
+TEST_F(Level, DebugDrawingOutlinesThePolygons) {
+    CountingLines before;
+    navigation().DrawDebug(before);
+    EXPECT_EQ(before.lines, 0);
+    ASSERT_TRUE(surface->Bake());
+    CountingLines after;
+    navigation().DrawDebug(after);
+    EXPECT_GE(after.lines, navigation().polygonCount() * 3);
+}
+
+}  // namespace
+}  // namespace engine
