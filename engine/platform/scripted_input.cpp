@@ -10,6 +10,16 @@ namespace engine {
 
 namespace {
 
+// "text" in quotes, built by appending (g++ 12 warns falsely on "\"" + std::string(...)).
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
 std::string_view Trim(std::string_view s) {
     const auto notSpace = [](char c) { return c != ' ' && c != '\t' && c != '\r'; };
     while (!s.empty() && !notSpace(s.front())) s.remove_prefix(1);
@@ -70,7 +80,7 @@ std::vector<PointerEvent> ScriptedInput::Parse(std::string_view text, const std:
         const std::string_view frame = NextToken(line);
         auto [ptr, ec] = std::from_chars(frame.data(), frame.data() + frame.size(), e.frame);
         if (ec != std::errc() || ptr != frame.data() + frame.size())
-            fail("\"" + std::string(frame) + "\" is not a frame number");
+            fail(Quoted(frame) + " is not a frame number");
         const std::string_view kind = NextToken(line);
         if (kind == "down")
             e.kind = PointerEvent::Kind::Down;
@@ -79,11 +89,11 @@ std::vector<PointerEvent> ScriptedInput::Parse(std::string_view text, const std:
         else if (kind == "up")
             e.kind = PointerEvent::Kind::Up;
         else
-            fail("\"" + std::string(kind) + "\" is not an event");
+            fail(Quoted(kind) + " is not an event");
         const std::string_view x = NextToken(line), y = NextToken(line);
         if (!ParseFloat(x, e.position.x) || !ParseFloat(y, e.position.y))
             fail("the position needs two numbers");
-        if (!Trim(line).empty()) fail("unexpected \"" + std::string(Trim(line)) + "\"");
+        if (!Trim(line).empty()) fail("unexpected " + Quoted(Trim(line)));
         if (!events.empty() && e.frame < events.back().frame)
             fail("frame " + std::to_string(e.frame) + " comes after frame " +
                  std::to_string(events.back().frame));
