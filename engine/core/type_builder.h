@@ -66,6 +66,11 @@ public:
         info_.fields.push_back(std::make_unique<MemberField<T, M>>(std::move(name), member));
         return *this;
     }
+    template <class M, class Base>
+        requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
+    TypeBuilder& Field(std::string name, M Base::*member) {
+        return Field(std::move(name), static_cast<M T::*>(member));
+    }
     // Lower runs first; the default is 0.
     TypeBuilder& CallbackOrder(int order) {
         info_.callbackOrder = order;
