@@ -15,34 +15,38 @@ constexpr int kMaxLoopsPerStep = 16;  // a stall never fires a loop's events mor
 }  // namespace
 
 void Animator::Bind() {
-    if (isBound_) return;
-    isBound_ = true;
-    bound_.resize(states.size());
-    for (std::size_t s = 0; s < states.size(); ++s) {
-        const AnimationClip* clip = states[s].clip.get();
-        if (!clip) {
-            Log::Error("Animator on \"" + object().name() + "\": state \"" + states[s].name +
-                       "\" has no clip");
+    for (std::size_t s = 0; s < states.size(); ++s) BindState(s);
+}
+
+Animator::Bound& Animator::BindState(std::size_t s) {
+    if (bound_.size() != states.size()) bound_.resize(states.size());
+    Bound& b = bound_[s];
+    const AnimationClip* clip = states[s].clip.get();
+    if (b.clip == clip && (clip || b.parts.empty())) return b;
+    b.clip = clip;
+    b.parts.clear();
+    b.fadeFrom.clear();
+    if (!clip) {
+        Log::Error("Animator on \"" + object().name() + "\": state \"" + states[s].name +
+                   "\" has no clip");
+        return b;
+    }
+    const std::string problem = clip->Problem();
+    if (!problem.empty()) Log::Error("Animation clip \"" + clip->path() + "\": " + problem);
+    b.parts.resize(clip->tracks.size());
+    b.fadeFrom.resize(clip->tracks.size());
+    for (std::size_t t = 0; t < clip->tracks.size(); ++t) {
+        const std::string& path = clip->tracks[t].path;
+        Transform* part = path.empty() ? &transform() : transform().Find(path);
+        if (!part) {
+            Log::Error("Animation clip \"" + clip->path() + "\": field tracks[" +
+                       std::to_string(t) + "].path: \"" + path + "\" names no child of \"" +
+                       object().name() + "\"");
             continue;
         }
-        const std::string problem = clip->Problem();
-        if (!problem.empty())
-            Log::Error("Animation clip \"" + clip->path() + "\": " + problem);
-        Bound& b = bound_[s];
-        b.parts.resize(clip->tracks.size());
-        b.fadeFrom.resize(clip->tracks.size());
-        for (std::size_t t = 0; t < clip->tracks.size(); ++t) {
-            const std::string& path = clip->tracks[t].path;
-            Transform* part = path.empty() ? &transform() : transform().Find(path);
-            if (!part) {
-                Log::Error("Animation clip \"" + clip->path() + "\": field tracks[" +
-                           std::to_string(t) + "].path: \"" + path + "\" names no child of \"" +
-                           object().name() + "\"");
-                continue;
-            }
-            b.parts[t] = &part->object();
-        }
+        b.parts[t] = &part->object();
     }
+    return b;
 }
 
 void Animator::Awake() {
@@ -66,11 +70,10 @@ bool Animator::HasState(std::string_view state) const {
 }
 
 const std::string& Animator::currentState() const {
-    return current_ >= 0 ? states[static_cast<std::size_t>(current_)].name : kNone;
+    return current_ >= 0 && static_cast<std::size_t>(current_) < states.size() ? states[static_cast<std::size_t>(current_)].name : kNone;
 }
 
 void Animator::Play(std::string_view state) {
-    Bind();
     int found = -1;
     for (std::size_t i = 0; i < states.size(); ++i)
         if (states[i].name == state) {
@@ -92,7 +95,7 @@ void Animator::Play(std::string_view state) {
     time_ = 0.0f;
     justStarted_ = true;
     ++playSerial_;
-    Bound& b = bound_[static_cast<std::size_t>(found)];
+    Bound& b = BindState(static_cast<std::size_t>(found));
     for (std::size_t i = 0; i < b.parts.size(); ++i)
         if (Object* part = b.parts[i].get()) {
             const Transform& t = part->transform();
@@ -113,10 +116,11 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, std::
 }
 
 void Animator::Advance(float seconds) {
-    if (current_ < 0) return;
+    if (current_ < 0 || static_cast<std::size_t>(current_) >= states.size()) return;
     const AnimatorState& state = states[static_cast<std::size_t>(current_)];
     const AnimationClip* clip = state.clip.get();
     if (!clip || !(clip->length > 0.0f)) return;
+    BindState(static_cast<std::size_t>(current_));
     const float rate = (speed > 0.0f ? speed : 0.0f) * (state.speed > 0.0f ? state.speed : 0.0f);
     const std::uint64_t serial = playSerial_;
     float from = justStarted_ ? -1.0f : time_;
@@ -144,7 +148,7 @@ void Animator::Advance(float seconds) {
 void Animator::PoseParts(float w) {
     const auto index = static_cast<std::size_t>(current_);
     const AnimationClip& clip = *states[index].clip;
-    Bound& b = bound_[index];
+    Bound& b = BindState(index);
     for (std::size_t i = 0; i < clip.tracks.size() && i < b.parts.size(); ++i) {
         Object* part = b.parts[i].get();
         if (!part) continue;

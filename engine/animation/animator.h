@@ -79,16 +79,18 @@ private:
         glm::vec3 scale{1.0f};
     };
     struct Bound {
+        const AnimationClip* clip = nullptr;  // what the parts were found for
         std::vector<Ref<Object>> parts;  // one per track; null when the path names nothing
         std::vector<Pose> fadeFrom;      // the parts' pose when the state began
     };
 
+    // Finds the parts of every state whose clip is new (states may be set after Awake).
     void Bind();
+    Bound& BindState(std::size_t index);
     void FireEvents(const AnimationClip& clip, float from, float to, std::uint64_t serial);
     void PoseParts(float fadeWeight);
 
     std::vector<Bound> bound_;
-    bool isBound_ = false;
     int current_ = -1;
     float time_ = 0.0f;
     bool justStarted_ = false;
