@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-void Push(UiMesh& mesh, const Image& image, const UiVertex* v, std::uint32_t count) {
+void Push(UiMesh& mesh, const Image& image, const UiMeshVertex* v, std::uint32_t count) {
     const Sprite* sprite = image.sprite.get();
     if (mesh.batches.empty() || mesh.batches.back().sprite != sprite) {
         UiBatch b;
@@ -25,9 +25,9 @@ void Push(UiMesh& mesh, const Image& image, const UiVertex* v, std::uint32_t cou
 
 void PushQuad(UiMesh& mesh, const Image& image, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0,
               glm::vec2 uv1, const Color& c) {
-    const UiVertex a{p0, uv0, c}, b{{p1.x, p0.y}, {uv1.x, uv0.y}, c}, d{{p0.x, p1.y}, {uv0.x, uv1.y}, c},
+    const UiMeshVertex a{p0, uv0, c}, b{{p1.x, p0.y}, {uv1.x, uv0.y}, c}, d{{p0.x, p1.y}, {uv0.x, uv1.y}, c},
         e{p1, uv1, c};
-    const UiVertex quad[6] = {a, b, e, a, e, d};
+    const UiMeshVertex quad[6] = {a, b, e, a, e, d};
     Push(mesh, image, quad, 6);
 }
 
@@ -63,18 +63,18 @@ void UiMesh::AddImage(const Image& image, const UiRect& rect, const Color& color
             const float mirror = image.fillClockwise ? 1.0f : -1.0f;
             auto vertex = [&](glm::vec2 n) {  // n in [-1, 1]², y up
                 n.x *= mirror;
-                return UiVertex{{centre.x + n.x * half.x, centre.y - n.y * half.y},
+                return UiMeshVertex{{centre.x + n.x * half.x, centre.y - n.y * half.y},
                                 {(n.x + 1) * 0.5f, (1 - n.y) * 0.5f},
                                 color};
             };
             const float end = fill * 360.0f;
             float from = 0.0f;
-            const UiVertex mid = vertex({0, 0});
+            const UiMeshVertex mid = vertex({0, 0});
             while (from < end) {
                 // Up to the next corner (45°, 135°, ...) or the end of the fill.
                 const float corner = std::floor((from + 45.0f) / 90.0f) * 90.0f + 45.0f;
                 const float to = std::min(corner, end);
-                const UiVertex tri[3] = {mid, vertex(SquareBorder(from)), vertex(SquareBorder(to))};
+                const UiMeshVertex tri[3] = {mid, vertex(SquareBorder(from)), vertex(SquareBorder(to))};
                 Push(*this, image, tri, 3);
                 from = to;
             }

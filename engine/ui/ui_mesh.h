@@ -16,7 +16,7 @@ class Image;
 class Sprite;
 struct UiRect;
 
-struct UiVertex {
+struct UiMeshVertex {
     glm::vec2 position;  ///< [px] top left origin, y down
     glm::vec2 uv;        ///< 0..1 over the sprite, v = 0 at its top row
     Color color;
@@ -31,7 +31,7 @@ struct UiBatch {
 };
 
 struct UiMesh {
-    std::vector<UiVertex> vertices;  // triangles
+    std::vector<UiMeshVertex> vertices;  // triangles
     std::vector<UiBatch> batches;
 
     void Clear() {

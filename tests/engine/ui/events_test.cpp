@@ -135,7 +135,7 @@ TEST_F(UiTest, FilledImagesClampTheirAmountAndCoverTheirShare) {
     mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{});
     ASSERT_EQ(mesh.vertices.size(), 6u);
     float right = 0;
-    for (const UiVertex& v : mesh.vertices) right = std::max(right, v.position.x);
+    for (const UiMeshVertex& v : mesh.vertices) right = std::max(right, v.position.x);
     EXPECT_FLOAT_EQ(right, 50.0f);
     // Radial: a quarter is two triangles (to the corner, then to the side's middle).
     bar.fillMethod = FillMethod::Radial360;
