@@ -13,7 +13,7 @@ namespace {
 void Push(UiMesh& mesh, const Image& image, const UiMeshVertex* v, std::uint32_t count) {
     const Sprite* sprite = image.sprite.get();
     if (mesh.batches.empty() || mesh.batches.back().sprite != sprite) {
-        UiBatch b;
+        UiMeshBatch b;
         b.sprite = sprite;
         b.firstVertex = static_cast<std::uint32_t>(mesh.vertices.size());
         mesh.batches.push_back(b);

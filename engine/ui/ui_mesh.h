@@ -23,7 +23,7 @@ struct UiMeshVertex {
 };
 
 // Consecutive triangles that use one sprite (null: plain colour).
-struct UiBatch {
+struct UiMeshBatch {
     const Sprite* sprite = nullptr;
     const Image* image = nullptr;  ///< the last image that added to the batch
     std::uint32_t firstVertex = 0;
@@ -32,7 +32,7 @@ struct UiBatch {
 
 struct UiMesh {
     std::vector<UiMeshVertex> vertices;  // triangles
-    std::vector<UiBatch> batches;
+    std::vector<UiMeshBatch> batches;
 
     void Clear() {
         vertices.clear();
