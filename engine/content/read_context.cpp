@@ -37,7 +37,7 @@ void ReadContext::DeferReference(const Value& value,
                                  std::function<void(Object&, std::string_view)> assign) {
     auto ref = value.Find("ref");
     if (!ref || !ref->IsString()) Fail("\"ref\" takes a path like \"Body/Axe\"");
-    if (!root_) Fail("references are not allowed here");
+    // The root is often set only once the whole tree is built; resolving checks it.
     pending_.push_back({ref->AsString(), objectPath_, field_, std::move(assign)});
 }
 
@@ -48,6 +48,7 @@ void ReadContext::ResolveReferences() {
         auto objectScope = ObjectScope(p.objectPath);
         auto fieldScope = FieldScope(p.field);
         try {
+            if (!root_) Fail("references are not allowed here");
             std::string_view path = p.path;
             std::string_view typeName;
             if (auto hash = path.find('#'); hash != std::string_view::npos) {

@@ -1,4 +1,10 @@
+#include <filesystem>
+#include <fstream>
+
 #include "tests/engine/ui/ui_fixture.h"
+
+#include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
 
 #include "engine/ui/button.h"
 #include "engine/ui/floating_joystick.h"
@@ -102,6 +108,41 @@ TEST_F(JoystickTest, DisablingItWhileHeldReleasesIt) {
     stick->SetEnabled(false);
     EXPECT_EQ(stick->Direction(), glm::vec2(0.0f));
     EXPECT_FALSE(stick->isHeld());
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// The joystick as content writes it: its ring and knob named by reference inside the scene.
+TEST(JoystickContent, ReferencesInASceneFindTheRingAndTheKnob) {
+    RegisterUiTypes();
+    const auto dir = std::filesystem::temp_directory_path() / "hamlet_joystick_scene";
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/Stick.json") << R"({"objects": [{"name": "Canvas",
+        "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
+        "children": [{"name": "Joystick",
+            "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.6], "sizeDelta": [0, 0]},
+                {"type": "FloatingJoystick", "background": {"ref": "Canvas/Joystick/Ring"},
+                 "handle": {"ref": "Canvas/Joystick/Ring/Knob"}}],
+            "children": [{"name": "Ring", "components": [{"type": "RectTransform", "sizeDelta": [200, 200]}],
+                "children": [{"name": "Knob", "components": [{"type": "RectTransform"}]}]}]}]}]})";
+    const std::string oldRoot = Resources::ContentRoot();
+    Resources::SetContentRoot(dir.string());
+    {
+        World world;
+        SceneManager::LoadSceneNow(world, "scenes/Stick");
+        auto* stick = world.FindObjectOfType<FloatingJoystick>();
+        ASSERT_NE(stick, nullptr);
+        ASSERT_TRUE(stick->background);
+        EXPECT_EQ(stick->background->object().name(), "Ring");
+        EXPECT_EQ(stick->handle->object().name(), "Knob");
+        EXPECT_FLOAT_EQ(stick->radius(), 100.0f);
+    }
+    Resources::SetContentRoot(oldRoot);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
