@@ -32,7 +32,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 class Image : public Graphic {
 public:
     std::shared_ptr<Sprite> sprite;  ///< null draws a plain rectangle of `color`
-    ImageType type = ImageType::Simple;
+    ImageType type = ImageType::Simple;  ///< content: "imageType"
     FillMethod fillMethod = FillMethod::Horizontal;
     bool fillClockwise = true;  ///< radial fill only
 
@@ -43,7 +43,7 @@ public:
     static void Describe(B& type) {
         Graphic::Describe(type);
         type.Field("sprite", &Image::sprite);
-        type.Field("type", &Image::type);
+        type.Field("imageType", &Image::type);  // "type" names the component
         type.Field("fillMethod", &Image::fillMethod);
         type.Field("fillClockwise", &Image::fillClockwise);
         type.Field("fillAmount", &Image::fillAmount_);
