@@ -15,6 +15,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
+#if __has_include("engine/render/text.h")
+#include "engine/render/text.h"
+#define HAMLET_HAS_TEXT 1
+#endif
+
 namespace engine::test {
 namespace {
 
@@ -128,6 +133,21 @@ TEST_F(TweenTest, EveryKindReachesItsEndWithItsCallbacks) {
         EXPECT_EQ(updates, 30) << c.name;  // every frame of the half second
         EXPECT_FALSE(tween.IsActive()) << c.name;
     }
+}
+
+TEST_F(TweenTest, FadesTextLabelsToo) {
+#ifndef HAMLET_HAS_TEXT
+    GTEST_SKIP() << "the text label comes with the rendering facility";
+#else
+    Object& o = world.CreateObject("Price", &canvasObject->transform());
+    o.AddComponent<RectTransform>();
+    Text& label = o.AddComponent<Text>();
+    int completed = 0;
+    Tween::Fade(label, 0.0f, 0.3f).OnComplete([&] { ++completed; });
+    Run(0.35);
+    EXPECT_EQ(label.color.a, 0.0f);
+    EXPECT_EQ(completed, 1);
+#endif
 }
 
 TEST_F(TweenTest, EasesShapeTheWayAndOutQuadIsTheDefault) {

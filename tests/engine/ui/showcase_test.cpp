@@ -2,6 +2,7 @@
 // binary for a look at the picture. Both need the text label and the renderer; a build
 // without them skips.
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,7 +84,9 @@ TEST(UiShowcase, RendersTheBarTheGridAndTheJoystick) {
         {"the bar's warm white panel", 0.5f, 0.035f, {0xfd, 0xf8, 0xee}},
         {"the capacity fill (its left part)", 0.62f, 0.0625f, {0x6f, 0xcf, 0x97}},
         {"the capacity bar's empty part", 0.90f, 0.0625f, {0xd9, 0xcf, 0xbf}},
-        {"a hire button", 0.5f, 0.21f, {0xf7, 0xc9, 0x48}},
+        {"a hire button, beside its icon", 0.41f, 0.29f, {0xf7, 0xc9, 0x48}},
+        {"the radial timer's filled part", 0.87f, 0.182f, {0xf2, 0xc9, 0x4c}},
+        {"the joystick's knob", 0.5f, 0.777f, {0xe8, 0xe2, 0xd6}},
     };
     for (const Probe& p : probes) EXPECT_TRUE(near(at(p.x, p.y), p.rgb)) << p.what;
     stbi_image_free(pixels);
