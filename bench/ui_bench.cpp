@@ -59,13 +59,19 @@ void BM_TweensAndAnimators(benchmark::State& state) {
         engine::Object& o = world.CreateObject("Coin");
         engine::Tween t;
         switch (i % 4) {
-            case 0: t = engine::Tween::Move(o.transform(), {1, 2, 3}, 1.0f); break;
-            case 1: t = engine::Tween::Scale(o.transform(), 0.5f, 0.7f); break;
+            case 0:
+                t = engine::Tween::Move(o.transform(), {1, 2, 3}, 1.0f);
+                break;
+            case 1:
+                t = engine::Tween::Scale(o.transform(), 0.5f, 0.7f);
+                break;
             case 2:
                 t = engine::Tween::Rotate(o.transform(), {0, 720, 0}, 0.9f,
                                           engine::RotateMode::Beyond360);
                 break;
-            case 3: t = engine::Tween::MoveY(o.transform(), 5.0f, 0.5f).OnUpdate([] {}); break;
+            case 3:
+                t = engine::Tween::MoveY(o.transform(), 5.0f, 0.5f).OnUpdate([] {});
+                break;
         }
         // Back and forth for ever, so every one is running in every measured frame.
         t.SetLoops(-1, engine::LoopType::Yoyo).OnComplete([] {});

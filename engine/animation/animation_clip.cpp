@@ -19,7 +19,8 @@ glm::vec3 Vec3Curve::Sample(float time) const {
 }
 
 void Codec<Vec3Curve>::Read(Vec3Curve& out, const Value& v, ReadContext& ctx) {
-    if (!v.IsArray()) ctx.Fail(std::string("expected [[time, [x, y, z]], ...], got ") + v.KindName());
+    if (!v.IsArray())
+        ctx.Fail(std::string("expected [[time, [x, y, z]], ...], got ") + v.KindName());
     out.keys.clear();
     for (std::size_t i = 0; i < v.Size(); ++i) {
         auto scope = ctx.FieldScope(ctx.field() + "[" + std::to_string(i) + "]");
@@ -47,7 +48,8 @@ void Codec<Vec3Curve>::Write(const Vec3Curve& in, Writer& w) {
 }
 
 std::string AnimationClip::Problem() const {
-    if (!(length > 0.0f) || !std::isfinite(length)) return "field length: a clip lasts more than 0 s";
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return "field length: a clip lasts more than 0 s";
     for (std::size_t i = 0; i < events.size(); ++i) {
         if (!(events[i].time >= 0.0f) || events[i].time > length)
             return "field events[" + std::to_string(i) + "].time: an event lies within 0..length";
@@ -61,9 +63,9 @@ void AnimationClip::ReportUnhandled(std::size_t index, const std::string& object
     if (unhandledReported_.size() < events.size()) unhandledReported_.resize(events.size(), false);
     if (index >= events.size() || unhandledReported_[index]) return;
     unhandledReported_[index] = true;
-    Log::Warning("Animation clip \"" + path() + "\": event \"" + events[index].handler +
-                 "\" at " + std::to_string(events[index].time) + " s: no component on \"" +
-                 objectName + "\" handles it");
+    Log::Warning("Animation clip \"" + path() + "\": event \"" + events[index].handler + "\" at " +
+                 std::to_string(events[index].time) + " s: no component on \"" + objectName +
+                 "\" handles it");
 }
 
 }  // namespace engine

@@ -56,8 +56,8 @@ struct AnimationTrack {
 };
 
 struct AnimationEvent {
-    float time = 0.0f;     ///< [s] 0..length
-    std::string handler;   ///< OnMessage name on the animated object's components
+    float time = 0.0f;    ///< [s] 0..length
+    std::string handler;  ///< OnMessage name on the animated object's components
     int argument = 0;
 
     template <class B>

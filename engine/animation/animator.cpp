@@ -70,7 +70,9 @@ bool Animator::HasState(std::string_view state) const {
 }
 
 const std::string& Animator::currentState() const {
-    return current_ >= 0 && static_cast<std::size_t>(current_) < states.size() ? states[static_cast<std::size_t>(current_)].name : kNone;
+    return current_ >= 0 && static_cast<std::size_t>(current_) < states.size()
+               ? states[static_cast<std::size_t>(current_)].name
+               : kNone;
 }
 
 void Animator::Play(std::string_view state) {

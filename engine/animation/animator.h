@@ -80,8 +80,8 @@ private:
     };
     struct Bound {
         const AnimationClip* clip = nullptr;  // what the parts were found for
-        std::vector<Ref<Object>> parts;  // one per track; null when the path names nothing
-        std::vector<Pose> fadeFrom;      // the parts' pose when the state began
+        std::vector<Ref<Object>> parts;       // one per track; null when the path names nothing
+        std::vector<Pose> fadeFrom;           // the parts' pose when the state began
     };
 
     // Finds the parts of every state whose clip is new (states may be set after Awake).

@@ -44,8 +44,8 @@ public:
     // --- Transforms (the target is the transform's object) -----------------------------
     static Tween Move(Transform& target, glm::vec3 position, float duration);       // world
     static Tween LocalMove(Transform& target, glm::vec3 position, float duration);  // local
-    static Tween MoveY(Transform& target, float height, float duration);             // world y
-    static Tween Scale(Transform& target, glm::vec3 scale, float duration);          // local
+    static Tween MoveY(Transform& target, float height, float duration);            // world y
+    static Tween Scale(Transform& target, glm::vec3 scale, float duration);         // local
     static Tween Scale(Transform& target, float scale, float duration);
     static Tween Rotate(Transform& target, glm::vec3 eulerDegrees, float duration,
                         RotateMode mode = RotateMode::Fast);  // world
@@ -58,9 +58,9 @@ public:
     static Tween UiMove(RectTransform& target, glm::vec2 screenPoint, float duration);
     // The alpha of anything with a `Color color` (images, text labels).
     template <class T>
-        requires(std::is_base_of_v<Component, T> &&
-                 std::is_same_v<std::remove_cvref_t<decltype(std::declval<T&>().color)>, Color>)
-    static Tween Fade(T& target, float alpha, float duration) {
+    requires(std::is_base_of_v<Component, T>&& std::is_same_v<
+             std::remove_cvref_t<decltype(std::declval<T&>().color)>, Color>) static Tween
+        Fade(T& target, float alpha, float duration) {
         return Fade(static_cast<Component&>(target), alpha, duration,
                     [](Component& c) -> Color* { return &static_cast<T&>(c).color; });
     }

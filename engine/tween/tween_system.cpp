@@ -15,8 +15,12 @@ namespace engine {
 
 namespace {
 
-glm::vec4 FromQuat(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
+glm::vec4 FromQuat(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+glm::quat ToQuat(const glm::vec4& v) {
+    return glm::quat(v.w, v.x, v.y, v.z);
+}
 
 // Calls a stored callback with the callback moved out of its slot for the call, so the
 // callback may kill its own tween (which clears the slot) without destroying itself.
@@ -38,7 +42,9 @@ void CallStored(Fn& stored, std::uint32_t& generation, Args... args) {
 
 }  // namespace
 
-TweenSystem::TweenSystem(World& world) : world_(world) { Grow(); }
+TweenSystem::TweenSystem(World& world) : world_(world) {
+    Grow();
+}
 
 TweenSystem::~TweenSystem() = default;
 
@@ -161,15 +167,21 @@ void TweenSystem::Apply(Slot& s, float share) {
     const glm::vec4 v = s.from + (s.to - s.from) * share;
     auto transform = [&]() -> Transform& { return static_cast<Object*>(t)->transform(); };
     switch (s.kind) {
-        case Kind::Position: transform().SetPosition(glm::vec3(v)); break;
-        case Kind::LocalPosition: transform().SetLocalPosition(glm::vec3(v)); break;
+        case Kind::Position:
+            transform().SetPosition(glm::vec3(v));
+            break;
+        case Kind::LocalPosition:
+            transform().SetLocalPosition(glm::vec3(v));
+            break;
         case Kind::Height: {
             glm::vec3 p = transform().position();
             p.y = v.x;
             transform().SetPosition(p);
             break;
         }
-        case Kind::Scale: transform().SetLocalScale(glm::vec3(v)); break;
+        case Kind::Scale:
+            transform().SetLocalScale(glm::vec3(v));
+            break;
         case Kind::Rotation:
         case Kind::LocalRotation: {
             glm::quat q;
@@ -190,8 +202,12 @@ void TweenSystem::Apply(Slot& s, float share) {
             static_cast<RectTransform*>(static_cast<Component*>(t))->anchoredPosition =
                 glm::vec2(v);
             break;
-        case Kind::Alpha: s.colorOf(*static_cast<Component*>(t))->a = v.x; break;
-        case Kind::Value: CallStored(s.onValue, s.generation, v.x); break;
+        case Kind::Alpha:
+            s.colorOf(*static_cast<Component*>(t))->a = v.x;
+            break;
+        case Kind::Value:
+            CallStored(s.onValue, s.generation, v.x);
+            break;
     }
 }
 

@@ -37,8 +37,16 @@ private:
     friend class Tween;
 
     enum class Kind : std::uint8_t {
-        Position, LocalPosition, Height, Scale, Rotation, LocalRotation,
-        AnchoredPosition, UiPosition, Alpha, Value,
+        Position,
+        LocalPosition,
+        Height,
+        Scale,
+        Rotation,
+        LocalRotation,
+        AnchoredPosition,
+        UiPosition,
+        Alpha,
+        Value,
     };
     struct Slot {
         std::uint32_t generation = 0;
@@ -56,15 +64,14 @@ private:
         Tween::ColorOf colorOf = nullptr;
         glm::vec4 from{0.0f}, to{0.0f}, end{0.0f};  // `end` as given; `to` as resolved at start
         float duration = 0.0f;
-        float elapsed = 0.0f;  // negative while delayed
+        float elapsed = 0.0f;          // negative while delayed
         std::uint64_t bornInStep = 0;  // made during that Advance: starts at the next
         std::function<void()> onComplete, onUpdate;
         std::function<void(float)> onValue;
     };
     static constexpr std::uint32_t kChunk = 128;
 
-    Tween Create(Kind kind, Tracked* target, bool targetIsComponent, glm::vec4 end,
-                 float duration);
+    Tween Create(Kind kind, Tracked* target, bool targetIsComponent, glm::vec4 end, float duration);
     Slot* Find(std::uint32_t index, std::uint32_t generation);
     int Kill(Tracked& target, bool isObject, bool complete);
     void KillSlot(std::uint32_t index, bool complete);

@@ -9,7 +9,9 @@ void ClickEvent::AddListener(std::function<void()> listener) {
     if (listener) listeners_.push_back(std::move(listener));
 }
 
-void ClickEvent::RemoveAllListeners() { listeners_.clear(); }
+void ClickEvent::RemoveAllListeners() {
+    listeners_.clear();
+}
 
 void ClickEvent::Invoke() const {
     // A copy, so a listener that changes the list (or destroys the button) is safe.

@@ -46,9 +46,15 @@ void EventSystem::Register(Canvas& canvas) {
     Add(canvases_, canvas);
     SortCanvases();
 }
-void EventSystem::Unregister(Canvas& canvas) { Remove(canvases_, canvas); }
-void EventSystem::Register(GridLayoutGroup& grid) { Add(grids_, grid); }
-void EventSystem::Unregister(GridLayoutGroup& grid) { Remove(grids_, grid); }
+void EventSystem::Unregister(Canvas& canvas) {
+    Remove(canvases_, canvas);
+}
+void EventSystem::Register(GridLayoutGroup& grid) {
+    Add(grids_, grid);
+}
+void EventSystem::Unregister(GridLayoutGroup& grid) {
+    Remove(grids_, grid);
+}
 
 void EventSystem::SortCanvases() {
     // Insertion sort: stable, in place, no allocation (sorting orders may change any time).
@@ -90,7 +96,9 @@ Button* EventSystem::ButtonAt(glm::vec2 screenPoint) const {
     return nullptr;
 }
 
-bool EventSystem::PointerOverUI() const { return Raycast(world_.pointer().position) != nullptr; }
+bool EventSystem::PointerOverUI() const {
+    return Raycast(world_.pointer().position) != nullptr;
+}
 
 UiRect EventSystem::safeArea() const {
     if (hasSafeArea_) return safeArea_;

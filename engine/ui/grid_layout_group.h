@@ -13,10 +13,10 @@ namespace engine {
 
 class GridLayoutGroup : public Component {
 public:
-    glm::vec2 cellSize{100.0f};   ///< [canvas units] > 0
-    glm::vec2 spacing{0.0f};      ///< [canvas units] between cells
-    int constraintCount = 1;      ///< columns; values below 1 count as 1
-    glm::vec4 padding{0.0f};      ///< [canvas units] left, right, top, bottom
+    glm::vec2 cellSize{100.0f};  ///< [canvas units] > 0
+    glm::vec2 spacing{0.0f};     ///< [canvas units] between cells
+    int constraintCount = 1;     ///< columns; values below 1 count as 1
+    glm::vec4 padding{0.0f};     ///< [canvas units] left, right, top, bottom
 
     // Places the children now.
     void SetLayout();

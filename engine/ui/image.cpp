@@ -11,8 +11,12 @@ float Clamp01(float v) {
 }
 }  // namespace
 
-float Image::fillAmount() const { return Clamp01(fillAmount_); }
+float Image::fillAmount() const {
+    return Clamp01(fillAmount_);
+}
 
-void Image::SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = Clamp01(amount);
+}
 
 }  // namespace engine

@@ -31,12 +31,12 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 // (vertical), or clockwise from the top (radial).
 class Image : public Graphic {
 public:
-    std::shared_ptr<Sprite> sprite;  ///< null draws a plain rectangle of `color`
+    std::shared_ptr<Sprite> sprite;      ///< null draws a plain rectangle of `color`
     ImageType type = ImageType::Simple;  ///< content: "imageType"
     FillMethod fillMethod = FillMethod::Horizontal;
     bool fillClockwise = true;  ///< radial fill only
 
-    float fillAmount() const;     ///< 0..1
+    float fillAmount() const;          ///< 0..1
     void SetFillAmount(float amount);  // clamped to 0..1; NaN counts as 0
 
     template <class B>

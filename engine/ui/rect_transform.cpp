@@ -41,7 +41,9 @@ RectTransform::Layout RectTransform::ResolveIn(const Layout& parent) const {
     return out;
 }
 
-Canvas* RectTransform::canvas() const { return const_cast<Canvas*>(Resolve().canvas); }
+Canvas* RectTransform::canvas() const {
+    return const_cast<Canvas*>(Resolve().canvas);
+}
 
 RectTransform* RectTransform::parentRect() const {
     if (object().GetComponent<Canvas>()) return nullptr;
@@ -52,9 +54,13 @@ RectTransform* RectTransform::parentRect() const {
     return nullptr;
 }
 
-glm::vec2 RectTransform::size() const { return Resolve().rect.size(); }
+glm::vec2 RectTransform::size() const {
+    return Resolve().rect.size();
+}
 
-UiRect RectTransform::CanvasRect() const { return Resolve().CanvasRect(); }
+UiRect RectTransform::CanvasRect() const {
+    return Resolve().CanvasRect();
+}
 
 UiRect RectTransform::ScreenRect() const {
     const Layout l = Resolve();

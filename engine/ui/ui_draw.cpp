@@ -48,13 +48,15 @@ void DrawUi(World& world, const EventSystem& events) {
         const UiRect screen{{a.x, b.y}, {b.x, a.y}};
         if (const Image* image = o.GetComponent<Image>(); image && image->enabled()) {
             Color color = image->color;
-            if (const Button* button = o.GetComponent<Button>()) color = Multiply(color, button->tint());
+            if (const Button* button = o.GetComponent<Button>())
+                color = Multiply(color, button->tint());
             scratch.mesh.Clear();
             scratch.mesh.AddImage(*image, screen, color);
             scratch.vertices.clear();
             for (const UiMeshVertex& v : scratch.mesh.vertices)
                 scratch.vertices.push_back(UiVertex{v.position, v.uv, v.color});
-            if (!scratch.vertices.empty()) batch.AddTriangles(scratch.vertices, image->sprite.get());
+            if (!scratch.vertices.empty())
+                batch.AddTriangles(scratch.vertices, image->sprite.get());
         }
         if (const Text* text = o.GetComponent<Text>();
             text && text->enabled() && !text->text.empty() && text->color.a > 0.0f) {

@@ -25,8 +25,8 @@ void Push(UiMesh& mesh, const Image& image, const UiMeshVertex* v, std::uint32_t
 
 void PushQuad(UiMesh& mesh, const Image& image, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0,
               glm::vec2 uv1, const Color& c) {
-    const UiMeshVertex a{p0, uv0, c}, b{{p1.x, p0.y}, {uv1.x, uv0.y}, c}, d{{p0.x, p1.y}, {uv0.x, uv1.y}, c},
-        e{p1, uv1, c};
+    const UiMeshVertex a{p0, uv0, c}, b{{p1.x, p0.y}, {uv1.x, uv0.y}, c},
+        d{{p0.x, p1.y}, {uv0.x, uv1.y}, c}, e{p1, uv1, c};
     const UiMeshVertex quad[6] = {a, b, e, a, e, d};
     Push(mesh, image, quad, 6);
 }
@@ -64,8 +64,8 @@ void UiMesh::AddImage(const Image& image, const UiRect& rect, const Color& color
             auto vertex = [&](glm::vec2 n) {  // n in [-1, 1]², y up
                 n.x *= mirror;
                 return UiMeshVertex{{centre.x + n.x * half.x, centre.y - n.y * half.y},
-                                {(n.x + 1) * 0.5f, (1 - n.y) * 0.5f},
-                                color};
+                                    {(n.x + 1) * 0.5f, (1 - n.y) * 0.5f},
+                                    color};
             };
             const float end = fill * 360.0f;
             float from = 0.0f;
@@ -74,7 +74,8 @@ void UiMesh::AddImage(const Image& image, const UiRect& rect, const Color& color
                 // Up to the next corner (45°, 135°, ...) or the end of the fill.
                 const float corner = std::floor((from + 45.0f) / 90.0f) * 90.0f + 45.0f;
                 const float to = std::min(corner, end);
-                const UiMeshVertex tri[3] = {mid, vertex(SquareBorder(from)), vertex(SquareBorder(to))};
+                const UiMeshVertex tri[3] = {mid, vertex(SquareBorder(from)),
+                                             vertex(SquareBorder(to))};
                 Push(*this, image, tri, 3);
                 from = to;
             }

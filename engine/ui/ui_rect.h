@@ -27,7 +27,9 @@ struct UiMap {
     glm::vec2 Invert(glm::vec2 p) const { return (p - offset) / scale; }
     UiRect Apply(const UiRect& r) const;
     // This map after `inner` (inner runs first).
-    UiMap Then(const UiMap& inner) const { return {scale * inner.scale, scale * inner.offset + offset}; }
+    UiMap Then(const UiMap& inner) const {
+        return {scale * inner.scale, scale * inner.offset + offset};
+    }
 };
 
 inline UiRect UiMap::Apply(const UiRect& r) const {

@@ -163,9 +163,10 @@ TEST_F(AnimatorTest, UnhandledEventsAreReportedOncePerClip) {
     for (const LogEntry& e : Log::Entries())
         if (e.message.find("\"Footstep\"") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1u);
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning,
-                              "Animation clip \"clips/Swing\": event \"Footstep\" at 0.200000 s: no "
-                              "component on \"Woodcutter\" handles it"));
+    EXPECT_TRUE(
+        Log::Contains(LogLevel::Warning,
+                      "Animation clip \"clips/Swing\": event \"Footstep\" at 0.200000 s: no "
+                      "component on \"Woodcutter\" handles it"));
 }
 
 TEST_F(AnimatorTest, UnknownStatesAndPartsAreReportedNotFatal) {
@@ -252,7 +253,8 @@ TEST_F(ClipContentTest, BadClipsAndSpritesNameFileObjectAndField) {
     for (const Case& c : cases) {
         const std::string error = ErrorOf(c.path);
         for (const std::string& m : c.mentions)
-            EXPECT_NE(error.find(m), std::string::npos) << c.path << ": " << error << " lacks " << m;
+            EXPECT_NE(error.find(m), std::string::npos)
+                << c.path << ": " << error << " lacks " << m;
     }
 }
 

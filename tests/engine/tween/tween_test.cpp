@@ -51,7 +51,9 @@ public:
     Object* canvasObject = nullptr;
 };
 
-float Distance(glm::vec3 a, glm::vec3 b) { return glm::length(a - b); }
+float Distance(glm::vec3 a, glm::vec3 b) {
+    return glm::length(a - b);
+}
 float Angle(glm::quat a, glm::quat b) {
     return glm::degrees(2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(a, b)))));
 }
@@ -63,57 +65,69 @@ TEST_F(TweenTest, EveryKindReachesItsEndWithItsCallbacks) {
         std::function<Tween(TweenTest&, std::function<bool()>&)> start;
     };
     const Case cases[] = {
-        {"move", [](TweenTest& t, auto& ok) {
+        {"move",
+         [](TweenTest& t, auto& ok) {
              Object& o = t.Thing("A");
              ok = [&o] { return Distance(o.transform().position(), {1, 2, 3}) < 1e-5f; };
              return Tween::Move(o.transform(), {1, 2, 3}, 0.5f);
          }},
-        {"local move under a moved parent", [](TweenTest& t, auto& ok) {
+        {"local move under a moved parent",
+         [](TweenTest& t, auto& ok) {
              Object& parent = t.Thing("P");
              parent.transform().SetPosition({10, 0, 0});
              Object& o = t.world.CreateObject("A", &parent.transform());
              ok = [&o] { return Distance(o.transform().position(), {11, 0, 0}) < 1e-5f; };
              return Tween::LocalMove(o.transform(), {1, 0, 0}, 0.5f);
          }},
-        {"height only", [](TweenTest& t, auto& ok) {
+        {"height only",
+         [](TweenTest& t, auto& ok) {
              Object& o = t.Thing("A");
              o.transform().SetPosition({4, 1, -2});
              ok = [&o] { return Distance(o.transform().position(), {4, 5, -2}) < 1e-5f; };
              return Tween::MoveY(o.transform(), 5, 0.5f);
          }},
-        {"scale", [](TweenTest& t, auto& ok) {
+        {"scale",
+         [](TweenTest& t, auto& ok) {
              Object& o = t.Thing("A");
              ok = [&o] { return Distance(o.transform().localScale(), glm::vec3(0.5f)) < 1e-5f; };
              return Tween::Scale(o.transform(), 0.5f, 0.5f);
          }},
-        {"rotation", [](TweenTest& t, auto& ok) {
+        {"rotation",
+         [](TweenTest& t, auto& ok) {
              Object& o = t.Thing("A");
              ok = [&o] {
                  return Angle(o.transform().rotation(), QuatFromEuler({0, 90, 30})) < 0.1f;
              };
              return Tween::Rotate(o.transform(), {0, 90, 30}, 0.5f);
          }},
-        {"rotation beyond 360", [](TweenTest& t, auto& ok) {
+        {"rotation beyond 360",
+         [](TweenTest& t, auto& ok) {
              Object& o = t.Thing("A");
-             ok = [&o] { return Angle(o.transform().rotation(), QuatFromEuler({0, 400, 0})) < 0.1f; };
+             ok = [&o] {
+                 return Angle(o.transform().rotation(), QuatFromEuler({0, 400, 0})) < 0.1f;
+             };
              return Tween::Rotate(o.transform(), {0, 400, 0}, 0.5f, RotateMode::Beyond360);
          }},
-        {"anchored position", [](TweenTest& t, auto& ok) {
+        {"anchored position",
+         [](TweenTest& t, auto& ok) {
              RectTransform& rt = t.Icon();
              ok = [&rt] { return glm::length(rt.anchoredPosition - glm::vec2(300, -200)) < 1e-4f; };
              return Tween::AnchorPos(rt, {300, -200}, 0.5f);
          }},
-        {"screen position of an element", [](TweenTest& t, auto& ok) {
+        {"screen position of an element",
+         [](TweenTest& t, auto& ok) {
              RectTransform& rt = t.Icon();
              ok = [&rt] { return glm::length(rt.position() - glm::vec2(40, 900)) < 1e-3f; };
              return Tween::UiMove(rt, {40, 900}, 0.5f);
          }},
-        {"image alpha", [](TweenTest& t, auto& ok) {
+        {"image alpha",
+         [](TweenTest& t, auto& ok) {
              Image& image = *t.Icon().object().GetComponent<Image>();
              ok = [&image] { return image.color.a == 0.0f && image.color.r == 1.0f; };
              return Tween::Fade(image, 0.0f, 0.5f);
          }},
-        {"value", [](TweenTest&, auto& ok) {
+        {"value",
+         [](TweenTest&, auto& ok) {
              auto last = std::make_shared<float>(-1.0f);
              ok = [last] { return *last == 30.0f; };
              return Tween::Value(10, 30, 0.5f, [last](float v) { *last = v; });
@@ -181,7 +195,8 @@ TEST_F(TweenTest, EasesShapeTheWayAndOutQuadIsTheDefault) {
 TEST_F(TweenTest, RotationBeyond360TurnsEveryDegreeWhileTheShortWayDoesNot) {
     Object& spinner = Thing("Spinner");
     Object& shortWay = Thing("Short");
-    Tween::Rotate(spinner.transform(), {0, 720, 0}, 1.0f, RotateMode::Beyond360).SetEase(Ease::Linear);
+    Tween::Rotate(spinner.transform(), {0, 720, 0}, 1.0f, RotateMode::Beyond360)
+        .SetEase(Ease::Linear);
     Tween::Rotate(shortWay.transform(), {0, 720, 0}, 1.0f).SetEase(Ease::Linear);
     Run(0.25);  // a quarter of two turns: half a turn
     EXPECT_LT(Distance(spinner.transform().forward(), {0, 0, -1}), 1e-3f);
@@ -216,7 +231,9 @@ TEST_F(TweenTest, KillStopsWhereItIsOrCompletesAtTheEnd) {
         // Tweens of the object itself and of one of its components.
         Object& holder = image.object();
         int completed = 0;
-        Tween::Move(o.transform(), {1, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
+        Tween::Move(o.transform(), {1, 0, 0}, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+            ++completed;
+        });
         Tween::Fade(image, 0.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completed; });
         Run(0.5);
         EXPECT_EQ(Tween::Kill(o.transform(), c.complete), 1);
@@ -243,9 +260,10 @@ TEST_F(TweenTest, KillWithCompletionBeforeTheDelayEndsStillLandsAtTheEnd) {
 TEST_F(TweenTest, ADestroyedTargetEndsItsTweensQuietly) {
     Object& o = Thing("Effector");
     int completed = 0, updates = 0;
-    Tween t = Tween::Move(o.transform(), {1, 1, 1}, 1.0f)
-                  .OnComplete([&] { ++completed; })
-                  .OnUpdate([&] { ++updates; });
+    Tween t =
+        Tween::Move(o.transform(), {1, 1, 1}, 1.0f).OnComplete([&] { ++completed; }).OnUpdate([&] {
+            ++updates;
+        });
     Object& owner = Thing("Owner");
     float value = 0;
     Tween v = Tween::Value(0, 1, 1.0f, [&](float x) { value = x; }).SetTarget(owner);

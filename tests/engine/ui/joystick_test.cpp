@@ -21,11 +21,11 @@ protected:
         area.anchorMin = {0, 0};
         area.anchorMax = {1, 0.6f};
         area.sizeDelta = {0, 0};
-        RectTransform& ring = Fixed("Background", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200},
-                                    &area.object());
+        RectTransform& ring =
+            Fixed("Background", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200}, &area.object());
         ring.object().AddComponent<Image>().raycastTarget = false;
-        RectTransform& knob = Fixed("Handle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80},
-                                    &ring.object());
+        RectTransform& knob =
+            Fixed("Handle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80}, &ring.object());
         stick = &area.object().AddComponent<FloatingJoystick>();
         stick->background = ring;
         stick->handle = knob;
@@ -88,7 +88,8 @@ TEST_F(JoystickTest, PressesOutsideItsAreaOrOnAButtonDoNotStartIt) {
         const char* name;
         glm::vec2 at;
     };
-    for (Case c : {Case{"upper part of the screen", {270, 100}}, Case{"on the button", {50, 910}}}) {
+    for (Case c :
+         {Case{"upper part of the screen", {270, 100}}, Case{"on the button", {50, 910}}}) {
         pointer.Down(c.at);
         Frame();
         pointer.Move(c.at + glm::vec2(40, 0));

@@ -58,15 +58,16 @@ TEST(UiShowcase, RendersTheBarTheGridAndTheJoystick) {
     GTEST_SKIP() << "no renderer in this build";
 #else
     const auto png = std::filesystem::temp_directory_path() / "hamlet_ui_showcase.png";
-    const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") +
-                                HAMLET_BINARY + " --scene scenes/UiShowcase --frames 3 --screenshot " +
-                                png.string() + " > /dev/null 2>&1";
+    const std::string command =
+        std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + HAMLET_BINARY +
+        " --scene scenes/UiShowcase --frames 3 --screenshot " + png.string() + " > /dev/null 2>&1";
     if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no GL context here: " << command;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &n, 4);
     ASSERT_NE(pixels, nullptr);
     auto at = [&](float fx, float fy) {
-        const unsigned char* p = pixels + (static_cast<int>(fy * h) * w + static_cast<int>(fx * w)) * 4;
+        const unsigned char* p =
+            pixels + (static_cast<int>(fy * h) * w + static_cast<int>(fx * w)) * 4;
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
     auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
