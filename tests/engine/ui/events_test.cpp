@@ -3,6 +3,8 @@
 
 #include "tests/engine/ui/ui_fixture.h"
 
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 
@@ -92,6 +94,28 @@ TEST_F(ClickTest, AListenerMayChangeTheListenersAndAThrowingOneIsLogged) {
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Exception in Button.onClick on \"Front\": boom"));
     Tap(At(200, 0), At(200, 0));
     EXPECT_EQ(clicks, std::vector<std::string>{"Front"});  // no listeners left
+}
+
+// A facility that runs after the event system and counts its frames.
+struct LaterFacility : Facility {
+    explicit LaterFacility(World&) {}
+    int Order() const override { return 200; }
+    void AfterUpdate(World&) override { ++frames; }
+    int frames = 0;
+};
+
+TEST_F(ClickTest, AClickMayStartTheFirstTweenOfTheWorld) {
+    // The tween facility is created inside the event system's hook, while the world walks
+    // its facilities; the one after it still runs once a frame.
+    auto& later = world.facility<LaterFacility>();
+    ASSERT_EQ(world.findFacility<TweenSystem>(), nullptr);
+    front->onClick.AddListener(
+        [this] { Tween::Scale(front->transform(), 1.2f, 0.2f).SetEase(Ease::Linear); });
+    Tap(At(200, 0), At(200, 0));
+    ASSERT_NE(world.findFacility<TweenSystem>(), nullptr);
+    for (int i = 0; i < 15; ++i) Frame();
+    EXPECT_FLOAT_EQ(front->transform().localScale().x, 1.2f);
+    EXPECT_EQ(later.frames, 17);
 }
 
 TEST_F(ClickTest, PointerOverUiSeesOnlyRaycastTargets) {
