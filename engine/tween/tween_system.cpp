@@ -78,7 +78,7 @@ Tween TweenSystem::Create(Kind kind, Tracked* target, bool targetIsComponent, gl
     s.end = end;
     s.duration = duration > 0.0f ? duration : 0.0f;
     s.elapsed = 0.0f;
-    s.bornInStep = advancing_ ? step_ : 0;
+    s.serial = nextSerial_++;
     ++active_;
     return Tween(this, index, s.generation);
 }
@@ -249,9 +249,11 @@ void TweenSystem::KillSlot(std::uint32_t index, bool complete) {
 
 int TweenSystem::Kill(Tracked& target, bool isObject, bool complete) {
     int killed = 0;
+    // A completion may start a new tween on the same target: that one lives on.
+    const std::uint64_t before = nextSerial_;
     for (std::uint32_t i = 0; i < count_; ++i) {
         Slot& s = At(i);
-        if (!s.active || !s.hasTarget) continue;
+        if (!s.active || !s.hasTarget || s.serial >= before) continue;
         Tracked* t = s.target.get();
         if (!t) continue;
         bool match = t == &target;
@@ -265,12 +267,11 @@ int TweenSystem::Kill(Tracked& target, bool isObject, bool complete) {
 }
 
 void TweenSystem::Advance(float seconds) {
-    ++step_;
-    advancing_ = true;
+    const std::uint64_t before = nextSerial_;  // tweens made by callbacks start next frame
     const std::uint32_t count = count_;
     for (std::uint32_t i = 0; i < count; ++i) {
         Slot& s = At(i);
-        if (!s.active || s.bornInStep == step_) continue;
+        if (!s.active || s.serial >= before) continue;
         if (s.hasTarget && !s.target) {  // destroyed: ends quietly
             Free(s, i);
             continue;
@@ -304,7 +305,6 @@ void TweenSystem::Advance(float seconds) {
         if (!s.active || s.generation != generation) continue;
         if (done) Finish(i, true);
     }
-    advancing_ = false;
 }
 
 void TweenSystem::AfterUpdate(World& world) {

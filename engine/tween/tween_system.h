@@ -64,8 +64,8 @@ private:
         Tween::ColorOf colorOf = nullptr;
         glm::vec4 from{0.0f}, to{0.0f}, end{0.0f};  // `end` as given; `to` as resolved at start
         float duration = 0.0f;
-        float elapsed = 0.0f;          // negative while delayed
-        std::uint64_t bornInStep = 0;  // made during that Advance: starts at the next
+        float elapsed = 0.0f;      // negative while delayed
+        std::uint64_t serial = 0;  // order of creation: walks skip tweens made during them
         std::function<void()> onComplete, onUpdate;
         std::function<void(float)> onValue;
     };
@@ -90,8 +90,7 @@ private:
     // Slots in chunks that never move, so callbacks may make tweens while others run.
     std::vector<std::unique_ptr<Slot[]>> chunks_;
     std::uint32_t count_ = 0;
-    std::uint64_t step_ = 0;
-    bool advancing_ = false;
+    std::uint64_t nextSerial_ = 1;
     std::vector<std::uint32_t> free_;
     std::size_t active_ = 0;
 };

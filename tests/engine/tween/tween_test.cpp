@@ -248,6 +248,19 @@ TEST_F(TweenTest, KillStopsWhereItIsOrCompletesAtTheEnd) {
     }
 }
 
+TEST_F(TweenTest, ACompletionRunByAKillMayStartTheNextTweenOfTheSameTarget) {
+    Object& o = Thing("A");
+    Tween next;
+    Tween::Move(o.transform(), {1, 0, 0}, 1.0f).OnComplete([&] {
+        next = Tween::Move(o.transform(), {2, 0, 0}, 0.5f);
+    });
+    Run(0.1);
+    EXPECT_EQ(Tween::Kill(o.transform(), true), 1);
+    EXPECT_TRUE(next.IsActive());
+    Run(0.6);
+    EXPECT_NEAR(o.transform().position().x, 2.0f, 1e-5f);
+}
+
 TEST_F(TweenTest, KillWithCompletionBeforeTheDelayEndsStillLandsAtTheEnd) {
     Object& o = Thing("A");
     o.transform().SetPosition({2, 0, 0});
