@@ -1,8 +1,10 @@
 #include "game/register_types.h"
 
+#include "engine/animation/register_animation_types.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/register_render_types.h"
+#include "engine/ui/register_ui_types.h"
 
 namespace game {
 
@@ -10,6 +12,8 @@ void RegisterTypes() {
     engine::RegisterPhysicsTypes();
     engine::RegisterNavigationTypes();
     engine::RegisterRenderTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAnimationTypes();
 }
 
 }  // namespace game

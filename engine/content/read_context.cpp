@@ -50,6 +50,7 @@ void ReadContext::ResolveReferences() {
         auto objectScope = ObjectScope(p.objectPath);
         auto fieldScope = FieldScope(p.field);
         try {
+            if (!root_) Fail("references are not allowed here");
             std::string_view path = p.path;
             std::string_view typeName;
             if (auto hash = path.find('#'); hash != std::string_view::npos) {

@@ -22,12 +22,21 @@ struct TemplateEntry {
     Object* root = nullptr;
 };
 
+std::vector<std::string> DefaultExtraRoots() {
+#ifdef HAMLET_GENERATED_CONTENT_DIR
+    return {HAMLET_GENERATED_CONTENT_DIR};
+#else
+    return {};
+#endif
+}
+
 struct Cache {
     std::string root = HAMLET_DEFAULT_CONTENT_DIR;
     std::map<std::string, TemplateEntry, std::less<>> templates;
     std::map<std::string, std::shared_ptr<Record>, std::less<>> assets;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
     std::vector<std::string> loading;  // the files being built now, to catch cycles
+    std::vector<std::string> extraRoots = DefaultExtraRoots();
     Resources::SpriteLoader spriteLoader;
 };
 
@@ -124,8 +133,24 @@ void Resources::SetContentRoot(std::string directory) {
 
 const std::string& Resources::ContentRoot() { return C().root; }
 
+void Resources::AddContentRoot(std::string directory) {
+    auto& roots = C().extraRoots;
+    if (std::find(roots.begin(), roots.end(), directory) == roots.end())
+        roots.push_back(std::move(directory));
+}
+
+const std::vector<std::string>& Resources::AdditionalRoots() { return C().extraRoots; }
+
 std::string Resources::FilePath(std::string_view path, std::string_view extension) {
-    return (fs::path(C().root) / (std::string(path) + std::string(extension))).string();
+    const std::string name = std::string(path) + std::string(extension);
+    fs::path primary = fs::path(C().root) / name;
+    std::error_code ec;
+    if (C().extraRoots.empty() || fs::exists(primary, ec)) return primary.string();
+    for (const std::string& root : C().extraRoots) {
+        fs::path other = fs::path(root) / name;
+        if (fs::exists(other, ec)) return other.string();
+    }
+    return primary.string();
 }
 
 std::string Resources::ReadText(const std::string& file) {

@@ -28,7 +28,13 @@ public:
     // The content folder; resets the cache.
     static void SetContentRoot(std::string directory);
     static const std::string& ContentRoot();
-    // Full path of a content file: ROOT/PATH.json.
+    // Further folders searched for a file the content folder lacks: files the build
+    // generates, such as the icons rasterised from SVG (the build's generated-content folder
+    // is one from the start). Searched in the order added.
+    static void AddContentRoot(std::string directory);
+    static const std::vector<std::string>& AdditionalRoots();
+    // Full path of a content file: ROOT/PATH.json, or the same file under the first
+    // additional root that has it when ROOT lacks it.
     static std::string FilePath(std::string_view path, std::string_view extension = ".json");
 
     static Object& LoadTemplate(std::string_view path);

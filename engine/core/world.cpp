@@ -407,7 +407,7 @@ void World::PerformSceneLoad() {
     }
     ProcessDestroyQueue();
     delayedDestroys_.clear();
-    for (auto& [type, f] : facilities_) f->SceneUnloaded(*this);
+    ForEachFacility([this](Facility& f) { f.SceneUnloaded(*this); });
     if (build) build(*this);
 }
 
@@ -443,7 +443,7 @@ void World::Frame(double frameSeconds) {
         clock_.inFixedStep = true;
         RunPendingStarts();
         RunList(fixedList_, callbacks::FixedUpdate);
-        for (auto& [type, f] : facilities_) f->PhysicsStep(*this);
+        ForEachFacility([this](Facility& f) { f.PhysicsStep(*this); });
         routines_.SetNow(clock_.time);
         routines_.ResumePhysicsStep();
         clock_.inFixedStep = false;
@@ -455,7 +455,7 @@ void World::Frame(double frameSeconds) {
     // 4. Routines.
     routines_.ResumeFrame(clock_.time);
     // 5. Tweens, animation, agents.
-    for (auto& [type, f] : facilities_) f->AfterUpdate(*this);
+    ForEachFacility([this](Facility& f) { f.AfterUpdate(*this); });
     // 6. LateUpdate.
     RunList(lateList_, callbacks::LateUpdate);
 
@@ -488,7 +488,7 @@ void World::Frame(double frameSeconds) {
     }
 
     // 8. Draw.
-    for (auto& [type, f] : facilities_) f->Draw(*this);
+    ForEachFacility([this](Facility& f) { f.Draw(*this); });
     // 9. Destroy.
     if (!destroyQueue_.empty() || !destroyComponentQueue_.empty() || listsHaveHoles_)
         ProcessDestroyQueue();
@@ -504,6 +504,10 @@ void World::Delay(double seconds, std::function<void()> task) {
 }
 
 void World::AddFacility(std::type_index type, std::unique_ptr<Facility> f) {
+    if (facilityWalks_ > 0) {
+        facilitiesAdded_.emplace_back(type, std::move(f));
+        return;
+    }
     const int order = f->Order();
     auto at = std::find_if(facilities_.begin(), facilities_.end(),
                            [order](const auto& e) { return e.second->Order() > order; });

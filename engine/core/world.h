@@ -148,6 +148,10 @@ private:
     std::vector<Component*>& RefreshList();
     void SetWorldOnTree(Object& root);
     void AddFacility(std::type_index type, std::unique_ptr<Facility> f);
+    // Runs `hook` on every facility in order. A facility created inside a hook joins the
+    // list after the walk, so none runs twice or is skipped.
+    template <class Hook>
+    void ForEachFacility(Hook hook);
 
     WorldSettings settings_;
     ObjectStore store_;
@@ -179,6 +183,8 @@ private:
     glm::ivec2 screenSize_;
     RoutineScheduler routines_;
     std::vector<std::pair<std::type_index, std::unique_ptr<Facility>>> facilities_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Facility>>> facilitiesAdded_;
+    int facilityWalks_ = 0;  // hooks running now
 };
 
 // Static helpers on the current world.
@@ -238,7 +244,20 @@ template <class F>
 F* World::findFacility() const {
     for (auto& [type, f] : facilities_)
         if (type == typeid(F)) return static_cast<F*>(f.get());
+    for (auto& [type, f] : facilitiesAdded_)
+        if (type == typeid(F)) return static_cast<F*>(f.get());
     return nullptr;
+}
+
+template <class Hook>
+void World::ForEachFacility(Hook hook) {
+    ++facilityWalks_;
+    for (auto& entry : facilities_) hook(*entry.second);
+    if (--facilityWalks_ == 0 && !facilitiesAdded_.empty()) {
+        auto added = std::move(facilitiesAdded_);
+        facilitiesAdded_.clear();
+        for (auto& [type, f] : added) AddFacility(type, std::move(f));
+    }
 }
 
 void LogCallbackException(const Component& c, const char* callback, const char* what);

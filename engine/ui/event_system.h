@@ -1,0 +1,90 @@
+#pragma once
+// EventSystem: the user interface's part of the frame loop (a facility).
+//
+// After Update it lays out grids and delivers clicks: a press and a release of the pointer
+// on the same topmost button click it (the topmost raycast target under the pointer
+// decides, and the button is the first enabled one on it or above it). At Draw it lays out
+// again and builds the frame's UI mesh in hierarchy order (a parent before its children,
+// canvases by sorting order), which the renderer draws over the scene.
+//
+// Canvases and grids register themselves while enabled.
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/facility.h"
+#include "engine/core/ref.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_mesh.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class Graphic;
+class GridLayoutGroup;
+class Object;
+class World;
+
+class EventSystem : public Facility {
+public:
+    explicit EventSystem(World& world);
+    int Order() const override { return 100; }  // after tweens and animation
+
+    // --- Hit tests ------------------------------------------------------------------------
+    // The topmost enabled raycast target under a screen point; null when none.
+    Graphic* Raycast(glm::vec2 screenPoint) const;
+    // The button a press at that point goes to; null when none.
+    Button* ButtonAt(glm::vec2 screenPoint) const;
+    // Whether the pointer is over a raycast target now.
+    bool PointerOverUI() const;
+
+    // --- Safe area --------------------------------------------------------------------------
+    // The part of the screen clear of notches and rounded corners, in screen pixels. The
+    // window sets it where the platform reports one; it defaults to the whole screen.
+    UiRect safeArea() const;
+    void SetSafeArea(const UiRect& screenPixels);
+    void ResetSafeArea() { hasSafeArea_ = false; }
+
+    // --- Walking the interface --------------------------------------------------------------
+    // Calls visit(object, layout, canvas) for every active object under every enabled
+    // canvas, in drawing order. Objects without a RectTransform pass their parent's layout on.
+    template <class Visit>
+    void Walk(Visit&& visit) const;
+    // Lays out every enabled grid now.
+    void LayoutGrids();
+    // The mesh built at the last Draw.
+    const UiMesh& mesh() const { return mesh_; }
+    void BuildMesh(UiMesh& out) const;
+
+    void AfterUpdate(World& world) override;
+    void Draw(World& world) override;
+
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+    void Register(GridLayoutGroup& grid);
+    void Unregister(GridLayoutGroup& grid);
+
+private:
+    template <class Visit>
+    void WalkObject(Object& object, const RectTransform::Layout& parent, const Canvas& canvas,
+                    Visit& visit) const;
+    void SortCanvases();
+
+    World& world_;
+    std::vector<Canvas*> canvases_;
+    std::vector<GridLayoutGroup*> grids_;
+    Ref<Button> pressed_;
+    bool hasSafeArea_ = false;
+    UiRect safeArea_;
+    UiMesh mesh_;
+};
+
+// Whether the current world's pointer is over the user interface.
+bool PointerOverUI();
+
+}  // namespace engine
+
+#include "engine/ui/event_system_inl.h"

@@ -1,0 +1,178 @@
+#include <string>
+#include <vector>
+
+#include "tests/engine/ui/ui_fixture.h"
+
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+
+namespace engine::test {
+namespace {
+
+// Two buttons that overlap in the middle; "Front" is drawn later, so it is on top.
+class ClickTest : public UiTest {
+protected:
+    ClickTest() {
+        back = &MakeButton("Back", {-100, 0});
+        front = &MakeButton("Front", {100, 0});
+        // A label-like image over everything that lets the pointer through.
+        RectTransform& glass = Fixed("Glass", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 1000});
+        glass.object().AddComponent<Image>().raycastTarget = false;
+        Frame();
+    }
+    Button& MakeButton(const char* name, glm::vec2 at) {
+        RectTransform& rt = Fixed(name, {0.5f, 0.5f}, {0.5f, 0.5f}, at, {300, 200});
+        rt.object().AddComponent<Image>();
+        Button& b = rt.object().AddComponent<Button>();
+        b.onClick.AddListener([this, name] { clicks.push_back(name); });
+        return b;
+    }
+    // Screen pixels of a canvas point relative to the centre (540 × 960 screen: half scale).
+    glm::vec2 At(float x, float y) const { return {270 + x * 0.5f, 480 - y * 0.5f}; }
+    void Tap(glm::vec2 down, glm::vec2 up) {
+        pointer.Down(down);
+        Frame();
+        pointer.Up(up);
+        Frame();
+    }
+
+    Button* back = nullptr;
+    Button* front = nullptr;
+    std::vector<std::string> clicks;
+};
+
+TEST_F(ClickTest, PressAndReleaseOnTheSameTopmostButtonClicksOnlyIt) {
+    struct Case {
+        const char* name;
+        glm::vec2 down, up;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"overlap: the one on top", At(0, 0), At(0, 0), {"Front"}},
+        {"only the back one is under the pointer", At(-200, 0), At(-200, 0), {"Back"}},
+        {"released on another button", At(-200, 0), At(200, 0), {}},
+        {"released off every button", At(200, 0), At(200, 300), {}},
+        {"pressed on nothing, released on a button", At(0, 400), At(200, 0), {}},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        Tap(c.down, c.up);
+        EXPECT_EQ(clicks, c.want) << c.name;
+    }
+}
+
+TEST_F(ClickTest, DisabledOrHiddenButtonsNeverClick) {
+    front->interactable = false;
+    Tap(At(0, 0), At(0, 0));  // the front one still takes the press: nothing under it clicks
+    EXPECT_TRUE(clicks.empty());
+    front->interactable = true;
+    front->object().SetActive(false);
+    Tap(At(0, 0), At(0, 0));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Back"});
+}
+
+TEST_F(ClickTest, HeldButtonShowsThePressedTint) {
+    pointer.Down(At(200, 0));
+    Frame();
+    EXPECT_TRUE(front->isPressed());
+    EXPECT_EQ(front->tint(), front->pressedColor);
+    pointer.Up(At(200, 0));
+    Frame();
+    EXPECT_FALSE(front->isPressed());
+    EXPECT_EQ(front->tint(), Color{});
+}
+
+TEST_F(ClickTest, AListenerMayChangeTheListenersAndAThrowingOneIsLogged) {
+    front->onClick.AddListener([this] {
+        front->onClick.RemoveAllListeners();
+        throw std::runtime_error("boom");
+    });
+    Tap(At(200, 0), At(200, 0));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Front"});
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Exception in Button.onClick on \"Front\": boom"));
+    Tap(At(200, 0), At(200, 0));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Front"});  // no listeners left
+}
+
+// A facility that runs after the event system and counts its frames.
+struct LaterFacility : Facility {
+    explicit LaterFacility(World&) {}
+    int Order() const override { return 200; }
+    void AfterUpdate(World&) override { ++frames; }
+    int frames = 0;
+};
+
+TEST_F(ClickTest, AClickMayStartTheFirstTweenOfTheWorld) {
+    // The tween facility is created inside the event system's hook, while the world walks
+    // its facilities; the one after it still runs once a frame.
+    auto& later = world.facility<LaterFacility>();
+    ASSERT_EQ(world.findFacility<TweenSystem>(), nullptr);
+    front->onClick.AddListener(
+        [this] { Tween::Scale(front->transform(), 1.2f, 0.2f).SetEase(Ease::Linear); });
+    Tap(At(200, 0), At(200, 0));
+    ASSERT_NE(world.findFacility<TweenSystem>(), nullptr);
+    for (int i = 0; i < 15; ++i) Frame();
+    EXPECT_FLOAT_EQ(front->transform().localScale().x, 1.2f);
+    EXPECT_EQ(later.frames, 17);
+}
+
+TEST_F(ClickTest, PointerOverUiSeesOnlyRaycastTargets) {
+    pointer.Move(At(0, 0));
+    Frame();
+    EXPECT_TRUE(PointerOverUI());
+    pointer.Move(At(0, 400));  // only the glass, which lets the pointer through
+    Frame();
+    EXPECT_FALSE(PointerOverUI());
+}
+
+TEST_F(ClickTest, MeshDrawsInHierarchyOrder) {
+    const UiMesh& mesh = world.facility<EventSystem>().mesh();
+    ASSERT_EQ(mesh.vertices.size(), 18u);  // three rectangles
+    // Back, then front, then the glass: each later one over the earlier.
+    EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 145.0f);  // back: 270 + (-100 - 150) / 2
+    EXPECT_FLOAT_EQ(mesh.vertices[6].position.x, 245.0f);  // front: 270 + (100 - 150) / 2
+    EXPECT_FLOAT_EQ(mesh.vertices[12].position.x, 20.0f);  // glass: 270 - 500 / 2
+}
+
+TEST_F(UiTest, SafeAreaDefaultsToTheWholeScreen) {
+    EventSystem& events = world.facility<EventSystem>();
+    EXPECT_EQ(events.safeArea(), (UiRect{{0, 0}, {540, 960}}));
+    events.SetSafeArea({{0, 40}, {540, 930}});
+    EXPECT_EQ(events.safeArea(), (UiRect{{0, 40}, {540, 930}}));
+}
+
+TEST_F(UiTest, FilledImagesClampTheirAmountAndCoverTheirShare) {
+    RectTransform& rt = Fixed("Bar", {0, 0}, {0, 0}, {0, 0}, {400, 100});
+    Image& bar = rt.object().AddComponent<Image>();
+    bar.type = ImageType::Filled;
+    struct Case {
+        float amount, want;
+    };
+    for (Case c : {Case{-0.5f, 0.0f}, Case{0.25f, 0.25f}, Case{1.7f, 1.0f}}) {
+        bar.SetFillAmount(c.amount);
+        EXPECT_FLOAT_EQ(bar.fillAmount(), c.want) << c.amount;
+    }
+    bar.SetFillAmount(0.25f);
+    UiMesh mesh;
+    mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{});
+    ASSERT_EQ(mesh.vertices.size(), 6u);
+    float right = 0;
+    for (const UiMeshVertex& v : mesh.vertices) right = std::max(right, v.position.x);
+    EXPECT_FLOAT_EQ(right, 50.0f);
+    // Radial: a quarter is two triangles (to the corner, then to the side's middle).
+    bar.fillMethod = FillMethod::Radial360;
+    mesh.Clear();
+    mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{});
+    ASSERT_EQ(mesh.vertices.size(), 6u);
+    EXPECT_FLOAT_EQ(mesh.vertices.back().position.x, 200.0f);  // right side, halfway down
+    EXPECT_FLOAT_EQ(mesh.vertices.back().position.y, 25.0f);
+    bar.SetFillAmount(0.0f);
+    mesh.Clear();
+    mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{});
+    EXPECT_TRUE(mesh.vertices.empty());
+}
+
+}  // namespace
+}  // namespace engine::test
