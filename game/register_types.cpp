@@ -1,7 +1,11 @@
 #include "game/register_types.h"
 
+#include "game/framework/register_framework_types.h"
+
 namespace game {
 
-void RegisterTypes() {}
+void RegisterTypes() {
+    Tessam::RegisterFrameworkTypes();
+}
 
 }  // namespace game
