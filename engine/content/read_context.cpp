@@ -37,7 +37,7 @@ void ReadContext::DeferReference(const Value& value,
                                  std::function<void(Object&, std::string_view)> assign) {
     auto ref = value.Find("ref");
     if (!ref || !ref->IsString()) Fail("\"ref\" takes a path like \"Body/Axe\"");
-    if (!root_) Fail("references are not allowed here");
+    if (!root_ && !referencesAllowed_) Fail("references are not allowed here");
     pending_.push_back({ref->AsString(), objectPath_, field_, std::move(assign)});
 }
 
@@ -54,6 +54,7 @@ void ReadContext::ResolveReferences() {
                 typeName = path.substr(hash + 1);
                 path = path.substr(0, hash);
             }
+            if (!root_) Fail("the reference \"" + p.path + "\" has no tree to resolve in");
             Transform* target = path.empty() ? &root_->transform() : root_->transform().Find(path);
             if (!target) Fail("the reference \"" + p.path + "\" names no object");
             p.assign(target->object(), typeName);

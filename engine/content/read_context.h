@@ -58,6 +58,9 @@ public:
     // --- References ---------------------------------------------------------------------
     // The root that {"ref": "A/B"} paths start from; null where references cannot be used.
     void SetReferenceRoot(Object* root) { root_ = root; }
+    // References may be read before the root exists (a tree being built); the root is set
+    // before ResolveReferences.
+    void AllowReferences() { referencesAllowed_ = true; }
     // Queues a reference to be resolved once the whole tree is built. `assign` gets the
     // object the path names, and the component type name after '#', if any.
     void DeferReference(const Value& value, std::function<void(Object&, std::string_view)> assign);
@@ -86,6 +89,7 @@ private:
     std::string field_;
     std::vector<std::string> errors_;
     Object* root_ = nullptr;
+    bool referencesAllowed_ = false;
     std::vector<Pending> pending_;
 };
 

@@ -259,6 +259,7 @@ TemplateEntry BuildTemplate(std::string_view path, ReadContext& ctx) {
     Document doc = Document::Parse(Resources::ReadText(file), file);
     TemplateEntry entry;
     entry.store = std::make_unique<ObjectStore>();
+    ctx.AllowReferences();
     entry.root = &Resources::BuildObject(doc.Root(), *entry.store, nullptr, ctx, "");
     ctx.SetReferenceRoot(entry.root);
     ctx.ResolveReferences();
@@ -378,6 +379,7 @@ std::vector<std::string> Resources::CheckAll() {
                     continue;
                 }
                 Object& holder = store.Create("");
+                ctx.AllowReferences();
                 for (std::size_t i = 0; i < objects.Size(); ++i) {
                     try {
                         BuildObject(objects.At(i), store, &holder, ctx, "");

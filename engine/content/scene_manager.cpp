@@ -44,6 +44,7 @@ void SceneManager::LoadSceneNow(World& world, std::string_view path) {
     const std::string file = Resources::FilePath(path);
     Document doc = Document::Parse(Resources::ReadText(file), file);
     ReadContext ctx(file);
+    ctx.AllowReferences();
     auto objects = doc.Root().Find("objects");
     if (!objects || !objects->IsArray()) ctx.Fail("a scene is {\"objects\": [object, ...]}");
     // Roots are built under a holder so that references between them resolve by path.

@@ -26,7 +26,7 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("type", &GameStateSetuper::type);
+        type.Field("state", &GameStateSetuper::type);  // "type" names the component class
         type.Field("isRestarting", &GameStateSetuper::isRestarting);
         type.Field("useAdditionalScreens", &GameStateSetuper::useAdditionalScreens);
         type.Field("useAdditionalStates", &GameStateSetuper::useAdditionalStates);

@@ -47,7 +47,7 @@ public:
 
     template <class B>
     static void Describe(B& type) {
-        type.Field("type", &UIScreen::type);
+        type.Field("state", &UIScreen::type);  // "type" names the component class
         type.Field("getScreenFromChild", &UIScreen::getScreenFromChild);
         type.Field("screen", &UIScreen::screen);
         type.Field("useBackground", &UIScreen::useBackground);
