@@ -183,7 +183,15 @@ protected:
         engine::Log::Clear();
         engine::Log::SetEcho(false);
         engine::Resources::SetContentRoot(TestContent());
-        world.MakeCurrent();
+        world->MakeCurrent();
+    }
+    // A new world and a fresh process-wide state, for each case of a table.
+    void FreshCase() {
+        Tessam::ResetProcessStateForTests();
+        world.reset();
+        world = std::make_unique<engine::World>();
+        J().Clear();
+        engine::Log::Clear();
     }
     void TearDown() override {
         Tessam::ResetProcessStateForTests();
@@ -191,12 +199,12 @@ protected:
         engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
     }
 
-    void Load(const std::string& scene) { engine::SceneManager::LoadSceneNow(world, scene); }
+    void Load(const std::string& scene) { engine::SceneManager::LoadSceneNow(*world, scene); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Frame(kFrame);
+        for (int i = 0; i < n; ++i) world->Frame(kFrame);
     }
     engine::Object& Find(const std::string& path) {
-        for (engine::Object* root : world.roots()) {
+        for (engine::Object* root : world->roots()) {
             if (root->name() == path) return *root;
             auto slash = path.find('/');
             if (slash != std::string::npos && root->name() == path.substr(0, slash))
@@ -213,7 +221,7 @@ protected:
     }
     std::size_t Errors() const { return engine::Log::Count(engine::LogLevel::Error); }
 
-    engine::World world;
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
 };
 
 }  // namespace probe
