@@ -34,8 +34,8 @@ struct Scene {
         std::vector<engine::Component*> list;
         engine::Object& setuper = world.CreateObject("Game");
         for (int i = 0; i < systems; ++i)
-            list.push_back(&world.CreateObject("System", &setuper.transform())
-                                .AddComponent<CountingSystem>());
+            list.push_back(
+                &world.CreateObject("System", &setuper.transform()).AddComponent<CountingSystem>());
         state = std::make_shared<Tessam::GameState>(Tessam::EGamestate::Game, false,
                                                     std::vector<Tessam::EGamestate>{}, list);
         Tessam::Bootstrap::SetGameStates({state});
