@@ -5,6 +5,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/register_render_types.h"
 #include "engine/ui/register_ui_types.h"
+#include "game/framework/register_framework_types.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void RegisterTypes() {
     engine::RegisterRenderTypes();
     engine::RegisterUiTypes();
     engine::RegisterAnimationTypes();
+    Tessam::RegisterFrameworkTypes();
 }
 
 }  // namespace game

@@ -57,6 +57,7 @@ void ReadContext::ResolveReferences() {
                 typeName = path.substr(hash + 1);
                 path = path.substr(0, hash);
             }
+            if (!root_) Fail("the reference \"" + p.path + "\" has no tree to resolve in");
             Transform* target = path.empty() ? &root_->transform() : root_->transform().Find(path);
             if (!target) Fail("the reference \"" + p.path + "\" names no object");
             p.assign(target->object(), typeName);
