@@ -1,10 +1,12 @@
 #include "game/register_types.h"
 
+#include "engine/terrain/terrain.h"
 #include "game/model/register_model_types.h"
 
 namespace game {
 
 void RegisterTypes() {
+    engine::RegisterTerrainTypes();
     RegisterModelTypes();
 }
 
