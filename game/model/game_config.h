@@ -13,3 +13,6 @@ public:
 };
 
 }  // namespace Tessam
+
+// Game code outside the framework names the shared records without the namespace.
+using Tessam::GameConfig;
