@@ -232,6 +232,21 @@ public:
     // The anchors a preset sets; none for BottomStretch, which only moves the rectangle.
     static std::optional<Anchors> AnchorsOf(AnchorPresets preset);
     static glm::vec2 PivotOf(PivotPresets preset);
+    // Moves a UI rectangle (engine::RectTransform) to (offsetX, offsetY) from its anchors,
+    // then sets the preset's anchors; BottomStretch only moves it.
+    template <class Rect>
+    static void SetAnchor(Rect& source, AnchorPresets allign, int offsetX, int offsetY) {
+        source.anchoredPosition =
+            glm::vec2(static_cast<float>(offsetX), static_cast<float>(offsetY));
+        if (auto anchors = AnchorsOf(allign)) {
+            source.anchorMin = anchors->min;
+            source.anchorMax = anchors->max;
+        }
+    }
+    template <class Rect>
+    static void SetPivot(Rect& source, PivotPresets preset) {
+        source.pivot = PivotOf(preset);
+    }
 
 private:
     static void FindChildrenByTagRecursion(engine::Transform& obj, std::string_view Name,

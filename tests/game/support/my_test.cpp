@@ -373,6 +373,21 @@ TEST(MyLayout, AnchorAndPivotPresets) {
     }
     EXPECT_FALSE(My::AnchorsOf(AnchorPresets::BottomStretch)) << "moves the rectangle only";
     EXPECT_EQ(My::PivotOf(PivotPresets::TopRight), glm::vec2(1, 1));
+
+    // The fields of a UI rectangle that the presets set.
+    struct Rect {
+        glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, anchoredPosition{0.0f};
+    } rect;
+    My::SetAnchor(rect, AnchorPresets::HorStretchTop, 12, -40);
+    EXPECT_EQ(rect.anchoredPosition, glm::vec2(12, -40));
+    EXPECT_EQ(rect.anchorMin, glm::vec2(0, 1));
+    EXPECT_EQ(rect.anchorMax, glm::vec2(1, 1));
+    My::SetAnchor(rect, AnchorPresets::BottomStretch, 3, 4);
+    EXPECT_EQ(rect.anchoredPosition, glm::vec2(3, 4));
+    EXPECT_EQ(rect.anchorMin, glm::vec2(0, 1)) << "anchors untouched";
+    EXPECT_EQ(rect.anchorMax, glm::vec2(1, 1));
+    My::SetPivot(rect, PivotPresets::BottomLeft);
+    EXPECT_EQ(rect.pivot, glm::vec2(0, 0));
     EXPECT_EQ(My::PivotOf(PivotPresets::BottomCenter), glm::vec2(0.5f, 0));
 }
 
