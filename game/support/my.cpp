@@ -93,7 +93,9 @@ std::int32_t ToInt(double value) {
 }
 
 std::string TwoDigits(std::int32_t value) {
-    return (value <= 9 ? "0" : "") + std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value <= 9) text.insert(text.begin(), '0');
+    return text;
 }
 
 }  // namespace
