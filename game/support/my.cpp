@@ -454,7 +454,8 @@ std::string My::TimeMinSec(const std::string& /*Result*/, float Timer, bool FPSS
     std::string text = TwoDigits(minutes) + ":" + TwoDigits(seconds);
     if (FPSShow) {
         const float frame = FrameTime();
-        text += " " + std::to_string(frame > 0.0f ? ToInt(1.0 / frame) : 0);
+        text += ' ';
+        text += std::to_string(frame > 0.0f ? ToInt(1.0 / frame) : 0);
     }
     return text;
 }
