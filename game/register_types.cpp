@@ -6,6 +6,9 @@
 #include "engine/render/register_render_types.h"
 #include "engine/ui/register_ui_types.h"
 #include "game/framework/register_framework_types.h"
+#include "engine/terrain/terrain.h"
+#include "game/model/register_model_types.h"
+#include "game/support/register_support_types.h"
 
 namespace game {
 
@@ -16,6 +19,9 @@ void RegisterTypes() {
     engine::RegisterUiTypes();
     engine::RegisterAnimationTypes();
     Tessam::RegisterFrameworkTypes();
+    engine::RegisterTerrainTypes();
+    RegisterModelTypes();
+    RegisterSupportTypes();
 }
 
 }  // namespace game

@@ -200,7 +200,14 @@ struct Codec<std::vector<T>> {
         out.resize(v.Size());
         for (std::size_t i = 0; i < v.Size(); ++i) {
             auto scope = ctx.FieldScope(ctx.field() + "[" + std::to_string(i) + "]");
-            Codec<T>::Read(out[i], v.At(i), ctx);
+            if constexpr (std::is_same_v<T, bool>) {
+                // std::vector<bool> hands out proxies, not bool&.
+                bool item = false;
+                Codec<bool>::Read(item, v.At(i), ctx);
+                out[i] = item;
+            } else {
+                Codec<T>::Read(out[i], v.At(i), ctx);
+            }
         }
     }
     static void Write(const std::vector<T>& in, Writer& w) {

@@ -68,6 +68,8 @@ void ReadContext::ResolveReferences() {
 }
 
 std::shared_ptr<Record> ReadContext::LoadAsset(std::string_view path) {
+    // A saved record names no content: it is read from the player's data, not ours.
+    if (mode_ == Mode::Lenient) Fail("a saved record cannot load an asset");
     try {
         return Resources::LoadAsset(path);
     } catch (const ContentError& e) {
@@ -76,6 +78,8 @@ std::shared_ptr<Record> ReadContext::LoadAsset(std::string_view path) {
 }
 
 Object& ReadContext::LoadTemplate(std::string_view path) {
+    // A saved record names no content: it is read from the player's data, not ours.
+    if (mode_ == Mode::Lenient) Fail("a saved record cannot load a template");
     try {
         return Resources::LoadTemplate(path);
     } catch (const ContentError& e) {
@@ -84,6 +88,8 @@ Object& ReadContext::LoadTemplate(std::string_view path) {
 }
 
 std::shared_ptr<Sprite> ReadContext::LoadSprite(std::string_view path) {
+    // A saved record names no content: it is read from the player's data, not ours.
+    if (mode_ == Mode::Lenient) Fail("a saved record cannot load a sprite");
     try {
         return Resources::LoadSprite(path);
     } catch (const ContentError& e) {

@@ -21,9 +21,10 @@ public:
     void Read(void* owner, const Value& value, ReadContext& context) const override {
         auto scope = context.FieldScope(context.field().empty() ? name()
                                                                 : context.field() + "." + name());
-        if constexpr (std::is_copy_assignable_v<M> && !Codec<M>::kReference) {
+        if constexpr (std::is_copy_assignable_v<M>) {
             if (context.mode() == ReadContext::Mode::Lenient) {
-                // A value of the wrong kind leaves the field as it was.
+                // A value of the wrong kind leaves the field as it was. Lenient reads never
+                // defer references, so fields holding references may be staged too.
                 M staged = Self(owner);
                 Codec<M>::Read(staged, value, context);
                 Self(owner) = std::move(staged);

@@ -1,0 +1,24 @@
+#include "game/support/billboard.h"
+
+#include "engine/core/world.h"
+
+void Billboard::Start() {
+    if (camera) return;
+    for (engine::Object* tagged : object().world()->FindObjectsWithTag("MainCamera")) {
+        camera = tagged;
+        return;
+    }
+}
+
+void Billboard::LateUpdate() {
+    if (!camera) return;
+    const engine::Transform& view = camera->transform();
+    const glm::vec3 forward = view.forward();
+    // Forward along the camera's, up as close to the world's up as that allows; a camera
+    // looking straight down or up lends its own up.
+    glm::vec3 up(0.0f, 1.0f, 0.0f);
+    if (glm::length(glm::cross(up, forward)) < 1e-6f) up = view.up();
+    const glm::vec3 x = glm::normalize(glm::cross(up, forward));
+    const glm::vec3 y = glm::cross(forward, x);
+    transform().SetRotation(glm::normalize(glm::quat_cast(glm::mat3(x, y, forward))));
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// The support components, for content.
+void RegisterSupportTypes();
+
+}  // namespace game
