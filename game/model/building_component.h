@@ -21,7 +21,8 @@ public:
 
     template <class B>
     static void Describe(B& t) {
-        t.Field("type", &BuildingComponent::type);
+        // "type" names the component class in content, so the building kind is "buildingType".
+        t.Field("buildingType", &BuildingComponent::type);
         t.Field("characterType", &BuildingComponent::characterType);
         t.Field("spawnPoint", &BuildingComponent::spawnPoint);
     }
