@@ -15,10 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
-#if __has_include("engine/render/text.h")
 #include "engine/render/text.h"
-#define HAMLET_HAS_TEXT 1
-#endif
 
 namespace engine::test {
 namespace {
@@ -150,9 +147,6 @@ TEST_F(TweenTest, EveryKindReachesItsEndWithItsCallbacks) {
 }
 
 TEST_F(TweenTest, FadesTextLabelsToo) {
-#ifndef HAMLET_HAS_TEXT
-    GTEST_SKIP() << "the text label comes with the rendering facility";
-#else
     Object& o = world.CreateObject("Price", &canvasObject->transform());
     o.AddComponent<RectTransform>();
     Text& label = o.AddComponent<Text>();
@@ -161,7 +155,6 @@ TEST_F(TweenTest, FadesTextLabelsToo) {
     Run(0.35);
     EXPECT_EQ(label.color.a, 0.0f);
     EXPECT_EQ(completed, 1);
-#endif
 }
 
 TEST_F(TweenTest, EasesShapeTheWayAndOutQuadIsTheDefault) {

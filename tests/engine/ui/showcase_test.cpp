@@ -1,6 +1,5 @@
 // The UI showcase scene: loaded headless (its layout and joystick), and rendered by the real
-// binary for a look at the picture. Both need the text label and the renderer; a build
-// without them skips.
+// binary for a look at the picture.
 
 #include <array>
 #include <cstdlib>
@@ -19,19 +18,13 @@
 #include "engine/ui/floating_joystick.h"
 #include "engine/ui/register_ui_types.h"
 
-#if __has_include("engine/render/register_render_types.h")
-#include "engine/render/register_render_types.h"
-#define HAMLET_HAS_RENDERER 1
 #include <stb_image.h>
-#endif
+#include "engine/render/register_render_types.h"
 
 namespace engine::test {
 namespace {
 
 TEST(UiShowcase, LoadsAndLaysOutHeadless) {
-#ifndef HAMLET_HAS_RENDERER
-    GTEST_SKIP() << "the showcase's labels need the text label of the rendering facility";
-#else
     RegisterUiTypes();
     RegisterAnimationTypes();
     RegisterRenderTypes();
@@ -50,17 +43,15 @@ TEST(UiShowcase, LoadsAndLaysOutHeadless) {
     EXPECT_GT(fourth.min.y, first.max.y);
     EXPECT_NE(world.FindObjectOfType<FloatingJoystick>(), nullptr);
     EXPECT_FALSE(world.facility<EventSystem>().mesh().vertices.empty());
-#endif
 }
 
 TEST(UiShowcase, RendersTheBarTheGridAndTheJoystick) {
-#ifndef HAMLET_HAS_RENDERER
-    GTEST_SKIP() << "no renderer in this build";
-#else
     const auto png = std::filesystem::temp_directory_path() / "hamlet_ui_showcase.png";
     const std::string command =
-        std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + HAMLET_BINARY +
-        " --scene scenes/UiShowcase --frames 3 --screenshot " + png.string() + " > /dev/null 2>&1";
+        std::string(
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
+        HAMLET_BINARY + " --scene scenes/UiShowcase --frames 3 --screenshot " + png.string() +
+        " > /dev/null 2>&1";
     if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no GL context here: " << command;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &n, 4);
@@ -91,7 +82,6 @@ TEST(UiShowcase, RendersTheBarTheGridAndTheJoystick) {
     };
     for (const Probe& p : probes) EXPECT_TRUE(near(at(p.x, p.y), p.rgb)) << p.what;
     stbi_image_free(pixels);
-#endif
 }
 
 }  // namespace
