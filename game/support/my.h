@@ -21,6 +21,7 @@
 #include "game/support/material_blend.h"
 
 namespace engine {
+class Camera;
 class Terrain;
 }
 
@@ -164,6 +165,28 @@ public:
                                bool SetHeight);
     // The rotation PlaceOnTerrain gives for a forward direction over a surface normal.
     static glm::quat AlongSurface(const glm::quat& rotation, const glm::vec3& normal);
+    // The same against any collider on the mask: a line cast from Range above to Range
+    // below. On a hit, SetAngles tilts onto the hit normal and SetHeight takes the hit's
+    // height; on no hit the height becomes NormalHeight whatever SetHeight says.
+    static void PlaceOnLevel(engine::Transform& transform, std::uint32_t TerrainMask, float Range,
+                             float NormalHeight, bool SetHeight, bool SetAngles);
+
+    // --- Pointer and camera queries --------------------------------------------------------
+    // The scene object under the pointer (or a screen point, x and y in pixels), on a ray
+    // from the main camera (or Cam) against every collider with no distance limit; null
+    // when nothing is hit or there is no camera. The forms with `point` store the hit point,
+    // or (-1000, -1000, -1000) when nothing is hit.
+    static engine::Object* RayCast();
+    static engine::Object* RayCast(const engine::Camera& Cam);
+    static engine::Object* RayCast(const glm::vec3& ScreenPoint);
+    static engine::Object* RayCast(glm::vec3& point);
+    static engine::Object* RayCast(const glm::vec3& ScreenPoint, glm::vec3& point);
+    // Whether the pointer is over a UI raycast target.
+    static bool PointerOverUI();
+    // Whether the target's renderer bounds (or those of every mesh below it) meet the main
+    // camera's (or the given camera's) view; false without a camera.
+    static bool IsVisible(const engine::Object& target);
+    static bool IsVisible(const engine::Object& target, const engine::Camera& camera);
 
     // --- Numbers -------------------------------------------------------------------------
     // Sums in index order; the int sum wraps around like 32-bit arithmetic.
