@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "game/framework/bootstrap.h"
+#include "game/framework/camera_lens_adapter.h"
 #include "game/framework/camera_installer.h"
 #include "game/framework/collision_listener.h"
 #include "game/framework/e_gamestate.h"
@@ -26,6 +27,7 @@ void RegisterFrameworkTypes() {
     Types::Register<GameStateInstaller>("GameStateInstaller");
     Types::Register<GameStateSetuper>("GameStateSetuper");
     Types::Register<UIManager>("UIManager");
+    Types::Register<CameraLensAdapter>("CameraLensAdapter");
     Types::Register<UIScreen>("UIScreen");
     Types::Register<game::LoadingScreen>("LoadingScreen");
     Types::Register<game::TapToStartScreen>("TapToStartScreen");

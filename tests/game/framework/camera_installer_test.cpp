@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "engine/render/camera.h"
 #include "game/framework/camera_installer.h"
+#include "game/framework/camera_lens_adapter.h"
 #include "probes.h"
 
 namespace {
@@ -100,6 +102,17 @@ TEST_F(Cameras, TheClampAppliesToTheTargetAspect) {
     installer.object().SetActive(true);
     Frames(1);
     EXPECT_FLOAT_EQ(a.fov, CameraInstaller::ScaledFieldOfView(60.0f, 0.75f, 0.5625f));
+}
+
+TEST_F(Cameras, TheAdapterResizesTheEngineCameraBesideIt) {
+    engine::Object& o = world->CreateObject("Main Camera");
+    auto& camera = o.AddComponent<engine::Camera>();
+    camera.fieldOfView = 60.0f;
+    o.AddComponent<Tessam::CameraLensAdapter>();
+    auto& installer = Installer(true, true, {720, 960});
+    installer.object().SetActive(true);
+    Frames(1);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, CameraInstaller::ScaledFieldOfView(60.0f, 0.5625f, 0.75f));
 }
 
 }  // namespace
