@@ -22,8 +22,10 @@
 
 namespace engine {
 class Camera;
+class MeshRenderer;
+class Text;
 class Terrain;
-}
+}  // namespace engine
 
 enum class AnchorPresets : std::int32_t {
     TopLeft = 0,
@@ -183,6 +185,21 @@ public:
     static engine::Object* RayCast(const glm::vec3& ScreenPoint, glm::vec3& point);
     // Whether the pointer is over a UI raycast target.
     static bool PointerOverUI();
+
+    // --- Label counters and tween effects -------------------------------------------------
+    // Shows and returns the next integer of a label counting towards `count` (see
+    // ScoreLerpValue). The label must hold an integer: other text is std::invalid_argument.
+    static std::string ScoreLerp(engine::Text& txt, float count, float t);
+    // Counts the label's integer to NewValue over `time` seconds, shown on every step.
+    static void TextScore(engine::Text& Target, std::int32_t NewValue, float time);
+    // Flies Target along a parabola of `height` to Point's current place over `time`
+    // seconds, following Point if it moves; then destroys Target's object with `destroy`.
+    static void ParaMove(engine::Transform& Target, engine::Transform& Point, float time,
+                         float height, bool destroy);
+    // Fades every image and text label of the target and below it to transparent.
+    static void Fade(engine::Transform& target, float time);
+    // The object's own mesh renderer first, then its children's, depth first.
+    static std::vector<engine::MeshRenderer*> GetMeshRendererRecursively(engine::Transform& obj);
     // Whether the target's renderer bounds (or those of every mesh below it) meet the main
     // camera's (or the given camera's) view; false without a camera.
     static bool IsVisible(const engine::Object& target);

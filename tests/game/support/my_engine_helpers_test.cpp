@@ -4,6 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/text.h"
 #include "game/support/my.h"
 
 namespace {
@@ -67,6 +68,58 @@ TEST_F(SceneQueries, PlaceOnLevelSnapsToWhatIsBelowOrToTheNormalHeight) {
     walker.transform().SetPosition({50, 3, 0});
     My::PlaceOnLevel(walker.transform(), ~0u, 10.0f, 0.5f, false, false);
     EXPECT_FLOAT_EQ(walker.transform().position().y, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+class Effects : public ::testing::Test {
+protected:
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(1.0 / 60.0);
+    }
+    engine::World world;
+};
+
+TEST_F(Effects, LabelsCountToTheirNewValue) {
+    engine::Object& o = world.CreateObject("Coins");
+    auto& label = o.AddComponent<engine::Text>();
+    label.text = "10";
+    EXPECT_EQ(My::ScoreLerp(label, 20.0f, 0.5f), "15");
+    EXPECT_EQ(My::ScoreLerp(label, 16.0f, 0.0f), "16") << "always at least one step closer";
+    label.text = "ten";
+    EXPECT_THROW(My::ScoreLerp(label, 20.0f, 0.5f), std::invalid_argument);
+
+    label.text = "0";
+    My::TextScore(label, 40, 0.5f);
+    Frames(40);
+    EXPECT_EQ(label.text, "40");
+}
+
+TEST_F(Effects, ParaMoveFollowsAMovingPointAndMayDestroyTheFlyer) {
+    engine::Object& flyer = world.CreateObject("Coin");
+    engine::Object& goal = world.CreateObject("Bar");
+    goal.transform().SetPosition({10, 0, 0});
+    engine::Ref<engine::Object> flyerRef(flyer);
+    My::ParaMove(flyer.transform(), goal.transform(), 0.5f, 3.0f, false);
+    Frames(10);
+    goal.transform().SetPosition({10, 0, 10});  // the goal moves during the flight
+    Frames(30);
+    EXPECT_NEAR(glm::distance(flyer.transform().position(), goal.transform().position()), 0.0f,
+                1e-3f);
+    My::ParaMove(flyer.transform(), goal.transform(), 0.2f, 1.0f, true);
+    Frames(20);
+    EXPECT_FALSE(flyerRef);
+}
+
+TEST_F(Effects, FadeClearsEveryLabelAndImageBelow) {
+    engine::Object& panel = world.CreateObject("Panel");
+    auto& label = world.CreateObject("Label", &panel.transform()).AddComponent<engine::Text>();
+    My::Fade(panel.transform(), 0.2f);
+    Frames(20);
+    EXPECT_FLOAT_EQ(label.color.a, 0.0f);
+    EXPECT_EQ(My::GetMeshRendererRecursively(panel.transform()).size(), 0u);
 }
 
 }  // namespace
