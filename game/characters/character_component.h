@@ -59,6 +59,10 @@ public:
     glm::vec3 SpawnPos{0.0f};                        ///< [m] enemies: where it was created
     engine::Ref<engine::Image> HealthProgressBar;    ///< the bar's fill; optional
 
+    // Run time, not authored: the attack state's fight check running for this character
+    // (the state asset is shared, so the check belongs here).
+    engine::RoutineHandle FightCheck;
+
     template <class B>
     static void Describe(B& type) {
         type.Field("Type", &CharacterComponent::Type);
