@@ -12,18 +12,17 @@
 
 #include <glm/vec3.hpp>
 
+// The parts' engine headers are included (not only declared): the field description needs
+// complete types wherever a character component is added or registered.
+#include "engine/animation/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/image.h"
 #include "game/model/game_enums.h"
 #include "game/model/player_data.h"
-
-namespace engine {
-class Animator;
-class Collider;
-class Image;
-class NavMeshAgent;
-class ParticleSystem;
-}  // namespace engine
 
 class ToolComponent;
 class FSMComponent;

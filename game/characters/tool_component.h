@@ -7,12 +7,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/physics/collider.h"
+#include "engine/render/particle_system.h"
 #include "game/model/game_enums.h"
-
-namespace engine {
-class Collider;
-class ParticleSystem;
-}  // namespace engine
 
 class CharacterComponent;
 
