@@ -28,23 +28,32 @@
 
 namespace characters_test {
 
-// The pointer for the next frame: down, held, up, or nothing.
+// The pointer for the next frame: down, moved, up, or nothing ([px], top left origin).
 class ScriptedTouch : public engine::InputSource {
 public:
-    void Down() { next = Kind::Down; }
-    void Up() { next = Kind::Up; }
+    void Down(glm::vec2 p = {270, 700}) { next = {Kind::Down, p}; }
+    void Move(glm::vec2 p) { next = {Kind::Move, p}; }
+    void Up() { next = {Kind::Up, position}; }
     void Poll(std::uint64_t, engine::PointerState& s) override {
-        if (next == Kind::Down) s.down = s.held = true;
-        if (next == Kind::Up) {
+        if (next.kind == Kind::None) return;
+        position = next.at;
+        s.position = position;
+        if (next.kind == Kind::Down) s.down = s.held = true;
+        if (next.kind == Kind::Up) {
             s.up = true;
             s.held = false;
         }
-        next = Kind::None;
+        next.kind = Kind::None;
     }
 
 private:
-    enum class Kind { None, Down, Up };
-    Kind next = Kind::None;
+    enum class Kind { None, Down, Move, Up };
+    struct Event {
+        Kind kind = Kind::None;
+        glm::vec2 at{0.0f};
+    };
+    Event next;
+    glm::vec2 position{0.0f};
 };
 
 // A work target whose readiness the test sets.
