@@ -5,6 +5,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/register_render_types.h"
 #include "engine/ui/register_ui_types.h"
+#include "game/characters/register_character_types.h"
 #include "game/framework/register_framework_types.h"
 #include "engine/terrain/terrain.h"
 #include "game/model/register_model_types.h"
@@ -22,6 +23,7 @@ void RegisterTypes() {
     engine::RegisterTerrainTypes();
     RegisterModelTypes();
     RegisterSupportTypes();
+    RegisterCharacterTypes();
 }
 
 }  // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+// What the behaviours do to a character, in one place: animation, collider, distances,
+// the primary pointer's touch, and the enemy test the idle and attack states share.
+
+#include <string_view>
+
+#include "game/characters/state_type.h"
+#include "game/model/game_data.h"
+
+class CharacterComponent;
+
+namespace character_actions {
+
+// Plays an animator state; nothing without an animator.
+void Play(CharacterComponent& character, std::string_view state);
+// The character's own contact volume on or off; nothing without one.
+void EnableCollider(CharacterComponent& character, bool enabled);
+// [m] straight-line distance to the player; 0 without a player.
+float DistanceToPlayer(const CharacterComponent& character, const GameData& game);
+// Whether the player's machine is in `state`.
+bool PlayerIs(const GameData& game, StateType state);
+// Some enemy of GameData.Enemies, in list order, alive (Health > 0) and at most `radius`
+// away (3D). False for an empty list.
+bool AnyEnemyInRadius(const CharacterComponent& character, const GameData& game, float radius);
+// The touch of the primary pointer: began, ended this frame; held now.
+bool TouchBegan();
+bool TouchEnded();
+bool TouchHeld();
+// Stop working and walk with the squad: collider off, isRunning set, Moving requested.
+void LeaveWorkForMoving(CharacterComponent& character);
+
+}  // namespace character_actions

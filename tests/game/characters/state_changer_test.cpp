@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "character_fixture.h"
+#include "game/characters/state_changer_system.h"
+#include "game/model/game_signals.h"
+
+namespace characters_test {
+namespace {
+
+// The foreman with the records a game state would inject, ticked every frame.
+class Foreman : public StateChangerSystem {
+public:
+    void Inject(std::shared_ptr<GameData> g, std::shared_ptr<PlayerData> p) {
+        game = std::move(g);
+        player = std::move(p);
+    }
+};
+
+class StateChangerTest : public CharacterWorld {
+protected:
+    void SetUp() override {
+        CharacterWorld::SetUp();
+        engine::Object& o = world.CreateObject("StateChangerSystem");
+        foreman = &o.AddComponent<Foreman>();
+        foreman->Inject(game, playerData);
+        foreman->OnInit();
+        o.AddComponent<Ticker>().tick = [this] { foreman->OnUpdate(); };
+    }
+
+    void Contact(InteractablesComponent& target, CharacterComponent& c) {
+        engine::Signals::Get<OnObjectCollideSignal>().Dispatch(&target, &c);
+    }
+    void Leave(InteractablesComponent& target, CharacterComponent& c) {
+        engine::Signals::Get<OnObjectExitColliderSignal>().Dispatch(&target, &c);
+    }
+    // The touch ends; the next physics step lets the foreman assign the work.
+    void Stop() {
+        touch.Up();
+        Frames(2);
+    }
+
+    Foreman* foreman = nullptr;
+};
+
+TEST_F(StateChangerTest, TheWorkTableHasAStateForEveryKindButTheSquadsOwn) {
+    const std::map<InteractablesType, StateType> expected{
+        {InteractablesType::Culture, StateType::Harvesting},
+        {InteractablesType::Resource, StateType::Cut},
+        {InteractablesType::Enemy, StateType::Attack},
+    };
+    EXPECT_EQ(foreman->WorkTable(), expected);
+}
+
+TEST_F(StateChangerTest, TheLeashHoldsAt1p3AndPullsAt1p4) {
+    auto& player = MakePlayer({0, 0, 0});
+    auto& near = MakeWorker(CharacterType::Farmer, {1.3f, 0, 0});
+    auto& far = MakeWorker(CharacterType::Carrier, {0, 0, 1.4f});
+    Frames(1);
+    EXPECT_EQ(StateOf(near), StateType::Idle);
+    EXPECT_EQ(StateOf(far), StateType::Chase);
+    EXPECT_EQ(StateOf(player), StateType::Idle);
+}
+
+TEST_F(StateChangerTest, AStopAssignsTheMatchingWorkersAndStandsTheRest) {
+    struct Case {
+        const char* what;
+        InteractablesType kind;
+        int carried;  // of 10
+        StateType player, farmer, woodcutter, soldier, carrier;
+    };
+    using S = StateType;
+    const Case cases[] = {
+        {"a field, room left", InteractablesType::Culture, 9, S::Harvesting, S::Harvesting, S::Idle,
+         S::Idle, S::Idle},
+        {"a field, inventory full", InteractablesType::Culture, 10, S::Idle, S::Idle, S::Idle,
+         S::Idle, S::Idle},
+        {"a tree, room left", InteractablesType::Resource, 0, S::Idle, S::Idle, S::Cut, S::Idle,
+         S::Idle},
+        {"a tree, inventory full", InteractablesType::Resource, 12, S::Idle, S::Idle, S::Idle,
+         S::Idle, S::Idle},
+        {"an enemy, inventory full", InteractablesType::Enemy, 10, S::Idle, S::Idle, S::Idle,
+         S::Attack, S::Idle},
+        {"one of the squad", InteractablesType::Characters, 0, S::Moving, S::Moving, S::Moving,
+         S::Moving, S::Moving},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->Workers.clear();
+        playerData->CurrentResourceCount = c.carried;
+        auto& player = MakePlayer({0, 0, 0});
+        auto& farmer = MakeWorker(CharacterType::Farmer, {0.5f, 0, 0});
+        auto& woodcutter = MakeWorker(CharacterType::Woodcutter, {-0.5f, 0, 0});
+        auto& soldier = MakeWorker(CharacterType::Soldier, {0, 0, 0.5f});
+        auto& carrier = MakeWorker(CharacterType::Carrier, {0, 0, -0.5f});
+        for (const auto& m : game->Workers) m->FSMComponent->SetState(StateType::Moving);
+        auto& target = MakeTarget(c.kind, {0, 0, 3});
+        Contact(target, farmer);
+
+        Stop();
+        EXPECT_EQ(StateOf(player), c.player);
+        EXPECT_EQ(StateOf(farmer), c.farmer);
+        EXPECT_EQ(StateOf(woodcutter), c.woodcutter);
+        EXPECT_EQ(StateOf(soldier), c.soldier);
+        EXPECT_EQ(StateOf(carrier), c.carrier);
+        EXPECT_TRUE(foreman->Pool().empty());
+        for (const auto& m : game->Workers) engine::Destroy(m->object());
+        engine::Destroy(target.object());
+        Frames(1);
+    }
+}
+
+TEST_F(StateChangerTest, AWorkerSwitchedIntoWorkFacesTheTarget) {
+    MakePlayer({0, 0, 0});
+    auto& woodcutter = MakeWorker(CharacterType::Woodcutter, {1, 0, 0});
+    auto& tree = MakeTarget(InteractablesType::Resource, {1, 0, 5});
+    Contact(tree, woodcutter);
+    Stop();
+    ASSERT_EQ(StateOf(woodcutter), StateType::Cut);
+    const glm::vec3 f = woodcutter.transform().forward();
+    EXPECT_NEAR(f.z, 1.0f, 1e-5f);
+}
+
+TEST_F(StateChangerTest, PendingContactsAreReplacedByTheLatestAndDroppedOnAnyExit) {
+    auto& player = MakePlayer({0, 0, 0});
+    auto& farmer = MakeWorker(CharacterType::Farmer, {0.5f, 0, 0});
+    auto& tree = MakeTarget(InteractablesType::Resource, {3, 0, 0});
+    auto& field = MakeTarget(InteractablesType::Culture, {-3, 0, 0});
+
+    // A tree, then a field: only the field is pending.
+    Contact(tree, farmer);
+    Contact(field, farmer);
+    ASSERT_EQ(foreman->Pool().size(), 1u);
+    EXPECT_EQ(foreman->Pool()[0].resource.get(), &field);
+
+    // Standing in the field, brushing past the tree: leaving the tree drops the entry.
+    Contact(field, player);
+    Contact(tree, player);
+    Leave(tree, player);
+    ASSERT_EQ(foreman->Pool().size(), 1u);
+    EXPECT_EQ(foreman->Pool()[0].character.get(), &farmer);
+
+    Stop();
+    EXPECT_EQ(StateOf(farmer), StateType::Harvesting);
+    EXPECT_EQ(StateOf(player), StateType::Harvesting);
+}
+
+TEST_F(StateChangerTest, ContactsThatCannotBeWorkedAreDroppedWithoutEffect) {
+    struct Case {
+        const char* what;
+        bool ready;
+        bool destroyTarget;
+        glm::vec3 farmerAt;
+        StateType farmerState;
+    };
+    const Case cases[] = {
+        {"a target that cannot be worked now", false, false, {0.5f, 0, 0}, StateType::Idle},
+        {"a destroyed target", true, true, {0.5f, 0, 0}, StateType::Idle},
+        // The leash sends the worker to Chase first: it is busy when its contact comes up.
+        {"a worker 2 m from the player", true, false, {2, 0, 0}, StateType::Chase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->Workers.clear();
+        MakePlayer({0, 0, 0});
+        auto& farmer = MakeWorker(CharacterType::Farmer, c.farmerAt);
+        auto& field = MakeTarget(InteractablesType::Culture, {0, 0, 3});
+        field.ready = c.ready;
+        Contact(field, farmer);
+        if (c.destroyTarget) engine::Destroy(field.object());
+        Stop();
+        EXPECT_EQ(StateOf(farmer), c.farmerState);
+        EXPECT_EQ(StateOf(*game->Player), StateType::Idle);
+        EXPECT_TRUE(foreman->Pool().empty());
+    }
+}
+
+TEST_F(StateChangerTest, ATouchBeginningEndsTheWorkAndSwitchesEveryToolOff) {
+    auto& player = MakePlayer({0, 0, 0});
+    auto& farmer = MakeWorker(CharacterType::Farmer, {0.5f, 0, 0});
+    auto& chaser = MakeWorker(CharacterType::Woodcutter, {0, 0, 1});
+    player.FSMComponent->SetState(StateType::Harvesting);
+    farmer.FSMComponent->SetState(StateType::Harvesting);
+    chaser.FSMComponent->SetState(StateType::Chase);
+    for (const auto& m : game->Workers) m->Tool->EnableTool(true);
+
+    touch.Down();
+    Frames(1);
+    EXPECT_EQ(StateOf(player), StateType::Idle);
+    EXPECT_EQ(StateOf(farmer), StateType::Idle);
+    EXPECT_EQ(StateOf(chaser), StateType::Chase);
+    for (const auto& m : game->Workers) EXPECT_FALSE(m->Tool->ToolCollider()->enabled());
+}
+
+TEST_F(StateChangerTest, OnWorkDoneReleasesTheSquadAndTheEnemies) {
+    auto& player = MakePlayer({0, 0, 0});
+    auto& a = MakeWorker(CharacterType::Woodcutter, {0.5f, 0, 0});
+    auto& b = MakeWorker(CharacterType::Woodcutter, {-0.5f, 0, 0});
+    auto& farmer = MakeWorker(CharacterType::Farmer, {0, 0, 0.5f});
+    auto& enemy = MakeEnemy({0, 0, 30});
+    enemy.FSMComponent->SetState(StateType::EnemyAttack);
+    auto& tree = MakeTarget(InteractablesType::Resource, {0, 0, 2});
+    auto& field = MakeTarget(InteractablesType::Culture, {0, 0, -2});
+    Contact(tree, a);
+    Contact(field, farmer);
+    Contact(tree, b);
+    a.FSMComponent->SetState(StateType::Cut);
+    b.FSMComponent->SetState(StateType::Cut);
+    farmer.FSMComponent->SetState(StateType::Harvesting);
+    player.FSMComponent->SetState(StateType::Harvesting);
+
+    // The tree used up: announced for every active character.
+    for (CharacterComponent* c :
+         std::vector<CharacterComponent*>{&player, &a, &b, &farmer, &enemy}) {
+        engine::Signals::Get<OnWorkDoneSignal>().Dispatch(c, &tree);
+    }
+    for (const auto& m : game->Workers) EXPECT_EQ(StateOf(*m), StateType::Idle);
+    EXPECT_EQ(StateOf(enemy), StateType::EnemyIdle);
+    // Only the field's contact is still pending.
+    ASSERT_EQ(foreman->Pool().size(), 1u);
+    EXPECT_EQ(foreman->Pool()[0].resource.get(), &field);
+}
+
+TEST_F(StateChangerTest, ADestroyedForemanHearsNoMoreContacts) {
+    auto& player = MakePlayer({0, 0, 0});
+    auto& field = MakeTarget(InteractablesType::Culture, {0, 0, 3});
+    engine::Destroy(foreman->object());
+    Frames(1);
+    Contact(field, player);  // must not reach the freed system
+    EXPECT_EQ(engine::Signals::Get<OnObjectCollideSignal>().HandlerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace characters_test
