@@ -5,6 +5,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/register_render_types.h"
 #include "engine/ui/register_ui_types.h"
+#include "game/buildings/register_building_types.h"
+#include "game/economy/register_economy_types.h"
 #include "game/framework/register_framework_types.h"
 #include "engine/terrain/terrain.h"
 #include "game/model/register_model_types.h"
@@ -22,6 +24,8 @@ void RegisterTypes() {
     engine::RegisterTerrainTypes();
     RegisterModelTypes();
     RegisterSupportTypes();
+    RegisterEconomyTypes();
+    RegisterBuildingTypes();
 }
 
 }  // namespace game

@@ -14,11 +14,9 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 
-namespace engine {
-class Collider;
-class NavMeshObstacle;
-class Text;
-}  // namespace engine
+#include "engine/navigation/nav_mesh_obstacle.h"
+#include "engine/physics/collider.h"
+#include "engine/render/text.h"
 
 class NodeComponent : public engine::Component {
 public:
