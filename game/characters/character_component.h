@@ -2,7 +2,7 @@
 // CharacterComponent: a member of the squad or an enemy.
 //
 // A minimal stand-in holding only what the economy reads (the kind, health, tool and
-// carrying capacity); the characters' own version replaces it.
+// carrying capacity) and the player's class; the characters' own version replaces it.
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ class ToolComponent;
 
 class CharacterComponent : public engine::Component {
 public:
-    CharacterType Type = CharacterType::Player;
+    ::CharacterType Type = ::CharacterType::Player;
     std::int32_t Health = 0;             ///< current health; each hit subtracts 1
     engine::Ref<ToolComponent> Tool;     ///< the character's tool, or none
     std::int32_t InventoryCapacity = 0;  ///< units this character adds to the squad's load
@@ -27,3 +27,6 @@ public:
         t.Field("InventoryCapacity", &CharacterComponent::InventoryCapacity);
     }
 };
+
+// The character the joystick steers.
+class PlayerComponent : public CharacterComponent {};

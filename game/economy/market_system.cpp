@@ -10,7 +10,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/characters/player_component.h"
+#include "game/characters/character_component.h"
 #include "game/economy/resource_bar_component.h"
 #include "game/framework/bootstrap.h"
 #include "game/model/building_component.h"

@@ -8,7 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/text.h"
 #include "engine/tween/tween.h"
-#include "game/characters/player_component.h"
+#include "game/characters/character_component.h"
 #include "game/model/game_signals.h"
 
 void NodeComponent::Awake() {
