@@ -26,6 +26,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "game/register_types.h"
+#include "game/world/game_report.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
         w.Number(render.firstFrameMs);
         w.EndObject();
     }
+    game::WriteReport(w, world);
     w.EndObject();
     std::printf("%s\n", w.Text().c_str());
 }

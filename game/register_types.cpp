@@ -6,10 +6,13 @@
 #include "engine/render/register_render_types.h"
 #include "engine/ui/register_ui_types.h"
 #include "game/characters/register_character_types.h"
+#include "game/buildings/register_building_types.h"
+#include "game/economy/register_economy_types.h"
 #include "game/framework/register_framework_types.h"
 #include "engine/terrain/terrain.h"
 #include "game/model/register_model_types.h"
 #include "game/support/register_support_types.h"
+#include "game/world/register_world_types.h"
 
 namespace game {
 
@@ -24,6 +27,9 @@ void RegisterTypes() {
     RegisterModelTypes();
     RegisterSupportTypes();
     RegisterCharacterTypes();
+    RegisterEconomyTypes();
+    RegisterBuildingTypes();
+    RegisterWorldTypes();
 }
 
 }  // namespace game

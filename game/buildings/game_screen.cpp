@@ -1,0 +1,25 @@
+#include "game/buildings/game_screen.h"
+
+#include "engine/ui/button.h"
+#include "game/model/game_signals.h"
+
+void GameScreen::Subscribe() {
+    UIScreen::Subscribe();
+    BuildingPanels[BuildingType::MainHouse] = HousePanel;
+    engine::Signals::Get<OnBuildingCollide>().Subscribe<&GameScreen::ToggleHousePanel>(*this);
+    if (CloseHouseButton) {
+        CloseHouseButton->onClick.AddListener([] {
+            engine::Signals::Get<OnBuildingCollide>().Dispatch(false, BuildingType::MainHouse);
+        });
+    }
+}
+
+void GameScreen::OnDestroy() {
+    engine::Signals::Get<OnBuildingCollide>().Unsubscribe<&GameScreen::ToggleHousePanel>(*this);
+}
+
+void GameScreen::ToggleHousePanel(bool status, BuildingType type) {
+    if (type != BuildingType::MainHouse) return;
+    auto panel = BuildingPanels.find(BuildingType::MainHouse);
+    if (panel != BuildingPanels.end() && panel->second) panel->second->SetActive(status);
+}

@@ -1,0 +1,145 @@
+#include "game/world/game_report.h"
+
+#include <string>
+
+#include "engine/content/value.h"
+#include "engine/core/world.h"
+#include "engine/render/text.h"
+#include "engine/ui/rect_transform.h"
+#include "game/characters/character_component.h"
+#include "game/characters/fsm_component.h"
+#include "game/economy/node_component.h"
+#include "game/framework/bootstrap.h"
+#include "game/framework/ui_screen.h"
+#include "game/model/game_data.h"
+#include "game/model/player_data.h"
+
+namespace game {
+namespace {
+
+template <class T>
+std::shared_ptr<T> LastItem() {
+    auto& items = Tessam::Bootstrap::ItemsToInject();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (auto t = std::dynamic_pointer_cast<T>(*it)) return t;
+    return nullptr;
+}
+
+void Vec(engine::Writer& w, const glm::vec3& v) {
+    w.BeginArray();
+    w.Float(v.x);
+    w.Float(v.y);
+    w.Float(v.z);
+    w.EndArray();
+}
+
+std::string PathOf(const engine::Object& o) {
+    std::string path = o.name();
+    for (const engine::Transform* t = o.transform().parent(); t; t = t->parent())
+        path = t->object().name() + "/" + path;
+    return path;
+}
+
+}  // namespace
+
+void WriteReport(engine::Writer& w, const engine::World& world) {
+    auto player = LastItem<Tessam::PlayerData>();
+    auto game = LastItem<Tessam::GameData>();
+    if (!player || !game) return;
+
+    w.Key("level");
+    w.Integer(player->Level);
+    w.Key("tutorialStage");
+    w.Integer(static_cast<int>(player->tutorialStage));
+    w.Key("inventory");
+    w.BeginArray();
+    for (const ResourceData& r : player->ResourceInventory) {
+        w.BeginObject();
+        w.Key("type");
+        w.String(engine::EnumName(r.Type));
+        w.Key("count");
+        w.Integer(r.Count);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("squad");
+    w.BeginArray();
+    for (const auto& member : game->Workers) {
+        if (!member) continue;
+        w.BeginObject();
+        w.Key("type");
+        w.String(engine::EnumName(member->Type));
+        w.Key("state");
+        w.String(member->FSMComponent ? engine::EnumName(member->FSMComponent->GetState()) : "");
+        w.Key("position");
+        Vec(w, member->transform().position());
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("enemies");
+    w.Integer(static_cast<std::int64_t>(game->Enemies.size()));
+
+    w.Key("buildings");
+    w.BeginObject();
+    for (const auto& [type, building] : game->Buildings) {
+        if (!building) continue;
+        w.Key(engine::EnumName(type));
+        Vec(w, building->transform().position());
+    }
+    w.EndObject();
+
+    w.Key("nodes");
+    w.BeginArray();
+    for (const auto& node : game->Nodes) {
+        if (!node) continue;
+        w.BeginObject();
+        w.Key("price");
+        w.Integer(node->Price);
+        w.Key("position");
+        Vec(w, node->transform().position());
+        w.EndObject();
+    }
+    w.EndArray();
+
+    w.Key("ship");
+    w.BeginObject();
+    w.Key("active");
+    w.Bool(game->Ship && game->Ship->activeInHierarchy());
+    w.Key("price");
+    w.Integer(player->ShipPrice);
+    if (game->Ship) {
+        w.Key("position");
+        Vec(w, game->Ship->transform().position());
+    }
+    w.EndObject();
+
+    if (game->Player) {
+        w.Key("player");
+        w.BeginObject();
+        w.Key("position");
+        Vec(w, game->Player->transform().position());
+        w.Key("health");
+        w.Integer(game->Player->Health);
+        w.EndObject();
+    }
+
+    // What the player can read: every active text label under a canvas.
+    w.Key("labels");
+    w.BeginObject();
+    for (engine::Text* label : world.FindObjectsOfType<engine::Text>()) {
+        if (!label->enabled() || !label->GetComponent<engine::RectTransform>()) continue;
+        w.Key(PathOf(label->object()));
+        w.String(label->text);
+    }
+    w.EndObject();
+
+    w.Key("panels");
+    w.BeginArray();
+    for (Tessam::UIScreen* screen : world.FindObjectsOfType<Tessam::UIScreen>(true)) {
+        if (screen->IsOpen()) w.String(screen->object().name());
+    }
+    w.EndArray();
+}
+
+}  // namespace game

@@ -1,0 +1,12 @@
+#include "game/world/register_world_types.h"
+
+#include "engine/core/type_builder.h"
+#include "game/world/level_loading_system.h"
+#include "game/world/world_setup_systems.h"
+
+void RegisterWorldTypes() {
+    engine::Types::Register<LevelLoadingSystem>("LevelLoadingSystem");
+    engine::Types::Register<NavMeshBakerSystem>("NavMeshBakerSystem");
+    engine::Types::Register<PlayerLoadingSystem>("PlayerLoadingSystem");
+    engine::Types::Register<JoystickLoadingSystem>("JoystickLoadingSystem");
+}
