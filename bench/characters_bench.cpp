@@ -1,0 +1,157 @@
+// The squad's per-frame path: the player and ten workers built from their templates on a
+// baked ground, their machines ticked by WorkerFSMSystem and the foreman's leash, with the
+// animation, navigation and contacts of a whole frame. Standing, and walking with the
+// joystick held over to one side.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/content/resources.h"
+#include "engine/core/allocation_counter.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mesh_source.h"
+#include "engine/navigation/nav_mesh_surface.h"
+#include "engine/signals/signals.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/floating_joystick.h"
+#include "engine/ui/rect_transform.h"
+#include "game/characters/character_component.h"
+#include "game/characters/fsm_component.h"
+#include "game/characters/fsm_systems.h"
+#include "game/characters/state_changer_system.h"
+#include "game/framework/process_state.h"
+#include "game/register_types.h"
+
+namespace {
+
+// The finger: down once, then held `offset` pixels to the side of where it went down.
+class HeldFinger : public engine::InputSource {
+public:
+    bool holding = false;
+    void Poll(std::uint64_t, engine::PointerState& s) override {
+        if (!holding) return;
+        if (!s.held) {
+            s.down = s.held = true;
+            s.position = {270, 700};
+            return;
+        }
+        s.position = {270 + 40, 700 - 30};
+    }
+};
+
+template <class TSystem>
+class Ticked : public TSystem {
+public:
+    void Inject(std::shared_ptr<GameData> g, std::shared_ptr<PlayerData> p) {
+        this->game = std::move(g);
+        this->player = std::move(p);
+    }
+    void Update() override { this->OnUpdate(); }
+};
+
+struct Squad {
+    engine::World world;
+    HeldFinger finger;
+    std::shared_ptr<GameData> game = std::make_shared<GameData>();
+    std::shared_ptr<PlayerData> player = std::make_shared<PlayerData>();
+
+    Squad() {
+        game::RegisterTypes();
+        Tessam::ResetProcessStateForTests();
+        engine::Signals::Clear();
+        engine::Log::SetEcho(false);
+        engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
+        world.MakeCurrent();
+        world.SetInputSource(&finger);
+        engine::Object& ground = world.CreateObject("Ground");
+        ground.transform().SetPosition({0, -0.1f, 0});
+        ground.AddComponent<engine::NavMeshSourceTag>().size = {200, 0.2f, 200};
+        ground.AddComponent<engine::NavMeshSurface>().Bake();
+        MakeJoystick();
+
+        const char* kinds[] = {"Farmer", "Carrier", "Woodcutter", "Soldier", "Farmer"};
+        Add("templates/characters/Player", {0, 0, 0});
+        for (int i = 0; i < 10; ++i) {
+            const float angle = 0.628f * static_cast<float>(i);
+            Add(std::string("templates/characters/") + kinds[i % 5],
+                {std::cos(angle) * 1.0f, 0, std::sin(angle) * 1.0f});
+        }
+        engine::Object& systems = world.CreateObject("Systems");
+        auto& ticks = systems.AddComponent<Ticked<WorkerFSMSystem>>();
+        ticks.Inject(game, player);
+        auto& foreman = systems.AddComponent<Ticked<StateChangerSystem>>();
+        foreman.Inject(game, player);
+        foreman.chaseRadius = 100.0f;  // the squad stays as it is placed
+        foreman.OnInit();
+        for (int i = 0; i < 120; ++i) world.Frame(1.0 / 60.0);
+    }
+    ~Squad() {
+        engine::Signals::Clear();
+        Tessam::ResetProcessStateForTests();
+    }
+
+    void Add(const std::string& path, glm::vec3 at) {
+        engine::Object& o =
+            world.Instantiate(engine::Resources::LoadTemplate(path), at, glm::quat(1, 0, 0, 0));
+        auto* c = o.GetComponent<CharacterComponent>();
+        c->InitCharacter(player);
+        c->FSMComponent->Init(game);
+        if (c->Type == CharacterType::Player) game->Player = static_cast<PlayerComponent*>(c);
+        game->Workers.push_back(c);
+    }
+
+    void MakeJoystick() {
+        engine::Object& canvas = world.CreateObject("Canvas");
+        canvas.AddComponent<engine::Canvas>();
+        canvas.AddComponent<engine::RectTransform>();
+        engine::Object& area = world.CreateObject("Joystick", &canvas.transform());
+        auto& areaRect = area.AddComponent<engine::RectTransform>();
+        areaRect.anchorMin = {0, 0};
+        areaRect.anchorMax = {1, 0.6f};
+        areaRect.sizeDelta = {0, 0};
+        engine::Object& ring = world.CreateObject("Background", &area.transform());
+        auto& ringRect = ring.AddComponent<engine::RectTransform>();
+        ringRect.sizeDelta = {200, 200};
+        engine::Object& knob = world.CreateObject("Handle", &ring.transform());
+        auto& knobRect = knob.AddComponent<engine::RectTransform>();
+        knobRect.sizeDelta = {80, 80};
+        auto& stick = area.AddComponent<engine::FloatingJoystick>();
+        stick.background = ringRect;
+        stick.handle = knobRect;
+        game->Joystick = &stick;
+    }
+};
+
+void Run(benchmark::State& st, bool walking) {
+    Squad squad;
+    if (walking) {
+        squad.finger.holding = true;
+        for (int i = 0; i < 30; ++i) squad.world.Frame(1.0 / 60.0);
+    }
+    const std::uint64_t before = engine::AllocationCount();
+    std::int64_t frames = 0;
+    for (auto _ : st) {
+        squad.world.Frame(1.0 / 60.0);
+        ++frames;
+    }
+    st.counters["allocs/frame"] =
+        static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(frames);
+    const glm::vec3 p = squad.game->Player->transform().position();
+    st.counters["player_z"] = p.z;
+}
+
+void BM_SquadStanding(benchmark::State& st) {
+    Run(st, false);
+}
+void BM_SquadWalking(benchmark::State& st) {
+    Run(st, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SquadStanding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SquadWalking)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK_MAIN();
