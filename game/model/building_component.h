@@ -22,6 +22,8 @@ public:
     template <class B>
     static void Describe(B& t) {
         t.Field("type", &BuildingComponent::type);
+        // Content names the building's kind "kind": "type" there names the component class.
+        t.Field("kind", &BuildingComponent::type);
         t.Field("characterType", &BuildingComponent::characterType);
         t.Field("spawnPoint", &BuildingComponent::spawnPoint);
     }
