@@ -21,8 +21,9 @@ public:
 
     template <class B>
     static void Describe(B& t) {
-        // "type" names the component class in content, so the building kind is "buildingType".
-        t.Field("buildingType", &BuildingComponent::type);
+        t.Field("type", &BuildingComponent::type);
+        // Content names the building's kind "kind": "type" there names the component class.
+        t.Field("kind", &BuildingComponent::type);
         t.Field("characterType", &BuildingComponent::characterType);
         t.Field("spawnPoint", &BuildingComponent::spawnPoint);
     }
