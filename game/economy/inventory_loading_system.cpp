@@ -1,5 +1,6 @@
 #include "game/economy/inventory_loading_system.h"
 
+#include <charconv>
 #include <string>
 
 #include "engine/render/text.h"
@@ -33,8 +34,12 @@ void InventoryLoadingSystem::UpdatePanel() {
         if (screen->InventoryFullImage) screen->InventoryFullImage->SetActive(full);
         if (screen->InvetoryCapacityText) {
             const std::int32_t shown = full ? capacity : player->CurrentResourceCount;
-            screen->InvetoryCapacityText->text =
-                std::to_string(shown) + "/" + std::to_string(capacity);
+            // Written in place: the label's buffer is reused from one refresh to the next.
+            char line[32];
+            char* end = std::to_chars(line, line + 15, shown).ptr;
+            *end++ = '/';
+            end = std::to_chars(end, line + sizeof line, capacity).ptr;
+            screen->InvetoryCapacityText->text.assign(line, end);
         }
     }
 

@@ -27,7 +27,8 @@ protected:
         engine::Object& body = world->CreateObject(name);
         body.transform().SetPosition(at);
         auto& character = body.AddComponent<PlayerComponent>();
-        engine::Object& hand = world->CreateObject(name + "Tool", &body.transform());
+        engine::Object& hand =
+            world->CreateObject(std::string(name).append("Tool"), &body.transform());
         hand.AddComponent<engine::BoxCollider>().isTrigger = true;
         auto& tool = hand.AddComponent<ToolComponent>();
         tool.forType = kind;
@@ -51,7 +52,8 @@ protected:
         r.type = kind;
         r.resourceType = yields;
         for (int i = 0; i < pieces; ++i) {
-            engine::Object& piece = world->CreateObject("P" + std::to_string(i), &o.transform());
+            engine::Object& piece =
+                world->CreateObject(std::string("P").append(std::to_string(i)), &o.transform());
             piece.transform().SetLocalPosition({0.0f, 0.5f * static_cast<float>(i), 0.0f});
             r.modelParts.push_back(piece);
         }
@@ -164,12 +166,14 @@ TEST_F(Resources, OnlyAToolMeantForTheTargetsKindHitsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string tag = std::to_string(n++);
-        ToolComponent& tool = Character("C" + tag, c.tool);
-        engine::Object& sparks = world->CreateObject("Sparks" + tag, &tool.transform());
+        ToolComponent& tool = Character(std::string("C").append(tag), c.tool);
+        engine::Object& sparks =
+            world->CreateObject(std::string("Sparks").append(tag), &tool.transform());
         auto& hitEffect = sparks.AddComponent<engine::ParticleSystem>();
         hitEffect.playOnAwake = false;
         tool.HitEffect = hitEffect;
-        auto& target = Resource<CultureComponent>("T" + tag, c.target, ResourceType::Stone, 2);
+        auto& target = Resource<CultureComponent>(std::string("T").append(tag), c.target,
+                                                  ResourceType::Stone, 2);
         Listener<AddResourceSignal, ResourceType> added;
         target.OnTriggerEnter(ColliderOf(tool));
         EXPECT_EQ(added.count(), c.hits ? 1u : 0u);
