@@ -1,0 +1,197 @@
+// A new game played through the real binary, headless, with scripted touches: harvest the
+// first wheat field, sell at the market, keep the coins across runs, pay into a locked
+// tile, and lose nothing when the game is killed in the middle of a payment.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/preferences.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Touches for the joystick: the finger goes down in the lower part of the screen and is
+// dragged well past the stick's radius, so the player walks at full speed (5 units/s)
+// along the drag: up the screen is +Z in the world, right is +X.
+class Touches {
+public:
+    explicit Touches(int startFrame) : frame_(startFrame) {}
+    // Walks `distance` units in the direction (dx, dz) of the world.
+    Touches& Walk(float dx, float dz, float distance) {
+        const float length = std::sqrt(dx * dx + dz * dz);
+        const int frames = static_cast<int>(std::ceil(distance / 5.0f * 60.0f));
+        const int x = 270 + static_cast<int>(std::lround(dx / length * 200.0f));
+        const int y = 700 - static_cast<int>(std::lround(dz / length * 200.0f));
+        if (!down_) {
+            text_ += std::to_string(frame_) + " down 270 700\n";
+            frame_++;
+            down_ = true;
+        }
+        text_ +=
+            std::to_string(frame_) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        frame_ += frames;
+        lastX_ = x;
+        lastY_ = y;
+        return *this;
+    }
+    // Lets go of the screen.
+    Touches& Release() {
+        text_ += std::to_string(frame_) + " up " + std::to_string(lastX_) + " " +
+                 std::to_string(lastY_) + "\n";
+        frame_ += 2;
+        down_ = false;
+        return *this;
+    }
+    Touches& Wait(int frames) {
+        frame_ += frames;
+        return *this;
+    }
+    int frame() const { return frame_; }
+    std::string Write(const test::TempDir& dir, const std::string& name) const {
+        return dir.Write(name, text_).string();
+    }
+
+private:
+    int frame_;
+    bool down_ = false;
+    int lastX_ = 270, lastY_ = 700;
+    std::string text_;
+};
+
+Json Play(const test::TempDir& data, int frames, const std::string& input = "") {
+    std::vector<std::string> args{"--headless", "--frames",   std::to_string(frames),
+                                  "--report",   "--data-dir", data.str()};
+    if (!input.empty()) {
+        args.push_back("--input");
+        args.push_back(input);
+    }
+    auto r = test::RunHamlet(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return Json::parse(r.out);
+}
+
+int Count(const Json& report, const std::string& type) {
+    for (const auto& item : report["inventory"])
+        if (item["type"] == type) return item["count"];
+    return -1;
+}
+
+// The first wheat field stands straight ahead of the start; the market's door is down and
+// to the left.
+Touches HarvestTheFirstField() {
+    Touches t(10);
+    t.Walk(0, 1, 5.0f).Release().Wait(360);  // six swings
+    return t;
+}
+
+TEST(FirstPlayable, HarvestSellAndKeepTheCoins) {
+    test::TempDir data;
+    Touches harvest = HarvestTheFirstField();
+    Json afterHarvest = Play(data, harvest.frame(), harvest.Write(data, "harvest.txt"));
+    const int wheat = Count(afterHarvest, "Wheat");
+    EXPECT_GT(wheat, 0) << "the wheat count rises while the player harvests";
+    EXPECT_EQ(Count(afterHarvest, "Coin"), 0);
+
+    // A second run on the same save: walk from the start into the market.
+    Touches sell(10);
+    sell.Walk(0, -1, 1.5f).Walk(-1, 0, 9.0f).Release().Wait(120);
+    Json afterSale = Play(data, sell.frame(), sell.Write(data, "sell.txt"));
+    EXPECT_EQ(Count(afterSale, "Wheat"), 0) << afterSale["player"].dump();
+    EXPECT_EQ(Count(afterSale, "Coin"), wheat * 2) << "wheat sells for 2 coins a unit";
+
+    // A third run: the coins are still there.
+    Json later = Play(data, 5);
+    EXPECT_EQ(Count(later, "Coin"), wheat * 2);
+}
+
+// Writes coins (and, when given, a tile's remaining price) into the save of a new game.
+void SeedSave(const test::TempDir& data, int coins, int tile = -1, int tilePrice = 0) {
+    Play(data, 2);  // a new game writes its first save
+    auto store = engine::Preferences::Open(data.str());
+    Json save = Json::parse(store->GetString("saveKey"));
+    for (auto& item : save["ResourceInventory"])
+        if (item["Type"] == 4) item["Count"] = coins;
+    if (tile >= 0) save["NodeInt"][tile] = tilePrice;
+    store->SetString("saveKey", save.dump());
+}
+
+// The second tile of the first row is ahead and a little to the left: walk left, then up to
+// its edge.
+Touches WalkToTheTile() {
+    Touches t(10);
+    t.Walk(-1, 0, 4.0f).Walk(0, 1, 22.0f).Release();
+    return t;
+}
+
+TEST(FirstPlayable, StandingOnALockedTilePaysACoinAFrameUntilItOpens) {
+    test::TempDir data;
+    SeedSave(data, 40);
+    Touches walk = WalkToTheTile();
+    Json before = Play(data, 2);
+    const int price = before["nodes"][1]["price"];
+    ASSERT_EQ(price, 20);
+    Json paid = Play(data, walk.frame() + 30, walk.Write(data, "walk.txt"));
+    EXPECT_EQ(paid["nodes"][1]["price"], 0) << "the tile opened";
+    EXPECT_EQ(Count(paid, "Coin"), 40 - 20);
+
+    // With fewer coins than the price, the coins run out and the tile keeps the rest.
+    test::TempDir poor;
+    SeedSave(poor, 7);
+    Json part = Play(poor, walk.frame() + 30, walk.Write(poor, "walk.txt"));
+    EXPECT_EQ(Count(part, "Coin"), 0);
+    EXPECT_EQ(part["nodes"][1]["price"], 20 - 7);
+    // Paying stops and its price is kept for the next start.
+    Json next = Play(poor, 2);
+    EXPECT_EQ(next["nodes"][1]["price"], 13);
+}
+
+TEST(FirstPlayable, KillingTheGameMidPaymentLosesNoCoin) {
+    test::TempDir data;
+    const int coins = 100000;
+    SeedSave(data, coins, 1, coins);  // a long payment: one coin a frame
+    Touches walk = WalkToTheTile();
+    const std::string input = walk.Write(data, "walk.txt");
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(HAMLET_BINARY, HAMLET_BINARY, "--headless", "--data-dir", data.str().c_str(),
+              "--input", input.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Wait until the payment is well under way, then kill the game without warning.
+    auto store = engine::Preferences::Open(data.str());
+    int seen = coins;
+    for (int i = 0; i < 600 && seen > coins - 500; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Json save = Json::parse(store->GetString("saveKey"));
+        for (auto& item : save["ResourceInventory"])
+            if (item["Type"] == 4) seen = item["Count"];
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_LT(seen, coins - 100) << "the payment never started";
+
+    store.reset();
+    Json after = Play(data, 2);  // a restart reads the save the kill left
+    const int left = Count(after, "Coin");
+    const int remaining = after["nodes"][1]["price"];
+    EXPECT_GT(left, 0) << "killed mid-payment";
+    EXPECT_EQ(left + (coins - remaining), coins) << "coins plus the price already paid";
+}
+
+}  // namespace
