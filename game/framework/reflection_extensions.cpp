@@ -6,6 +6,16 @@
 
 namespace Tessam {
 namespace {
+// "(field)", the source named in messages; built by appending, which g++ 12 does not
+// mistake for an overlapping copy.
+std::string Source(std::string_view field) {
+    std::string out = "(";
+    out += field;
+    out += ')';
+    return out;
+}
+}  // namespace
+namespace {
 
 const engine::FieldInfo& Require(engine::Record& obj, std::string_view field) {
     const engine::TypeInfo* type = obj.GetTypeInfo();
@@ -41,7 +51,7 @@ void ReflectionExtensions::SetFieldText(engine::Record& obj, std::string_view fi
                                         std::string_view json) {
     const engine::FieldInfo& f = Require(obj, field);
     engine::Document doc = engine::Document::Parse(json, std::string(field));
-    engine::ReadContext ctx("(" + std::string(field) + ")");
+    engine::ReadContext ctx(Source(field));
     f.Read(Self(obj), doc.Root(), ctx);
 }
 
@@ -49,7 +59,7 @@ void ReflectionExtensions::ReadInto(std::string_view json, std::string_view fiel
                                     void (*read)(void*, const engine::Value&, engine::ReadContext&),
                                     void* out) {
     engine::Document doc = engine::Document::Parse(json, std::string(field));
-    engine::ReadContext ctx("(" + std::string(field) + ")");
+    engine::ReadContext ctx(Source(field));
     read(out, doc.Root(), ctx);
 }
 
