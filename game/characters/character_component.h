@@ -25,11 +25,10 @@
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/image.h"
+#include "game/characters/fsm_component.h"
+#include "game/characters/tool_component.h"
 #include "game/model/game_enums.h"
 #include "game/model/player_data.h"
-
-class ToolComponent;
-class FSMComponent;
 
 class CharacterComponent : public engine::Component {
 public:
