@@ -6,6 +6,10 @@
 //
 // The creator of a character (the player loader, hiring, the enemy spawner) instantiates
 // the template, calls InitCharacter and then the state machine's Init.
+//
+// Inside this class and every class derived from it, the fields PlayerData, Animator,
+// FSMComponent and Collider hide the classes of the same names, so those classes write
+// them qualified: Tessam::PlayerData, engine::Animator, ::FSMComponent, engine::Collider.
 
 #include <cstdint>
 #include <memory>
@@ -22,11 +26,9 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/image.h"
 #include "game/characters/fsm_component.h"
+#include "game/characters/tool_component.h"
 #include "game/model/game_enums.h"
 #include "game/model/player_data.h"
-
-class ToolComponent;
-class FSMComponent;
 
 class CharacterComponent : public engine::Component {
 public:

@@ -57,3 +57,6 @@ public:
         type.Field("component", &ToolExtensionComponent::component);
     }
 };
+
+// The owner's class completes the description of `owner` wherever a tool is added.
+#include "game/characters/character_component.h"  // IWYU pragma: keep
