@@ -17,6 +17,7 @@
 // routine that throws is logged and ends.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -46,6 +47,10 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception();
+        // Frames come from a pool: starting a routine in a running game does not reach
+        // the heap once a routine of that size has run before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

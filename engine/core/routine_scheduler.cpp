@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -14,6 +15,14 @@ void Routine::promise_type::unhandled_exception() {
     } catch (...) {
         Log::Error("Routine failed with an unknown exception");
     }
+}
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return BlockPool::Routines().Allocate(size);
+}
+
+void Routine::promise_type::operator delete(void* frame) noexcept {
+    BlockPool::Routines().Free(frame);
 }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
@@ -33,6 +42,7 @@ void NextPhysicsStep::await_suspend(Routine::Handle h) const {
 
 RoutineScheduler::RoutineScheduler() {
     entries_.reserve(64);
+    free_.reserve(64);
     frameWaiters_.reserve(64);
     physicsWaiters_.reserve(64);
     secondsWaiters_.reserve(64);

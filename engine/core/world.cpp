@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/clone.h"
 #include "engine/core/log.h"
 
@@ -32,6 +33,7 @@ World::World(WorldSettings settings) : settings_(settings), screenSize_(settings
                        &startBatch_})
         list->reserve(256);
     destroyQueue_.reserve(64);
+    BlockPool::Routines().Reserve(512, 4);
     MakeCurrent();
 }
 

@@ -9,6 +9,7 @@
 #include <btBulletCollisionCommon.h>
 #include <glm/gtc/matrix_access.hpp>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/type_builder.h"
@@ -20,12 +21,10 @@ namespace engine {
 namespace {
 
 // Bullet allocates through these, so its allocations show in AllocationCount() like ours.
-void* BulletAlloc(std::size_t size) {
-    return ::operator new(size);
-}
-void BulletFree(void* p) {
-    ::operator delete(p);
-}
+// Its broadphase frees and makes tree nodes whenever a collider starts or stops moving; the
+// pool hands freed nodes out again, so a squad that walks and stops reaches no heap.
+void* BulletAlloc(std::size_t size) { return BlockPool::Library().Allocate(size); }
+void BulletFree(void* p) { BlockPool::Library().Free(p); }
 void RouteBulletAllocations() {
     static const bool routed = [] {
         btAlignedAllocSetCustom(BulletAlloc, BulletFree);
@@ -129,6 +128,7 @@ struct Body {
     bool inWorld = false;
     bool refused = false;  // non-finite values: logged once, out of the world until fixed
     bool changed = false;  // placed anew since the last step's narrowphase
+    bool parked = false;   // switched off: kept in the world with no pairs, ready to come back
 };
 
 struct ContactEvent {
@@ -154,6 +154,7 @@ struct PhysicsWorld::Impl {
     Impl() {
         dispatcher.setNearCallback(NearCallback);
         collisionWorld.setForceUpdateAllAabbs(false);
+        GrowPairCache(1024);
         bodies.reserve(512);
         freeSlots.reserve(64);
         contacts.reserve(1024);
@@ -169,6 +170,25 @@ struct PhysicsWorld::Impl {
             b->collider->physics_ = nullptr;
             b->collider = nullptr;
         }
+    }
+
+    // The broadphase's pair cache doubles its tables whenever a new most of pairs touch at
+    // once. Growing it to `pairs` at start-up (with stand-in proxies, removed again) keeps
+    // that allocation out of the game's frames.
+    void GrowPairCache(int pairs) {
+        int proxies = 2;
+        while (proxies * (proxies - 1) / 2 < pairs) ++proxies;
+        std::vector<btBroadphaseProxy> standIns(static_cast<std::size_t>(proxies));
+        for (int i = 0; i < proxies; ++i) {
+            standIns[i].m_uniqueId = -1 - i;  // never a real proxy's id
+            standIns[i].m_collisionFilterGroup = -1;
+            standIns[i].m_collisionFilterMask = -1;
+        }
+        btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+        for (int i = 0; i < proxies; ++i)
+            for (int j = i + 1; j < proxies; ++j) cache->addOverlappingPair(&standIns[i], &standIns[j]);
+        for (int i = 0; i < proxies; ++i)
+            cache->removeOverlappingPairsContainingProxy(&standIns[i], &dispatcher);
     }
 
     static int Group(bool trigger) { return trigger ? kTriggerGroup : kSolidGroup; }
@@ -187,8 +207,44 @@ struct PhysicsWorld::Impl {
         if (!b.inWorld) return;
         collisionWorld.removeCollisionObject(&b.object);
         b.inWorld = false;
-        --inWorldCount;
+        if (!b.parked) --inWorldCount;
+        b.parked = false;
         DropContacts(slot);
+    }
+    // A switched-off collider keeps its shape and its place in the broadphase, with no
+    // group and no mask, so switching it on and off (workers do at every step and stop)
+    // makes and frees nothing.
+    void Park(std::uint32_t slot) {
+        Body& b = *bodies[slot];
+        if (!b.inWorld || b.parked) return;
+        b.parked = true;
+        --inWorldCount;
+        btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = 0;
+        broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy,
+                                                                                   &dispatcher);
+        DropContacts(slot);
+    }
+    void Unpark(std::uint32_t slot) {
+        Body& b = *bodies[slot];
+        if (!b.parked) return;
+        b.parked = false;
+        ++inWorldCount;
+        btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = Group(b.isTrigger);
+        proxy->m_collisionFilterMask = Mask(b.isTrigger);
+        // Follow the transform it may have taken while off, then have the broadphase look
+        // for its pairs again even where its box did not move.
+        b.matrix = glm::mat4(0.0f);
+        Place(slot);
+        if (!b.inWorld || b.parked) return;
+        btVector3 min, max;
+        b.object.getCollisionShape()->getAabb(b.object.getWorldTransform(), min, max);
+        const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+        broadphase.setAabbForceUpdate(b.object.getBroadphaseHandle(), min - slack, max + slack,
+                                      &dispatcher);
     }
     void DropContacts(std::uint32_t slot) {
         contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
@@ -285,6 +341,7 @@ struct PhysicsWorld::Impl {
                 TakeOut(slot);
                 continue;
             }
+            if (b.parked) continue;
             Place(slot);
         }
     }
@@ -293,7 +350,7 @@ struct PhysicsWorld::Impl {
     // still enabled, active and not destroyed.
     Collider* Live(std::uint32_t slot, std::uint32_t generation) const {
         const Body& b = *bodies[slot];
-        if (!b.collider || b.generation != generation || !b.inWorld) return nullptr;
+        if (!b.collider || b.generation != generation || !b.inWorld || b.parked) return nullptr;
         Collider* c = b.collider;
         if (c->destroyPending() || c->object().destroyPending() || !c->isActiveAndEnabled())
             return nullptr;
@@ -370,7 +427,7 @@ struct PhysicsWorld::Impl {
         // What did not change since the last step sleeps: pairs of two sleepers are not
         // tested again, and their bounding boxes are left alone.
         for (auto& b : bodies) {
-            if (!b->collider || !b->inWorld) continue;
+            if (!b->collider || !b->inWorld || b->parked) continue;
             const int state = b->changed ? ACTIVE_TAG : ISLAND_SLEEPING;
             if (b->object.getActivationState() != state) b->object.forceActivationState(state);
             b->changed = false;
@@ -388,8 +445,9 @@ struct PhysicsWorld::Impl {
                 : ClosestRayResultCallback(a, b), mask(mask), hitTriggers(hitTriggers) {}
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-                const Collider* c = static_cast<const Body*>(o->getUserPointer())->collider;
-                if (!c || (!hitTriggers && c->isTrigger)) return false;
+                const Body* body = static_cast<const Body*>(o->getUserPointer());
+                const Collider* c = body->collider;
+                if (!c || body->parked || (!hitTriggers && c->isTrigger)) return false;
                 return (LayerBit(c->object().layer()) & mask) != 0;
             }
             btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
@@ -448,6 +506,21 @@ void PhysicsWorld::Add(Collider& collider) {
     impl_->Place(slot);
 }
 
+void PhysicsWorld::Park(Collider& collider) {
+    const std::uint32_t slot = collider.body_;
+    if (slot >= impl_->bodies.size() || impl_->bodies[slot]->collider != &collider) return;
+    impl_->Park(slot);
+}
+
+bool PhysicsWorld::Unpark(Collider& collider) {
+    const std::uint32_t slot = collider.body_;
+    if (slot >= impl_->bodies.size() || impl_->bodies[slot]->collider != &collider) return false;
+    Body& b = *impl_->bodies[slot];
+    if (!b.parked) return false;
+    impl_->Unpark(slot);
+    return true;
+}
+
 void PhysicsWorld::Remove(Collider& collider) {
     const std::uint32_t slot = collider.body_;
     if (slot >= impl_->bodies.size() || impl_->bodies[slot]->collider != &collider) return;
@@ -500,7 +573,7 @@ void PhysicsWorld::DrawDebug(DebugLines& lines) const {
     LineForwarder forward(lines);
     const btVector3 trigger(0.2f, 0.9f, 0.3f), solid(0.6f, 0.6f, 0.6f);
     for (const auto& b : impl_->bodies) {
-        if (!b->collider || !b->inWorld) continue;
+        if (!b->collider || !b->inWorld || b->parked) continue;
         // debugDrawObject only reads; Bullet's signature is not const.
         impl_->collisionWorld.setDebugDrawer(&forward);
         impl_->collisionWorld.debugDrawObject(b->object.getWorldTransform(), b->shape.get(),
@@ -528,11 +601,13 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
+    if (physics_ && physics_->Unpark(*this)) return;
+    if (physics_) physics_->Remove(*this);
     if (World* w = object().world()) w->facility<PhysicsWorld>().Add(*this);
 }
 
 void Collider::OnDisable() {
-    if (physics_) physics_->Remove(*this);
+    if (physics_) physics_->Park(*this);
 }
 
 void RegisterPhysicsTypes() {

@@ -101,6 +101,10 @@ private:
     friend class Collider;
     void Add(Collider& collider);
     void Remove(Collider& collider);
+    // Switching a collider off keeps its body for when it comes back; Unpark says whether
+    // it had one.
+    void Park(Collider& collider);
+    bool Unpark(Collider& collider);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

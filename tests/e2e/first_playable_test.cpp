@@ -195,3 +195,21 @@ TEST(FirstPlayable, KillingTheGameMidPaymentLosesNoCoin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FirstPlayable, ASquadOfElevenStandingAndWalkingAllocatesNothingPerFrame) {
+    test::TempDir data;
+    Touches t(70);
+    t.Walk(0, -1, 10.0f).Release().Wait(100).Walk(1, 0, 8.0f).Release().Wait(100);
+    auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()), "--report",
+                              "--scene", "scenes/SquadRun", "--data-dir", data.str(), "--input",
+                              t.Write(data, "squad.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Json report = Json::parse(r.out);
+    EXPECT_EQ(report["squad"].size(), 11u);
+    EXPECT_EQ(report["allocationsPerFrame"]["max"], 0);
+    EXPECT_EQ(report["log"]["errors"], 0);
+}
+
+}  // namespace

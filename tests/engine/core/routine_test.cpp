@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -132,6 +133,25 @@ TEST_F(Routines, DelayRunsOnTheRealTimeClockAcrossASceneLoad) {
     EXPECT_EQ(ran, 1);
     world.Frame(kFrame);
     EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BlockPool, FreedBlocksAreHandedOutAgainAndReservedOnesNeedNoHeap) {
+    engine::BlockPool pool;
+    void* a = pool.Allocate(100);
+    pool.Free(a);
+    EXPECT_EQ(pool.Allocate(112), a) << "the same size class comes back";
+    void* big = pool.Allocate(5000);  // past the kept sizes: plain heap
+    pool.Free(big);
+    pool.Reserve(64, 3);
+    void* r[3] = {pool.Allocate(64), pool.Allocate(64), pool.Allocate(64)};
+    EXPECT_NE(r[0], r[1]);
+    EXPECT_NE(r[1], r[2]);
+    for (void* p : r) pool.Free(p);
+    pool.Free(a);
 }
 
 }  // namespace

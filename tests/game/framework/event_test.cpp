@@ -9,17 +9,24 @@
 
 namespace {
 
+// "a1" and the like; appended, since g++ 12 warns falsely on Tagged("a", v).
+std::string Tagged(const char* tag, int v) {
+    std::string out = tag;
+    out += std::to_string(v);
+    return out;
+}
+
 TEST(Event, ChangesDuringARaiseTakeEffectForTheNextRaise) {
     Tessam::Event<int> event;
     std::vector<std::string> log;
     int a = 0, b = 0, c = 0;
     event.Subscribe(&a, [&](int v) {
-        log.push_back("a" + std::to_string(v));
+        log.push_back(Tagged("a", v));
         // Added now: first called by the next raise.
-        if (v == 1) event.Subscribe(&c, [&](int w) { log.push_back("c" + std::to_string(w)); });
+        if (v == 1) event.Subscribe(&c, [&](int w) { log.push_back(Tagged("c", w)); });
     });
     event.Subscribe(&b, [&](int v) {
-        log.push_back("b" + std::to_string(v));
+        log.push_back(Tagged("b", v));
         event.Unsubscribe(&b);  // removes itself while running
     });
     event.Raise(1);
