@@ -93,7 +93,7 @@ int Count(const Json& report, const std::string& type) {
 // to the left.
 Touches HarvestTheFirstField() {
     Touches t(10);
-    t.Walk(0, 1, 5.0f).Release().Wait(360);  // six swings
+    t.Walk(0, 1, 5.0f).Release().Wait(360);  // onto the field, then six swings
     return t;
 }
 
