@@ -19,12 +19,12 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "engine/storage/preferences.h"
 #include "engine/platform/png_io.h"
 #include "engine/platform/scripted_input.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "engine/storage/preferences.h"
 #include "game/register_types.h"
 #include "game/world/game_report.h"
 

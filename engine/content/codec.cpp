@@ -44,7 +44,8 @@ Color ReadColor(const Value& value, ReadContext& ctx) {
             };
             return static_cast<float>(digit(s[at]) * 16 + digit(s[at + 1])) / 255.0f;
         };
-        if (s.size() != 7 && s.size() != 9) ctx.Fail("\"" + s + "\" is not a colour like \"#7cc36a\"");
+        if (s.size() != 7 && s.size() != 9)
+            ctx.Fail("\"" + s + "\" is not a colour like \"#7cc36a\"");
         if (s[0] != '#') ctx.Fail("\"" + s + "\" is not a colour like \"#7cc36a\"");
         Color c{hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
         return c;
@@ -69,7 +70,8 @@ Color ReadColor(const Value& value, ReadContext& ctx) {
         c.a = get("a", 1.0f);
         return c;
     }
-    ctx.Fail(std::string("expected a colour (\"#rrggbb\" or [r, g, b, a]), got ") + value.KindName());
+    ctx.Fail(std::string("expected a colour (\"#rrggbb\" or [r, g, b, a]), got ") +
+             value.KindName());
 }
 
 void ReadStructFields(void* self, const TypeInfo& type, const Value& value, ReadContext& ctx) {

@@ -32,7 +32,9 @@ struct Codec;
 
 namespace codec_detail {
 template <class T>
-concept Described = requires(int& probe) { &T::template Describe<int>; };
+concept Described = requires(int& probe) {
+    &T::template Describe<int>;
+};
 
 void ReadStructFields(void* self, const TypeInfo& type, const Value& value, ReadContext& ctx);
 void WriteStructFields(const void* self, const TypeInfo& type, Writer& w);
@@ -80,8 +82,7 @@ struct Codec<bool> : ValueCodec<bool> {
 };
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct Codec<T> : ValueCodec<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> : ValueCodec<T> {
     static void Read(T& out, const Value& v, ReadContext& ctx) {
         out = static_cast<T>(codec_detail::ReadInteger(
             v, ctx, static_cast<std::int64_t>(std::numeric_limits<T>::min()),
@@ -117,7 +118,7 @@ struct Codec<std::string> : ValueCodec<std::string> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> : ValueCodec<E> {
     static void Read(E& out, const Value& v, ReadContext& ctx) {
         if (v.IsString()) {
@@ -156,10 +157,14 @@ struct Codec<glm::quat> : ValueCodec<glm::quat> {
     }
     static void Write(const glm::quat& in, Writer& w) {
         w.BeginObject();
-        w.Key("x"); w.Float(in.x);
-        w.Key("y"); w.Float(in.y);
-        w.Key("z"); w.Float(in.z);
-        w.Key("w"); w.Float(in.w);
+        w.Key("x");
+        w.Float(in.x);
+        w.Key("y");
+        w.Float(in.y);
+        w.Key("z");
+        w.Float(in.z);
+        w.Key("w");
+        w.Float(in.w);
         w.EndObject();
     }
 };
@@ -171,18 +176,22 @@ struct Codec<Color> : ValueCodec<Color> {
     }
     static void Write(const Color& in, Writer& w) {
         w.BeginObject();
-        w.Key("r"); w.Float(in.r);
-        w.Key("g"); w.Float(in.g);
-        w.Key("b"); w.Float(in.b);
-        w.Key("a"); w.Float(in.a);
+        w.Key("r");
+        w.Float(in.r);
+        w.Key("g");
+        w.Float(in.g);
+        w.Key("b");
+        w.Float(in.b);
+        w.Key("a");
+        w.Float(in.a);
         w.EndObject();
     }
 };
 
 // A plain struct with its own description: a JSON object of its fields.
 template <class S>
-    requires(codec_detail::Described<S> && !std::is_base_of_v<Record, S>)
-struct Codec<S> : ValueCodec<S> {
+requires(codec_detail::Described<S> && !std::is_base_of_v<Record, S>) struct Codec<S>
+    : ValueCodec<S> {
     static void Read(S& out, const Value& v, ReadContext& ctx) {
         codec_detail::ReadStructFields(&out, TypeOf<S>(), v, ctx);
     }
@@ -226,8 +235,7 @@ struct Codec<std::vector<T>> {
 // template, {"ref": "Child/Path#TypeName"} for a component, {"template": "path"} for a
 // template's root, or null.
 template <class T>
-    requires(std::is_same_v<T, Object> || std::is_base_of_v<Component, T>)
-struct Codec<Ref<T>> {
+requires(std::is_same_v<T, Object> || std::is_base_of_v<Component, T>) struct Codec<Ref<T>> {
     static constexpr bool kReference = true;
     static void Read(Ref<T>& out, const Value& v, ReadContext& ctx) {
         out = nullptr;
@@ -282,7 +290,7 @@ private:
 
 // Shared assets and records: {"asset": "path"}, {"sprite": "path"} for sprites, or null.
 template <class T>
-    requires std::is_base_of_v<Record, T>
+requires std::is_base_of_v<Record, T>
 struct Codec<std::shared_ptr<T>> {
     static constexpr bool kReference = false;
     static void Read(std::shared_ptr<T>& out, const Value& v, ReadContext& ctx) {

@@ -16,12 +16,17 @@ std::string ReadContext::Describe(std::string_view what) const {
     return out;
 }
 
-void ReadContext::Fail(std::string_view what) const { throw ContentError(Describe(what)); }
+void ReadContext::Fail(std::string_view what) const {
+    throw ContentError(Describe(what));
+}
 
 void ReadContext::Report(const ContentError& error) {
     switch (mode_) {
-        case Mode::Strict: throw error;
-        case Mode::Collect: errors_.push_back(error.what()); break;
+        case Mode::Strict:
+            throw error;
+        case Mode::Collect:
+            errors_.push_back(error.what());
+            break;
         case Mode::Lenient:
             errors_.push_back(error.what());
             Log::Warning(error.what());

@@ -46,8 +46,8 @@ Cache& C() {
 }
 
 const std::set<std::string, std::less<>> kObjectKeys = {
-    "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children",
-    "template"};
+    "name",     "tag",   "layer",      "active",   "position",
+    "rotation", "scale", "components", "children", "template"};
 
 struct LoadingGuard {
     explicit LoadingGuard(std::string path) {
@@ -131,7 +131,9 @@ void Resources::SetContentRoot(std::string directory) {
     C().root = std::move(directory);
 }
 
-const std::string& Resources::ContentRoot() { return C().root; }
+const std::string& Resources::ContentRoot() {
+    return C().root;
+}
 
 void Resources::AddContentRoot(std::string directory) {
     auto& roots = C().extraRoots;
@@ -139,7 +141,9 @@ void Resources::AddContentRoot(std::string directory) {
         roots.push_back(std::move(directory));
 }
 
-const std::vector<std::string>& Resources::AdditionalRoots() { return C().extraRoots; }
+const std::vector<std::string>& Resources::AdditionalRoots() {
+    return C().extraRoots;
+}
 
 std::string Resources::FilePath(std::string_view path, std::string_view extension) {
     const std::string name = std::string(path) + std::string(extension);
@@ -175,8 +179,8 @@ void Resources::SetSpriteLoader(SpriteLoader loader) {
 
 Object& Resources::BuildObject(const Value& desc, ObjectStore& store, Object* parent,
                                ReadContext& ctx, const std::string& parentPath) {
-    if (!desc.IsObject()) ctx.Fail(std::string("an object description is a JSON object, got ") +
-                                   desc.KindName());
+    if (!desc.IsObject())
+        ctx.Fail(std::string("an object description is a JSON object, got ") + desc.KindName());
     std::string name = "Object";
     if (auto n = desc.Find("name")) {
         auto scope = ctx.FieldScope("name");
@@ -351,8 +355,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
     auto& c = C();
     auto it = c.sprites.find(path);
     if (it != c.sprites.end()) return it->second;
-    auto sprite = c.spriteLoader ? c.spriteLoader(std::string(path))
-                                 : DefaultSpriteLoader(std::string(path));
+    auto sprite =
+        c.spriteLoader ? c.spriteLoader(std::string(path)) : DefaultSpriteLoader(std::string(path));
     c.sprites.emplace(std::string(path), sprite);
     return sprite;
 }

@@ -70,8 +70,7 @@ template <class T>
 std::shared_ptr<T> Resources::Load(std::string_view path) {
     auto record = LoadAsset(path);
     auto typed = std::dynamic_pointer_cast<T>(record);
-    if (!typed)
-        throw ContentError(FilePath(path) + ": the asset is not of the type asked for");
+    if (!typed) throw ContentError(FilePath(path) + ": the asset is not of the type asked for");
     return typed;
 }
 

@@ -17,11 +17,13 @@ std::vector<std::string> SceneManager::BuildList() {
     const std::string file = Resources::FilePath("scenes/build");
     Document doc = Document::Parse(Resources::ReadText(file), file);
     auto scenes = doc.Root().Find("scenes");
-    if (!scenes || !scenes->IsArray()) throw ContentError(file + ": expected {\"scenes\": [paths]}");
+    if (!scenes || !scenes->IsArray())
+        throw ContentError(file + ": expected {\"scenes\": [paths]}");
     std::vector<std::string> out;
     for (std::size_t i = 0; i < scenes->Size(); ++i) {
         Value s = scenes->At(i);
-        if (!s.IsString()) throw ContentError(file + ": scene " + std::to_string(i) + " is not a path");
+        if (!s.IsString())
+            throw ContentError(file + ": scene " + std::to_string(i) + " is not a path");
         out.push_back(s.AsString());
     }
     return out;
@@ -70,7 +72,11 @@ void SceneManager::LoadSceneNow(World& world, std::string_view path) {
     world.AddScene(store, roots);
 }
 
-const std::string& SceneManager::activeScenePath() { return activePath; }
-int SceneManager::activeSceneIndex() { return activeIndex; }
+const std::string& SceneManager::activeScenePath() {
+    return activePath;
+}
+int SceneManager::activeSceneIndex() {
+    return activeIndex;
+}
 
 }  // namespace engine

@@ -16,9 +16,15 @@ const Json& J(const void* node) {
 }
 }  // namespace
 
-bool Value::IsNull() const { return J(node_).is_null(); }
-bool Value::IsBool() const { return J(node_).is_boolean(); }
-bool Value::IsNumber() const { return J(node_).is_number(); }
+bool Value::IsNull() const {
+    return J(node_).is_null();
+}
+bool Value::IsBool() const {
+    return J(node_).is_boolean();
+}
+bool Value::IsNumber() const {
+    return J(node_).is_number();
+}
 bool Value::IsInteger() const {
     const Json& j = J(node_);
     if (j.is_number_integer()) return true;
@@ -28,9 +34,15 @@ bool Value::IsInteger() const {
     }
     return false;
 }
-bool Value::IsString() const { return J(node_).is_string(); }
-bool Value::IsArray() const { return J(node_).is_array(); }
-bool Value::IsObject() const { return J(node_).is_object(); }
+bool Value::IsString() const {
+    return J(node_).is_string();
+}
+bool Value::IsArray() const {
+    return J(node_).is_array();
+}
+bool Value::IsObject() const {
+    return J(node_).is_object();
+}
 
 const char* Value::KindName() const {
     const Json& j = J(node_);
@@ -42,21 +54,29 @@ const char* Value::KindName() const {
     return "object";
 }
 
-bool Value::AsBool() const { return J(node_).get<bool>(); }
-double Value::AsNumber() const { return J(node_).get<double>(); }
+bool Value::AsBool() const {
+    return J(node_).get<bool>();
+}
+double Value::AsNumber() const {
+    return J(node_).get<double>();
+}
 std::int64_t Value::AsInteger() const {
     const Json& j = J(node_);
     if (j.is_number_float()) return static_cast<std::int64_t>(j.get<double>());
     return j.get<std::int64_t>();
 }
-std::string Value::AsString() const { return J(node_).get<std::string>(); }
+std::string Value::AsString() const {
+    return J(node_).get<std::string>();
+}
 
 std::size_t Value::Size() const {
     const Json& j = J(node_);
     return j.is_array() || j.is_object() ? j.size() : 0;
 }
 
-Value Value::At(std::size_t index) const { return Value(&J(node_).at(index)); }
+Value Value::At(std::size_t index) const {
+    return Value(&J(node_).at(index));
+}
 
 std::optional<Value> Value::Find(std::string_view key) const {
     const Json& j = J(node_);
@@ -75,7 +95,9 @@ std::vector<std::pair<std::string, Value>> Value::Members() const {
     return out;
 }
 
-std::string Value::Dump() const { return J(node_).dump(); }
+std::string Value::Dump() const {
+    return J(node_).dump();
+}
 
 struct Document::Impl {
     Json root;
@@ -104,7 +126,9 @@ std::optional<Document> Document::TryParse(std::string_view text, std::string* e
     return doc;
 }
 
-Value Document::Root() const { return Value(&impl_->root); }
+Value Document::Root() const {
+    return Value(&impl_->root);
+}
 
 // The writer keeps a stack of open containers; a key waits for its value.
 struct Writer::Impl {
@@ -138,18 +162,30 @@ struct Writer::Impl {
 Writer::Writer() : impl_(std::make_unique<Impl>()) {}
 Writer::~Writer() = default;
 
-void Writer::Null() { impl_->Put(nullptr); }
-void Writer::Bool(bool v) { impl_->Put(v); }
-void Writer::Integer(std::int64_t v) { impl_->Put(v); }
-void Writer::Number(double v) { impl_->Put(v); }
+void Writer::Null() {
+    impl_->Put(nullptr);
+}
+void Writer::Bool(bool v) {
+    impl_->Put(v);
+}
+void Writer::Integer(std::int64_t v) {
+    impl_->Put(v);
+}
+void Writer::Number(double v) {
+    impl_->Put(v);
+}
 void Writer::Float(float v) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof(buf) - 1, v);
     *res.ptr = '\0';
     impl_->Put(std::strtod(buf, nullptr));
 }
-void Writer::String(std::string_view v) { impl_->Put(std::string(v)); }
-void Writer::BeginObject() { impl_->Put(Json::object()); }
+void Writer::String(std::string_view v) {
+    impl_->Put(std::string(v));
+}
+void Writer::BeginObject() {
+    impl_->Put(Json::object());
+}
 void Writer::Key(std::string_view key) {
     impl_->pendingKey = std::string(key);
     impl_->hasKey = true;
@@ -157,11 +193,15 @@ void Writer::Key(std::string_view key) {
 void Writer::EndObject() {
     if (!impl_->stack.empty()) impl_->stack.pop_back();
 }
-void Writer::BeginArray() { impl_->Put(Json::array()); }
+void Writer::BeginArray() {
+    impl_->Put(Json::array());
+}
 void Writer::EndArray() {
     if (!impl_->stack.empty()) impl_->stack.pop_back();
 }
 
-std::string Writer::Text() const { return impl_->root.dump(); }
+std::string Writer::Text() const {
+    return impl_->root.dump();
+}
 
 }  // namespace engine

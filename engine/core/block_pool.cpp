@@ -46,7 +46,7 @@ void BlockPool::Reserve(std::size_t maxSize, std::size_t count) {
         for (Node* n = free_[cls]; n && have < count; n = n->next) ++have;
         // New blocks go straight onto the list (Allocate would hand the list's back).
         for (; have < count; ++have) {
-            char* raw = static_cast<char*>(::operator new(cls * kGranule + kHeader));
+            char* raw = static_cast<char*>(::operator new(cls* kGranule + kHeader));
             *reinterpret_cast<std::size_t*>(raw) = cls;
             Free(raw + kHeader);
         }

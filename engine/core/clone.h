@@ -11,6 +11,7 @@ class Object;
 class ObjectStore;
 class Component;
 
-Object& CloneTree(const Object& original, ObjectStore& into, std::vector<Component*>* copies = nullptr);
+Object& CloneTree(const Object& original, ObjectStore& into,
+                  std::vector<Component*>* copies = nullptr);
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 namespace engine {
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 class EnumNames {
 public:
     static void Set(std::initializer_list<std::pair<E, std::string_view>> names) {

@@ -11,9 +11,9 @@
 namespace engine {
 
 struct PointerState {
-    bool down = false;    // went down this frame
-    bool held = false;    // is down now
-    bool up = false;      // went up this frame
+    bool down = false;         // went down this frame
+    bool held = false;         // is down now
+    bool up = false;           // went up this frame
     glm::vec2 position{0.0f};  // pixels, origin at the top left of the screen
 };
 

@@ -18,18 +18,27 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
 }  // namespace
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& s = State();
@@ -42,9 +51,13 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
-const std::vector<LogEntry>& Log::Entries() { return State().entries; }
+const std::vector<LogEntry>& Log::Entries() {
+    return State().entries;
+}
 
-std::size_t Log::Count(LogLevel level) { return State().counts[static_cast<int>(level)]; }
+std::size_t Log::Count(LogLevel level) {
+    return State().counts[static_cast<int>(level)];
+}
 
 bool Log::Contains(LogLevel level, std::string_view message) {
     for (const LogEntry& e : State().entries) {
@@ -59,6 +72,8 @@ void Log::Clear() {
     s.counts[0] = s.counts[1] = s.counts[2] = 0;
 }
 
-void Log::SetEcho(bool echo) { State().echo = echo; }
+void Log::SetEcho(bool echo) {
+    State().echo = echo;
+}
 
 }  // namespace engine

@@ -48,7 +48,8 @@ bool Object::SendMessage(std::string_view handler, int argument) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyPending_ || !c->isActiveAndEnabled()) continue;
-        World::Guard(*c, "OnMessage", [&] { handled = c->OnMessage(handler, argument) || handled; });
+        World::Guard(*c, "OnMessage",
+                     [&] { handled = c->OnMessage(handler, argument) || handled; });
     }
     return handled;
 }
@@ -73,7 +74,9 @@ void Object::OnParentChanged() {
     if (world_) world_->Refresh(*this);
 }
 
-ObjectStore::~ObjectStore() { Clear(); }
+ObjectStore::~ObjectStore() {
+    Clear();
+}
 
 Object& ObjectStore::Create(std::string name) {
     auto o = std::make_unique<Object>(std::move(name));

@@ -45,16 +45,22 @@ Generator& Gen() {
 
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { Gen().Seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Gen().Seed(seed);
+}
 
-std::uint32_t Random::Next() { return Gen().Next(); }
+std::uint32_t Random::Next() {
+    return Gen().Next();
+}
 
 float Random::Value() {
     // 24 random bits over 2^24 - 1 reach both 0 and 1 exactly.
     return static_cast<float>(Next() >> 8) / static_cast<float>(0xFFFFFF);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

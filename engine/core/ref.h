@@ -52,8 +52,7 @@ public:
     Ref(T* item) : Ref(item ? item->lifeline() : nullptr, item) {}
     Ref(T& item) : Ref(&item) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     Ref(const Ref& other) : line_(other.line_), item_(other.item_) { detail::Retain(line_); }
     Ref(Ref&& other) noexcept

@@ -49,7 +49,9 @@ RoutineScheduler::RoutineScheduler() {
     scratch_.reserve(64);
 }
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -144,10 +146,17 @@ void RoutineScheduler::Wait(RoutineHandle self, RoutineWait kind, double until) 
     e->waitedInPass = pass_;
     Waiter w{self.index, self.generation};
     switch (kind) {
-        case RoutineWait::Frame: frameWaiters_.push_back(w); break;
-        case RoutineWait::PhysicsStep: physicsWaiters_.push_back(w); break;
-        case RoutineWait::Seconds: secondsWaiters_.push_back(w); break;
-        case RoutineWait::None: break;
+        case RoutineWait::Frame:
+            frameWaiters_.push_back(w);
+            break;
+        case RoutineWait::PhysicsStep:
+            physicsWaiters_.push_back(w);
+            break;
+        case RoutineWait::Seconds:
+            secondsWaiters_.push_back(w);
+            break;
+        case RoutineWait::None:
+            break;
     }
 }
 

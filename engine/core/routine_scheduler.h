@@ -43,8 +43,8 @@ private:
         RoutineWait wait = RoutineWait::None;
         double until = 0.0;
         std::uint64_t waitedInPass = 0;  // the resume pass during which it began to wait
-        bool running = false;  // inside a resume right now
-        bool stopped = false;  // asked to stop while running
+        bool running = false;            // inside a resume right now
+        bool stopped = false;            // asked to stop while running
         bool used = false;
     };
     struct Waiter {

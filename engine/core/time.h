@@ -7,13 +7,13 @@
 namespace engine {
 
 struct Clock {
-    double time = 0.0;            // game time at the start of this frame
-    double deltaTime = 0.0;       // this frame's step
-    double fixedTime = 0.0;       // time of the current or last physics step
+    double time = 0.0;       // game time at the start of this frame
+    double deltaTime = 0.0;  // this frame's step
+    double fixedTime = 0.0;  // time of the current or last physics step
     double fixedDeltaTime = 0.02;
-    double realtime = 0.0;        // seconds since start: wall clock windowed, simulated headless
+    double realtime = 0.0;  // seconds since start: wall clock windowed, simulated headless
     std::uint64_t frameCount = 0;
-    bool inFixedStep = false;     // inside FixedUpdate or contact delivery
+    bool inFixedStep = false;  // inside FixedUpdate or contact delivery
 };
 
 class Time {

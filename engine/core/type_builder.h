@@ -19,8 +19,8 @@ public:
     MemberField(std::string name, M C::*member) : FieldInfo(std::move(name)), member_(member) {}
 
     void Read(void* owner, const Value& value, ReadContext& context) const override {
-        auto scope = context.FieldScope(context.field().empty() ? name()
-                                                                : context.field() + "." + name());
+        auto scope =
+            context.FieldScope(context.field().empty() ? name() : context.field() + "." + name());
         if constexpr (std::is_copy_assignable_v<M>) {
             if (context.mode() == ReadContext::Mode::Lenient) {
                 // A value of the wrong kind leaves the field as it was. Lenient reads never
@@ -63,8 +63,7 @@ public:
     // A field read from content and written to records under `name`. Member pointers of
     // base classes convert, so a base's Describe works on a derived builder.
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Field(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string name, M C::*member) {
         M T::*own = member;
         info_.fields.push_back(std::make_unique<MemberField<T, M>>(std::move(name), own));
         return *this;
@@ -119,13 +118,11 @@ TypeInfo& TypeOf() {
         } else if constexpr (std::is_base_of_v<Record, T>) {
             t->kind = std::is_base_of_v<Asset, T> ? TypeKind::Asset : TypeKind::Record;
             if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-                t->createRecord = []() -> std::shared_ptr<Record> {
-                    return std::make_shared<T>();
-                };
+                t->createRecord = []() -> std::shared_ptr<Record> { return std::make_shared<T>(); };
             }
             t->selfFromRecord = [](Record* r) -> void* { return static_cast<T*>(r); };
         }
-        if constexpr (requires(TypeBuilder<T>& b) { T::Describe(b); }) {
+        if constexpr (requires(TypeBuilder<T> & b) { T::Describe(b); }) {
             TypeBuilder<T> builder(*t);
             T::Describe(builder);
         }

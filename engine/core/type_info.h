@@ -78,8 +78,8 @@ public:
     std::string name;
     TypeKind kind = TypeKind::Struct;
     std::type_index type = typeid(void);
-    int callbackOrder = 0;                 // components: lower runs first
-    std::uint32_t callbacks = 0;           // components: which per-frame callbacks it has
+    int callbackOrder = 0;                           // components: lower runs first
+    std::uint32_t callbacks = 0;                     // components: which per-frame callbacks it has
     std::vector<std::unique_ptr<FieldInfo>> fields;  // inherited ones first
 
     // Components: a new default instance. Assets and records: likewise, as a Record.

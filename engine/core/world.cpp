@@ -29,8 +29,8 @@ void LogCallbackException(const Component& c, const char* callback, const char* 
 
 World::World(WorldSettings settings) : settings_(settings), screenSize_(settings.screenSize) {
     clock_.fixedDeltaTime = settings_.fixedDeltaTime;
-    for (auto* list : {&fixedList_, &updateList_, &lateList_, &pending_, &startQueue_,
-                       &startBatch_})
+    for (auto* list :
+         {&fixedList_, &updateList_, &lateList_, &pending_, &startQueue_, &startBatch_})
         list->reserve(256);
     destroyQueue_.reserve(64);
     BlockPool::Routines().Reserve(512, 4);
@@ -55,8 +55,12 @@ World& World::Current() {
     if (!current) throw std::logic_error("No world is running");
     return *current;
 }
-World* World::TryCurrent() { return current; }
-void World::MakeCurrent() { current = this; }
+World* World::TryCurrent() {
+    return current;
+}
+void World::MakeCurrent() {
+    current = this;
+}
 
 // --- Objects -------------------------------------------------------------------------------
 
@@ -229,7 +233,8 @@ void World::AwakeAndEnable(std::vector<Component*>& components, bool sortByOrder
             Enlist(*c);
             Guard(*c, "Awake", [c] { c->Awake(); });
         }
-        const bool should = c->awoken_ && c->enabled_ && o.activeInHierarchy() && !c->destroyPending_;
+        const bool should =
+            c->awoken_ && c->enabled_ && o.activeInHierarchy() && !c->destroyPending_;
         if (should && !c->enabledCalled_) {
             c->enabledCalled_ = true;
             Guard(*c, "OnEnable", [c] { c->OnEnable(); });
@@ -299,9 +304,15 @@ void World::RunList(std::vector<Component*>& list, std::uint32_t which) {
         if (!c || !c->started_ || !c->enabled_ || c->destroyPending_) continue;
         if (c->object_->destroyPending_ || !c->object_->activeInHierarchy()) continue;
         switch (which) {
-            case callbacks::FixedUpdate: Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); break;
-            case callbacks::Update: Guard(*c, "Update", [c] { c->Update(); }); break;
-            case callbacks::LateUpdate: Guard(*c, "LateUpdate", [c] { c->LateUpdate(); }); break;
+            case callbacks::FixedUpdate:
+                Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+                break;
+            case callbacks::Update:
+                Guard(*c, "Update", [c] { c->Update(); });
+                break;
+            case callbacks::LateUpdate:
+                Guard(*c, "LateUpdate", [c] { c->LateUpdate(); });
+                break;
         }
     }
 }
@@ -319,7 +330,8 @@ void World::Unlist(Component& c) {
     drop(lateList_);
     pending_.erase(std::remove(pending_.begin(), pending_.end(), &c), pending_.end());
     if (c.inStartQueue_) {
-        startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), &c), startQueue_.end());
+        startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), &c),
+                          startQueue_.end());
         c.inStartQueue_ = false;
     }
 }
@@ -525,16 +537,26 @@ Object& Instantiate(const Object& original, const glm::vec3& position, const glm
                     Transform* parent) {
     return World::Current().Instantiate(original, position, rotation, parent);
 }
-void Destroy(Object& object, float delaySeconds) { World::Current().Destroy(object, delaySeconds); }
-void Destroy(Component& component) { World::Current().Destroy(component); }
-void DontDestroyOnLoad(Object& object) { World::Current().DontDestroyOnLoad(object); }
+void Destroy(Object& object, float delaySeconds) {
+    World::Current().Destroy(object, delaySeconds);
+}
+void Destroy(Component& component) {
+    World::Current().Destroy(component);
+}
+void DontDestroyOnLoad(Object& object) {
+    World::Current().DontDestroyOnLoad(object);
+}
 void Delay(double seconds, std::function<void()> task) {
     World::Current().Delay(seconds, std::move(task));
 }
 
-const PointerState& Input::pointer() { return World::Current().pointer(); }
+const PointerState& Input::pointer() {
+    return World::Current().pointer();
+}
 
-const Clock& Time::clock() { return World::Current().clock(); }
+const Clock& Time::clock() {
+    return World::Current().clock();
+}
 float Time::deltaTime() {
     const Clock& c = clock();
     return static_cast<float>(c.inFixedStep ? c.fixedDeltaTime : c.deltaTime);
@@ -543,8 +565,14 @@ float Time::time() {
     const Clock& c = clock();
     return static_cast<float>(c.inFixedStep ? c.fixedTime : c.time);
 }
-float Time::fixedDeltaTime() { return static_cast<float>(clock().fixedDeltaTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(clock().realtime); }
-std::uint64_t Time::frameCount() { return clock().frameCount; }
+float Time::fixedDeltaTime() {
+    return static_cast<float>(clock().fixedDeltaTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(clock().realtime);
+}
+std::uint64_t Time::frameCount() {
+    return clock().frameCount;
+}
 
 }  // namespace engine

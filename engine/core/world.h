@@ -34,9 +34,9 @@
 namespace engine {
 
 struct WorldSettings {
-    double fixedDeltaTime = 0.02;        ///< [s] one physics step
-    int maxPhysicsStepsPerFrame = 8;     ///< a stall never fires more than this many steps
-    glm::ivec2 screenSize{540, 960};     ///< [px] the virtual screen of headless runs
+    double fixedDeltaTime = 0.02;     ///< [s] one physics step
+    int maxPhysicsStepsPerFrame = 8;  ///< a stall never fires more than this many steps
+    glm::ivec2 screenSize{540, 960};  ///< [px] the virtual screen of headless runs
 };
 
 class World {
@@ -91,7 +91,10 @@ public:
     bool quitRequested() const { return quitRequested_; }
     const Clock& clock() const { return clock_; }
     // Windowed runs feed the measured wall clock; headless runs leave it simulated.
-    void SetRealtime(double seconds) { realtimeOverride_ = seconds; hasRealtimeOverride_ = true; }
+    void SetRealtime(double seconds) {
+        realtimeOverride_ = seconds;
+        hasRealtimeOverride_ = true;
+    }
     const WorldSettings& settings() const { return settings_; }
 
     void SetInputSource(InputSource* source) { inputSource_ = source; }

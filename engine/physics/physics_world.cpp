@@ -23,8 +23,12 @@ namespace {
 // Bullet allocates through these, so its allocations show in AllocationCount() like ours.
 // Its broadphase frees and makes tree nodes whenever a collider starts or stops moving; the
 // pool hands freed nodes out again, so a squad that walks and stops reaches no heap.
-void* BulletAlloc(std::size_t size) { return BlockPool::Library().Allocate(size); }
-void BulletFree(void* p) { BlockPool::Library().Free(p); }
+void* BulletAlloc(std::size_t size) {
+    return BlockPool::Library().Allocate(size);
+}
+void BulletFree(void* p) {
+    BlockPool::Library().Free(p);
+}
 void RouteBulletAllocations() {
     static const bool routed = [] {
         btAlignedAllocSetCustom(BulletAlloc, BulletFree);
@@ -186,7 +190,8 @@ struct PhysicsWorld::Impl {
         }
         btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
         for (int i = 0; i < proxies; ++i)
-            for (int j = i + 1; j < proxies; ++j) cache->addOverlappingPair(&standIns[i], &standIns[j]);
+            for (int j = i + 1; j < proxies; ++j)
+                cache->addOverlappingPair(&standIns[i], &standIns[j]);
         for (int i = 0; i < proxies; ++i)
             cache->removeOverlappingPairsContainingProxy(&standIns[i], &dispatcher);
     }
@@ -223,7 +228,7 @@ struct PhysicsWorld::Impl {
         proxy->m_collisionFilterGroup = 0;
         proxy->m_collisionFilterMask = 0;
         broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy,
-                                                                                   &dispatcher);
+                                                                                    &dispatcher);
         DropContacts(slot);
     }
     void Unpark(std::uint32_t slot) {

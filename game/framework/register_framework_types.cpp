@@ -2,8 +2,8 @@
 
 #include "engine/core/type_builder.h"
 #include "game/framework/bootstrap.h"
-#include "game/framework/camera_lens_adapter.h"
 #include "game/framework/camera_installer.h"
+#include "game/framework/camera_lens_adapter.h"
 #include "game/framework/collision_listener.h"
 #include "game/framework/e_gamestate.h"
 #include "game/framework/game_state_installer.h"

@@ -32,10 +32,29 @@ void Run(const std::string& text) {
 }
 
 // Pieces that make mutated texts reach deeper than random bytes do.
-const char* const kTokens[] = {"{", "}", "[", "]", ",", ":", "\"", "null", "true", "false", "0",
-                               "-1", "2147483648", "1e400", "\"Level\"", "\"ResourceInventory\"",
-                               "\"ResourcesOpened\"", "\"TutorialTarget\"", "{\"instanceID\":",
-                               "{\"asset\":\"x\"}", "{\"ref\":\"A\"}", "\"\\u0000\"", "\xff"};
+const char* const kTokens[] = {"{",
+                               "}",
+                               "[",
+                               "]",
+                               ",",
+                               ":",
+                               "\"",
+                               "null",
+                               "true",
+                               "false",
+                               "0",
+                               "-1",
+                               "2147483648",
+                               "1e400",
+                               "\"Level\"",
+                               "\"ResourceInventory\"",
+                               "\"ResourcesOpened\"",
+                               "\"TutorialTarget\"",
+                               "{\"instanceID\":",
+                               "{\"asset\":\"x\"}",
+                               "{\"ref\":\"A\"}",
+                               "\"\\u0000\"",
+                               "\xff"};
 
 std::string Mutate(std::string text, const std::vector<std::string>& seeds, Rng& rng) {
     const int edits = 1 + static_cast<int>(rng.Below(4));
@@ -43,7 +62,8 @@ std::string Mutate(std::string text, const std::vector<std::string>& seeds, Rng&
         const std::size_t at = rng.Below(text.size() + 1);
         switch (rng.Below(5)) {
             case 0:  // flip a byte
-                if (!text.empty()) text[rng.Below(text.size())] ^= static_cast<char>(1 << rng.Below(8));
+                if (!text.empty())
+                    text[rng.Below(text.size())] ^= static_cast<char>(1 << rng.Below(8));
                 break;
             case 1:  // delete a run
                 text.erase(at, rng.Below(8));
@@ -86,7 +106,8 @@ int main(int argc, char** argv) {
             }
             for (auto& file : files) {
                 std::ifstream in(file, std::ios::binary);
-                seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                seeds.emplace_back(std::istreambuf_iterator<char>(in),
+                                   std::istreambuf_iterator<char>());
             }
         }
     }

@@ -12,12 +12,15 @@ Journal& TheJournal() {
 std::vector<std::string> Journal::Ending(const std::string& suffix) const {
     std::vector<std::string> out;
     for (const auto& l : lines)
-        if (l.size() >= suffix.size() && l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (l.size() >= suffix.size() &&
+            l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0)
             out.push_back(l);
     return out;
 }
 
-bool Journal::Has(const std::string& line) const { return IndexOf(line) >= 0; }
+bool Journal::Has(const std::string& line) const {
+    return IndexOf(line) >= 0;
+}
 
 int Journal::Count(const std::string& line) const {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));

@@ -67,7 +67,8 @@ protected:
         test::RegisterTestTypes();
         engine::Types::Register<Tuning>("Tuning");
         engine::Types::Register<Holder>("Holder");
-        engine::EnumNames<Kind>::Set({{Kind::Wood, "Wood"}, {Kind::Stone, "Stone"}, {Kind::Wheat, "Wheat"}});
+        engine::EnumNames<Kind>::Set(
+            {{Kind::Wood, "Wood"}, {Kind::Stone, "Stone"}, {Kind::Wheat, "Wheat"}});
     }
     void SetUp() override {
         engine::Resources::SetContentRoot(dir.str());
@@ -126,7 +127,8 @@ TEST_F(Content, InstantiatePointsReferencesAtTheCopyNeverAtTheTemplate) {
     Holder* hb = b.GetComponent<Holder>();
     EXPECT_EQ(ha->target.get(), &a.transform().Find("Body/Axe")->object());
     EXPECT_EQ(hb->target.get(), &b.transform().Find("Body/Axe")->object());
-    EXPECT_EQ(ha->recorder.get(), a.transform().Find("Body")->object().GetComponent<test::Recorder>());
+    EXPECT_EQ(ha->recorder.get(),
+              a.transform().Find("Body")->object().GetComponent<test::Recorder>());
     EXPECT_EQ(ha->marks[0].get(), &a);
     EXPECT_EQ(ha->tuning, hb->tuning) << "assets stay shared";
     EXPECT_EQ(ha->slots[0].count, 2);
@@ -148,7 +150,8 @@ TEST_F(Content, NestedTemplateInstancesTakeOverrides) {
     EXPECT_EQ(chief.transform().localPosition(), glm::vec3(3, 0, 0));
     EXPECT_EQ(chief.GetComponent<Holder>()->number, 99);
     EXPECT_EQ(chief.GetComponent<Holder>()->label, "w") << "fields not overridden stay";
-    EXPECT_EQ(chief.GetComponent<Holder>()->target.get(), &chief.transform().Find("Body/Axe")->object());
+    EXPECT_EQ(chief.GetComponent<Holder>()->target.get(),
+              &chief.transform().Find("Body/Axe")->object());
     EXPECT_NE(chief.transform().Find("Hat"), nullptr);
     EXPECT_NE(camp.transform().Find("Worker"), nullptr) << "an instance keeps the template's name";
     EXPECT_EQ(chief.components().size(), 1u);
@@ -175,23 +178,33 @@ struct BadCase {
 
 TEST_F(Content, BadContentNamesTheFileThePathAndTheField) {
     const BadCase cases[] = {
-        {"unknown type", R"({"name": "R", "children": [{"name": "C", "components": [{"type": "Nope"}]}]})",
+        {"unknown type",
+         R"({"name": "R", "children": [{"name": "C", "components": [{"type": "Nope"}]}]})",
          {"Bad.json", "\"R/C\"", "unknown component type \"Nope\""}},
-        {"unknown field", R"({"name": "R", "components": [{"type": "Holder", "numbr": 1}]})",
+        {"unknown field",
+         R"({"name": "R", "components": [{"type": "Holder", "numbr": 1}]})",
          {"Bad.json", "\"R\"", "field \"numbr\""}},
-        {"wrong value type", R"({"name": "R", "components": [{"type": "Holder", "number": "7"}]})",
+        {"wrong value type",
+         R"({"name": "R", "components": [{"type": "Holder", "number": "7"}]})",
          {"Bad.json", "field \"number\"", "expected a whole number"}},
-        {"nested wrong type", R"({"name": "R", "components": [{"type": "Holder", "slots": [{"count": 1.5}]}]})",
+        {"nested wrong type",
+         R"({"name": "R", "components": [{"type": "Holder", "slots": [{"count": 1.5}]}]})",
          {"Bad.json", "field \"slots[0].count\"", "fraction"}},
-        {"dangling reference", R"({"name": "R", "components": [{"type": "Holder", "target": {"ref": "Gone"}}]})",
+        {"dangling reference",
+         R"({"name": "R", "components": [{"type": "Holder", "target": {"ref": "Gone"}}]})",
          {"Bad.json", "field \"target\"", "\"Gone\" names no object"}},
-        {"missing asset", R"({"name": "R", "components": [{"type": "Holder", "tuning": {"asset": "assets/None"}}]})",
+        {"missing asset",
+         R"({"name": "R", "components": [{"type": "Holder", "tuning": {"asset": "assets/None"}}]})",
          {"Bad.json", "field \"tuning\"", "None.json: cannot be read"}},
         {"not JSON", R"({"name": "R",)", {"Bad.json", "not valid JSON", ""}},
-        {"unknown object key", R"({"name": "R", "colour": 1})", {"Bad.json", "\"R\"", "field \"colour\""}},
-        {"self include", R"({"name": "R", "children": [{"template": "templates/Bad"}]})",
+        {"unknown object key",
+         R"({"name": "R", "colour": 1})",
+         {"Bad.json", "\"R\"", "field \"colour\""}},
+        {"self include",
+         R"({"name": "R", "children": [{"template": "templates/Bad"}]})",
          {"Bad.json", "includes itself", ""}},
-        {"bad enum name", R"({"name": "R", "components": [{"type": "Holder", "slots": [{"kind": "Gold"}]}]})",
+        {"bad enum name",
+         R"({"name": "R", "components": [{"type": "Holder", "slots": [{"kind": "Gold"}]}]})",
          {"Bad.json", "\"Gold\" is not a member", ""}},
     };
     for (const BadCase& c : cases) {

@@ -46,8 +46,8 @@ TEST(JsonUtility, WritesFieldsByNameInDeclarationOrder) {
     engine::World world;
     engine::Object& o = world.CreateObject("target");
     p.Target = &o;
-    EXPECT_NE(engine::JsonUtility::ToJson(p).find("\"Target\":{\"instanceID\":" +
-                                                  std::to_string(o.GetInstanceID()) + "}"),
+    EXPECT_NE(engine::JsonUtility::ToJson(p).find(
+                  "\"Target\":{\"instanceID\":" + std::to_string(o.GetInstanceID()) + "}"),
               std::string::npos);
 }
 

@@ -65,7 +65,8 @@ TEST_F(Lifecycle, SceneLoadRunsEveryAwakeInCallbackOrderBeforeAnyStart) {
     EXPECT_LT(j.IndexOf("a:OnEnable"), j.IndexOf("a:Start"));
     EXPECT_LT(j.IndexOf("late:Start"), j.IndexOf("a:Update"));
     EXPECT_LT(j.IndexOf("a:Update"), j.IndexOf("a:LateUpdate"));
-    EXPECT_EQ(j.Ending(":Update"), (std::vector<std::string>{"a:Update", "b:Update", "late:Update"}));
+    EXPECT_EQ(j.Ending(":Update"),
+              (std::vector<std::string>{"a:Update", "b:Update", "late:Update"}));
 }
 
 TEST_F(Lifecycle, PhysicsStepsFollowTheFixedStepAccumulator) {
