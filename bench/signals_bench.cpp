@@ -3,31 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "engine/core/allocation_counter.h"
 #include "engine/signals/signals.h"
-
-// Counts every allocation of this program; only the benchmarks read the count.
-namespace {
-std::atomic<std::int64_t> allocations{0};
-}  // namespace
-
-// Kept out of line: inlined into one caller beside free(), GCC takes the pair for a
-// mismatch.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -50,11 +29,12 @@ void BM_DispatchTo10Handlers(benchmark::State& state) {
         updateInventory.Subscribe<&InventoryBar::OnUpdateInventory>(bars[i], int(i % 3));
     }
     int count = 0;
-    const std::int64_t allocationsBefore = allocations.load();
+    const std::int64_t allocationsBefore = static_cast<std::int64_t>(engine::AllocationCount());
     for (auto _ : state) {
         updateInventory.Dispatch(ResourceType::Wood, ++count);
     }
-    const std::int64_t allocated = allocations.load() - allocationsBefore;
+    const std::int64_t allocated =
+        static_cast<std::int64_t>(engine::AllocationCount()) - allocationsBefore;
     benchmark::DoNotOptimize(bars);
     state.counters["allocationsPerDispatch"] =
         static_cast<double>(allocated) / static_cast<double>(state.iterations());

@@ -21,7 +21,6 @@ public:
 
     template <class B>
     static void Describe(B& t) {
-        t.Field("type", &BuildingComponent::type);
         // Content names the building's kind "kind": "type" there names the component class.
         t.Field("kind", &BuildingComponent::type);
         t.Field("characterType", &BuildingComponent::characterType);
