@@ -107,7 +107,7 @@ TEST(FirstPlayable, HarvestSellAndKeepTheCoins) {
 
     // A second run on the same save: walk from the start into the market.
     Touches sell(10);
-    sell.Walk(0, -1, 1.5f).Walk(-1, 0, 9.0f).Release().Wait(120);
+    sell.Walk(0, -1, 2.4f).Walk(-1, 0, 7.5f).Release().Wait(120);
     Json afterSale = Play(data, sell.frame(), sell.Write(data, "sell.txt"));
     EXPECT_EQ(Count(afterSale, "Wheat"), 0) << afterSale["player"].dump();
     EXPECT_EQ(Count(afterSale, "Coin"), wheat * 2) << "wheat sells for 2 coins a unit";
