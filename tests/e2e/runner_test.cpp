@@ -77,3 +77,35 @@ TEST(Runner, TheSameSeedRepeatsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Runner, ARecordedRunReplaysToTheSameGame) {
+    test::TempDir dir;
+    const auto script = dir.Write("touches.txt",
+                                  "# walk up the screen for a second\n"
+                                  "10 down 270 700\n11 move 270 500\n70 up 270 500\n");
+    const std::string recorded = (dir.path() / "recorded.txt").string();
+    test::TempDir first, second;
+    auto a = test::RunHamlet({"--headless", "--frames", "120", "--report", "--data-dir",
+                              first.str(), "--input", script.string(), "--record", recorded});
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    auto b = test::RunHamlet({"--headless", "--frames", "120", "--report", "--data-dir",
+                              second.str(), "--input", recorded});
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    auto ra = nlohmann::json::parse(a.out), rb = nlohmann::json::parse(b.out);
+    EXPECT_GT(ra["player"]["position"][2].get<double>(), 1.0) << "the touches walked the player";
+    for (auto* r : {&ra, &rb}) r->erase("frameMs");
+    EXPECT_EQ(ra, rb) << "the recording holds the same touches";
+}
+
+TEST(Runner, AnInputScriptWithABadLineIsRefusedNamingTheLine) {
+    test::TempDir dir;
+    const auto script = dir.Write("bad.txt", "10 down 270 700\n11 sideways 1 2\n");
+    auto r = test::RunHamlet(
+        {"--headless", "--frames", "5", "--data-dir", dir.str(), "--input", script.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("bad.txt:2"), std::string::npos) << r.err;
+}
+
+}  // namespace
