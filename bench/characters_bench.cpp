@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/joystick_rig.h"
+
 #include <memory>
 
 #include "engine/content/resources.h"
@@ -103,26 +105,7 @@ struct Squad {
         game->Workers.push_back(c);
     }
 
-    void MakeJoystick() {
-        engine::Object& canvas = world.CreateObject("Canvas");
-        canvas.AddComponent<engine::Canvas>();
-        canvas.AddComponent<engine::RectTransform>();
-        engine::Object& area = world.CreateObject("Joystick", &canvas.transform());
-        auto& areaRect = area.AddComponent<engine::RectTransform>();
-        areaRect.anchorMin = {0, 0};
-        areaRect.anchorMax = {1, 0.6f};
-        areaRect.sizeDelta = {0, 0};
-        engine::Object& ring = world.CreateObject("Background", &area.transform());
-        auto& ringRect = ring.AddComponent<engine::RectTransform>();
-        ringRect.sizeDelta = {200, 200};
-        engine::Object& knob = world.CreateObject("Handle", &ring.transform());
-        auto& knobRect = knob.AddComponent<engine::RectTransform>();
-        knobRect.sizeDelta = {80, 80};
-        auto& stick = area.AddComponent<engine::FloatingJoystick>();
-        stick.background = ringRect;
-        stick.handle = knobRect;
-        game->Joystick = &stick;
-    }
+    void MakeJoystick() { game->Joystick = &test::MakeJoystickRig(world); }
 };
 
 void Run(benchmark::State& st, bool walking) {

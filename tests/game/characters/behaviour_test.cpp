@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/joystick_rig.h"
+
 #include <glm/geometric.hpp>
 
 #include "character_fixture.h"
@@ -25,24 +27,7 @@ protected:
         source.size = {60, 0.2f, 60};
         ASSERT_TRUE(ground.AddComponent<engine::NavMeshSurface>().Bake());
 
-        engine::Object& canvasObject = world.CreateObject("Canvas");
-        canvasObject.AddComponent<engine::Canvas>();
-        canvasObject.AddComponent<engine::RectTransform>();
-        engine::Object& area = world.CreateObject("Joystick", &canvasObject.transform());
-        auto& areaRect = area.AddComponent<engine::RectTransform>();
-        areaRect.anchorMin = {0, 0};
-        areaRect.anchorMax = {1, 0.6f};
-        areaRect.sizeDelta = {0, 0};
-        engine::Object& ring = world.CreateObject("Background", &area.transform());
-        auto& ringRect = ring.AddComponent<engine::RectTransform>();
-        ringRect.sizeDelta = {200, 200};
-        engine::Object& knob = world.CreateObject("Handle", &ring.transform());
-        auto& knobRect = knob.AddComponent<engine::RectTransform>();
-        knobRect.sizeDelta = {80, 80};
-        auto& stick = area.AddComponent<engine::FloatingJoystick>();
-        stick.background = ringRect;
-        stick.handle = knobRect;
-        game->Joystick = &stick;
+        game->Joystick = &test::MakeJoystickRig(world);
 
         world.CreateObject("Squad").AddComponent<Ticker>().tick = [this] {
             for (std::size_t i = 0; i < game->Workers.size(); ++i) {
