@@ -3,7 +3,6 @@
 // display's number text.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,24 +12,17 @@
 #include "game/model/player_data.h"
 #include "game/model/save_extension.h"
 #include "game/support/my.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 class InstalledStore {
 public:
-    InstalledStore() {
-        char pattern[] = "/tmp/hamlet-bench-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) folder = pattern;
-        engine::Preferences::Install(engine::Preferences::Open(folder));
-    }
-    ~InstalledStore() {
-        engine::Preferences::Uninstall();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    InstalledStore() { engine::Preferences::Install(engine::Preferences::Open(folder.str())); }
+    ~InstalledStore() { engine::Preferences::Uninstall(); }
 
 private:
-    std::string folder;
+    test::TempDir folder;
 };
 
 std::shared_ptr<Tessam::PlayerData> MidGame() {

@@ -1,33 +1,25 @@
 // The cost of a save: one SetString of a save-record-sized value, and reading it back.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/storage/preferences.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-// A store in a fresh folder under /tmp, removed with the folder when done.
+// A store in a fresh temporary folder, removed with the folder when done.
 class BenchStore {
 public:
-    BenchStore() {
-        char pattern[] = "/tmp/hamlet-bench-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) folder = pattern;
-        store = engine::Preferences::Open(folder);
-    }
-    ~BenchStore() {
-        store.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    BenchStore() : store(engine::Preferences::Open(folder.str())) {}
+    ~BenchStore() { store.reset(); }
     engine::Preferences& operator*() { return *store; }
 
 private:
-    std::string folder;
+    test::TempDir folder;
     std::unique_ptr<engine::Preferences> store;
 };
 

@@ -1,9 +1,8 @@
 # Icons: SVG sources in content/icons, rasterised at build time into
 # BUILD/content-generated/icons/NAME.png, where Resources finds them as a second content root.
 find_program(RSVG_CONVERT rsvg-convert)
+# The game finds that folder beside its `content` folder, in the build tree and installed.
 set(HAMLET_GENERATED_CONTENT_DIR ${CMAKE_BINARY_DIR}/content-generated)
-target_compile_definitions(hamlet_engine PUBLIC
-  HAMLET_GENERATED_CONTENT_DIR="${HAMLET_GENERATED_CONTENT_DIR}")
 
 file(GLOB HAMLET_ICON_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/icons/*.svg)
 set(HAMLET_ICON_SIZE 128 CACHE STRING "Edge of the rasterised icons [px]")
@@ -27,3 +26,5 @@ else()
 endif()
 add_custom_target(hamlet_icons ALL DEPENDS ${HAMLET_ICON_PNGS})
 add_dependencies(hamlet hamlet_icons)
+install(DIRECTORY ${HAMLET_GENERATED_CONTENT_DIR}/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/hamlet/content-generated OPTIONAL)

@@ -22,16 +22,34 @@ struct TemplateEntry {
     Object* root = nullptr;
 };
 
+fs::path ExecutableFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !exe.empty()) return exe.parent_path();
+    return fs::current_path(ec);
+}
+
+// The folder holding `content` (and the build's `content-generated`): next to the program
+// (a build tree links its content there, a copied game carries it), the installed share
+// folder, or one folder up (test and benchmark programs sit in subfolders of the build).
+fs::path ContentBase() {
+    const fs::path exe = ExecutableFolder();
+    std::error_code ec;
+    for (const fs::path& base : {exe, exe / ".." / "share" / "hamlet", exe / ".."}) {
+        if (fs::is_directory(base / "content", ec)) return base.lexically_normal();
+    }
+    return exe;
+}
+
 std::vector<std::string> DefaultExtraRoots() {
-#ifdef HAMLET_GENERATED_CONTENT_DIR
-    return {HAMLET_GENERATED_CONTENT_DIR};
-#else
+    const fs::path generated = ContentBase() / "content-generated";
+    std::error_code ec;
+    if (fs::is_directory(generated, ec)) return {generated.string()};
     return {};
-#endif
 }
 
 struct Cache {
-    std::string root = HAMLET_DEFAULT_CONTENT_DIR;
+    std::string root = (ContentBase() / "content").string();
     std::map<std::string, TemplateEntry, std::less<>> templates;
     std::map<std::string, std::shared_ptr<Record>, std::less<>> assets;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;

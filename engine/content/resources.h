@@ -25,12 +25,13 @@ class ReadContext;
 
 class Resources {
 public:
-    // The content folder; resets the cache.
+    // The content folder; resets the cache. By default the `content` folder next to the
+    // program, in its installed share/hamlet folder or one folder up, whichever exists.
     static void SetContentRoot(std::string directory);
     static const std::string& ContentRoot();
     // Further folders searched for a file the content folder lacks: files the build
-    // generates, such as the icons rasterised from SVG (the build's generated-content folder
-    // is one from the start). Searched in the order added.
+    // generates, such as the icons rasterised from SVG (`content-generated` beside the
+    // default content folder is one from the start). Searched in the order added.
     static void AddContentRoot(std::string directory);
     static const std::vector<std::string>& AdditionalRoots();
     // Full path of a content file: ROOT/PATH.json, or the same file under the first

@@ -32,7 +32,8 @@ public:
     static bool GetPointer() { return pointer().held; }
     static bool GetPointerUp() { return pointer().up; }
     static glm::vec2 pointerPosition() { return pointer().position; }
-    // Unity-style names: button 0 is the primary pointer; other buttons never press.
+    // Mouse-button names for the pointer: button 0 is the primary pointer; other buttons
+    // never press.
     static bool GetMouseButtonDown(int button) { return button == 0 && GetPointerDown(); }
     static bool GetMouseButton(int button) { return button == 0 && GetPointer(); }
     static bool GetMouseButtonUp(int button) { return button == 0 && GetPointerUp(); }

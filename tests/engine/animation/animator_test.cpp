@@ -14,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/register_ui_types.h"
+#include "support/temp_dir.h"
 
 namespace engine::test {
 namespace {
@@ -191,16 +192,11 @@ protected:
     ClipContentTest() {
         RegisterUiTypes();
         RegisterAnimationTypes();
-        dir = std::filesystem::temp_directory_path() /
-              ("hamlet_clips_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         std::filesystem::create_directories(dir / "clips");
         oldRoot = Resources::ContentRoot();
         Resources::SetContentRoot(dir.string());
     }
-    ~ClipContentTest() override {
-        Resources::SetContentRoot(oldRoot);
-        std::filesystem::remove_all(dir);
-    }
+    ~ClipContentTest() override { Resources::SetContentRoot(oldRoot); }
     void Write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((dir / path).parent_path());
         std::ofstream(dir / (path + ".json")) << text;
@@ -214,7 +210,8 @@ protected:
         return "";
     }
 
-    std::filesystem::path dir;
+    ::test::TempDir temp;
+    std::filesystem::path dir = temp.path();
     std::string oldRoot;
 };
 

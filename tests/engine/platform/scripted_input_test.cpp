@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -107,8 +108,8 @@ TEST(InputRecorder, ARecordingReplaysToTheSameStates) {
         "1 move 5 5\n2 down 10 10\n3 move 12 14\n4 up 12 14\n4 down 30 30\n6 move 31 31\n"
         "8 up 31 31\n";
     ScriptedInput original(ScriptedInput::Parse(script, "original"));
-    const std::string file =
-        (std::filesystem::temp_directory_path() / "hamlet_recorder_test.txt").string();
+    const ::test::TempDir temp;
+    const std::string file = (temp.path() / "recorded.txt").string();
     std::vector<PointerState> recorded;
     {
         InputRecorder recorder(original, file);

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/register_render_types.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -63,7 +64,8 @@ TEST(MeshData, MarkChangedRejectsIndicesPastTheVertices) {
 // A scene naming a mesh that does not exist fails to load, naming file, object and field.
 TEST(MeshRendererContent, AnUnknownMeshIsAContentError) {
     RegisterRenderTypes();
-    const auto root = std::filesystem::temp_directory_path() / "hamlet_mesh_content";
+    const ::test::TempDir temp;
+    const auto& root = temp.path();
     std::filesystem::create_directories(root / "scenes");
     std::ofstream(root / "scenes" / "Bad.json")
         << R"({"objects": [{"name": "Rock", "components": [{"type": "MeshRenderer", "mesh": "rok"}]}]})";
@@ -88,7 +90,6 @@ TEST(MeshRendererContent, AnUnknownMeshIsAContentError) {
     EXPECT_EQ(renderer->mesh.mesh, BuiltInMesh("sphere"));
     EXPECT_EQ(renderer->color, Color::FromHex(0x9aa3ad));
     Resources::SetContentRoot(previous);
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

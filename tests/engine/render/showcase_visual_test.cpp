@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -46,9 +47,8 @@ bool Near(Rgb a, Rgb b, int tolerance) {
 }
 
 TEST(ShowcaseVisual, LitShadowedAndLabelled) {
-    const std::string png =
-        (std::filesystem::temp_directory_path() / "hamlet_showcase_test.png").string();
-    std::filesystem::remove(png);
+    const ::test::TempDir temp;
+    const std::string png = (temp.path() / "showcase.png").string();
     // Mesa's driver, loaded and unloaded by SDL, leaks a few kB at exit: under the
     // sanitizers the child skips the leak check (this program's own tests keep it).
     const std::string command = std::string(

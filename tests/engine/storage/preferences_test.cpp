@@ -18,34 +18,23 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-// A fresh folder under /tmp, removed with everything in it at the end of the test.
+// A fresh folder for one test, removed with everything in it at the end of the test.
 class TempFolder {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/hamlet-prefs-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
     const std::string& path() const { return folder; }
-    std::string operator/(const std::string& name) const {
-        return (fs::path(folder) / name).string();
-    }
+    std::string operator/(const std::string& name) const { return (dir.path() / name).string(); }
 
 private:
-    std::string folder;
+    ::test::TempDir dir;
+    std::string folder = dir.str();
 };
 
 std::string ReadBytes(const std::string& path) {

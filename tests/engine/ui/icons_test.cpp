@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/resources.h"
+#include "support/temp_dir.h"
 
 namespace engine::test {
 namespace {
@@ -22,7 +23,8 @@ TEST(Icons, RasterisedIconsAreFoundBesideTheContent) {
 }
 
 TEST(Icons, TheContentFolderComesFirstAndMissingFilesNameIt) {
-    const auto dir = std::filesystem::temp_directory_path() / "hamlet_icon_roots";
+    const ::test::TempDir temp;
+    const auto& dir = temp.path();
     std::filesystem::create_directories(dir / "main/icons");
     std::filesystem::create_directories(dir / "extra/icons");
     std::ofstream(dir / "main/icons/coin.png") << "main";
@@ -42,7 +44,6 @@ TEST(Icons, TheContentFolderComesFirstAndMissingFilesNameIt) {
         EXPECT_NE(std::string(e.what()).find("main/icons/none.png"), std::string::npos) << e.what();
     }
     Resources::SetContentRoot(oldRoot);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

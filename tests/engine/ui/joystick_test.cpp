@@ -8,6 +8,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/floating_joystick.h"
+#include "support/temp_dir.h"
 
 namespace engine::test {
 namespace {
@@ -120,7 +121,8 @@ namespace {
 // The joystick as content writes it: its ring and knob named by reference inside the scene.
 TEST(JoystickContent, ReferencesInASceneFindTheRingAndTheKnob) {
     RegisterUiTypes();
-    const auto dir = std::filesystem::temp_directory_path() / "hamlet_joystick_scene";
+    const ::test::TempDir temp;
+    const auto& dir = temp.path();
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes/Stick.json") << R"({"objects": [{"name": "Canvas",
         "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
@@ -143,7 +145,6 @@ TEST(JoystickContent, ReferencesInASceneFindTheRingAndTheKnob) {
         EXPECT_FLOAT_EQ(stick->radius(), 100.0f);
     }
     Resources::SetContentRoot(oldRoot);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

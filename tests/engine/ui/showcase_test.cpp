@@ -20,6 +20,7 @@
 
 #include <stb_image.h>
 #include "engine/render/register_render_types.h"
+#include "support/temp_dir.h"
 
 namespace engine::test {
 namespace {
@@ -46,7 +47,8 @@ TEST(UiShowcase, LoadsAndLaysOutHeadless) {
 }
 
 TEST(UiShowcase, RendersTheBarTheGridAndTheJoystick) {
-    const auto png = std::filesystem::temp_directory_path() / "hamlet_ui_showcase.png";
+    const ::test::TempDir temp;
+    const auto png = temp.path() / "ui_showcase.png";
     const std::string command =
         std::string(
             "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
