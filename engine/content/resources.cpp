@@ -63,6 +63,24 @@ Cache& C() {
     return cache;
 }
 
+// What a value names ({"asset": ...}, {"template": ...}, {"sprite": ...}) loads from here.
+class CachedContent final : public ContentSource {
+public:
+    std::shared_ptr<Record> LoadAsset(std::string_view path) override {
+        return Resources::LoadAsset(path);
+    }
+    Object& LoadTemplate(std::string_view path) override { return Resources::LoadTemplate(path); }
+    std::shared_ptr<Sprite> LoadSprite(std::string_view path) override {
+        return Resources::LoadSprite(path);
+    }
+};
+
+const bool kContentSourceInstalled = [] {
+    static CachedContent source;
+    ReadContext::SetContentSource(&source);
+    return true;
+}();
+
 const std::set<std::string, std::less<>> kObjectKeys = {
     "name",     "tag",   "layer",      "active",   "position",
     "rotation", "scale", "components", "children", "template"};

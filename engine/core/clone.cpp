@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "engine/content/read_context.h"
+#include "engine/core/read_context.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "engine/content/codec.h"
+#include "engine/core/codec.h"
 #include "engine/core/type_info.h"
 
 namespace engine {

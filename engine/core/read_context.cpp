@@ -1,11 +1,28 @@
-#include "engine/content/read_context.h"
+#include "engine/core/read_context.h"
 
-#include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/type_info.h"
 
 namespace engine {
+
+namespace {
+
+ContentSource*& InstalledSource() {
+    static ContentSource* source = nullptr;
+    return source;
+}
+
+ContentSource& Source() {
+    if (!InstalledSource()) throw ContentError("no content is loaded in this program");
+    return *InstalledSource();
+}
+
+}  // namespace
+
+void ReadContext::SetContentSource(ContentSource* source) {
+    InstalledSource() = source;
+}
 
 std::string ReadContext::Describe(std::string_view what) const {
     std::string out = file_;
@@ -76,7 +93,7 @@ std::shared_ptr<Record> ReadContext::LoadAsset(std::string_view path) {
     // A saved record names no content: it is read from the player's data, not ours.
     if (mode_ == Mode::Lenient) Fail("a saved record cannot load an asset");
     try {
-        return Resources::LoadAsset(path);
+        return Source().LoadAsset(path);
     } catch (const ContentError& e) {
         Fail(std::string("cannot load asset \"") + std::string(path) + "\": " + e.what());
     }
@@ -86,7 +103,7 @@ Object& ReadContext::LoadTemplate(std::string_view path) {
     // A saved record names no content: it is read from the player's data, not ours.
     if (mode_ == Mode::Lenient) Fail("a saved record cannot load a template");
     try {
-        return Resources::LoadTemplate(path);
+        return Source().LoadTemplate(path);
     } catch (const ContentError& e) {
         Fail(std::string("cannot load template \"") + std::string(path) + "\": " + e.what());
     }
@@ -96,7 +113,7 @@ std::shared_ptr<Sprite> ReadContext::LoadSprite(std::string_view path) {
     // A saved record names no content: it is read from the player's data, not ours.
     if (mode_ == Mode::Lenient) Fail("a saved record cannot load a sprite");
     try {
-        return Resources::LoadSprite(path);
+        return Source().LoadSprite(path);
     } catch (const ContentError& e) {
         Fail(std::string("cannot load sprite \"") + std::string(path) + "\": " + e.what());
     }

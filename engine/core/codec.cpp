@@ -1,4 +1,4 @@
-#include "engine/content/codec.h"
+#include "engine/core/codec.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/content/value.h"
+#include "engine/core/value.h"
 
 #include <charconv>
 #include <cstdlib>
