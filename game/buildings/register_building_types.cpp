@@ -1,7 +1,7 @@
 #include "game/buildings/register_building_types.h"
 
 #include "engine/core/type_builder.h"
-#include "game/buildings/game_screen.h"
+#include "game/screens/game_screen.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/signals/signals.h"
 #include "game/characters/character_component.h"
 #include "game/characters/tool_component.h"
-#include "game/economy/interactables_component.h"
+#include "game/characters/interactables_component.h"
 #include "game/model/building_component.h"
 #include "game/model/game_signals.h"
 

@@ -15,7 +15,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "game/economy/interactables_component.h"
+#include "game/characters/interactables_component.h"
 
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/physics/collider.h"

@@ -4,7 +4,7 @@
 // Runs after ResourceSystem has built the inventory.
 
 #include "engine/core/ref.h"
-#include "game/buildings/game_screen.h"
+#include "game/screens/game_screen.h"
 #include "game/framework/game_system_with_screen.h"
 
 class ResourceUIPanelDrawer : public Tessam::GameSystemWithScreen<GameScreen>,

@@ -10,6 +10,8 @@
 #include "game/framework/game_state_setuper.h"
 #include "game/framework/injections_installer.h"
 #include "game/framework/loading_screen.h"
+#include "game/framework/player_data_installer.h"
+#include "game/framework/player_game_data.h"
 #include "game/framework/pool_installer.h"
 #include "game/framework/pooling/pool.h"
 #include "game/framework/tap_to_start_screen.h"
@@ -36,6 +38,8 @@ void RegisterFrameworkTypes() {
     Types::Register<Pooling::Pool>("Pool");
     Types::Register<CameraInstaller>("CameraInstaller");
     Types::Register<CollisionListener>("CollisionListener");
+    Types::Register<PlayerDataInstaller>("PlayerDataInstaller");
+    Types::Register<::PlayerGameData>("PlayerGameData");
 }
 
 }  // namespace Tessam

@@ -4,8 +4,6 @@
 #include "game/model/building_component.h"
 #include "game/model/game_config.h"
 #include "game/model/game_enums.h"
-#include "game/model/player_data_installer.h"
-#include "game/model/player_game_data.h"
 
 namespace game {
 
@@ -13,8 +11,6 @@ void RegisterModelTypes() {
     RegisterEnumNames();
     engine::Types::Register<BuildingComponent>("BuildingComponent");
     engine::Types::Register<Tessam::GameConfig>("GameConfig");
-    engine::Types::Register<Tessam::PlayerDataInstaller>("PlayerDataInstaller");
-    engine::Types::Register<PlayerGameData>("PlayerGameData");
 }
 
 }  // namespace game

@@ -1,11 +1,11 @@
-#include "game/model/player_data_installer.h"
+#include "game/framework/player_data_installer.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "game/framework/bootstrap.h"
 #include "game/framework/process_state.h"
-#include "game/model/player_game_data.h"
+#include "game/framework/player_game_data.h"
 #include "game/model/save_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/buildings/game_screen.h"
+#include "game/screens/game_screen.h"
 
 #include "engine/ui/button.h"
 #include "game/model/game_signals.h"
