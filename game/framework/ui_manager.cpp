@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/core/enum_names.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/framework/class_name.h"
 
 namespace Tessam {
@@ -25,6 +28,27 @@ UIScreen* FindByState(EGamestate type) {
     for (auto& [t, s] : S().stateScreens)
         if (t == type) return s.get();
     return nullptr;
+}
+
+// Screens draw on canvases of order 0 and up; the background lies under all of them.
+constexpr int kBackgroundSortingOrder = -100;
+
+// The image that shows the background's picture. A background authored as a bare object
+// gets a full-screen image (and a canvas of its own when it is outside one).
+engine::Image* BackgroundImage() {
+    engine::Object* background = S().background.get();
+    if (!background) return nullptr;
+    if (auto* image = background->GetComponent<engine::Image>()) return image;
+    if (!background->GetComponentInParent<engine::Canvas>()) {
+        background->AddComponent<engine::Canvas>().sortingOrder = kBackgroundSortingOrder;
+    }
+    if (!background->GetComponent<engine::RectTransform>()) {
+        auto& rect = background->AddComponent<engine::RectTransform>();
+        rect.anchorMin = {0.0f, 0.0f};
+        rect.anchorMax = {1.0f, 1.0f};
+        rect.sizeDelta = {0.0f, 0.0f};
+    }
+    return &background->AddComponent<engine::Image>();
 }
 
 UIScreen& Require(EGamestate type) {
@@ -89,6 +113,10 @@ void UIManager::ChangeBackground(std::shared_ptr<engine::Sprite> sprite) {
 void UIManager::ChangeBackground(std::shared_ptr<engine::Sprite> sprite, engine::Color color) {
     S().backgroundSprite = std::move(sprite);
     S().backgroundColor = color;
+    if (engine::Image* image = BackgroundImage()) {
+        image->sprite = S().backgroundSprite;
+        image->color = color;
+    }
 }
 
 engine::Object* UIManager::Background() {

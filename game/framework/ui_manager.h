@@ -2,9 +2,9 @@
 // UIManager: the process-wide registry of the scene's screens, rebuilt when the manager is
 // created, and the exclusive and additional opening of screens for the game states.
 //
-// The shared background is an object of the canvas that is shown or hidden for the
-// exclusive screen; its picture (sprite and colour) is kept here for the image widget that
-// draws it.
+// The shared background is an object that is shown or hidden for the exclusive screen; its
+// image draws the picture (sprite and colour) last given to ChangeBackground. A background
+// authored without an image gets a full-screen one, on a canvas under every screen.
 
 #include <memory>
 #include <stdexcept>

@@ -1,16 +1,33 @@
 // Screens and the screen manager on screens made in code.
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
+#include <cstdlib>
+#include <ostream>
+
+#include "engine/platform/png_io.h"
 #include "game/framework/loading_screen.h"
 #include "game/framework/ui_manager.h"
 #include "probes.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using Tessam::EGamestate;
 using Tessam::UIManager;
 using Tessam::UIScreen;
+
+struct Rgb {
+    int r, g, b;
+};
+std::ostream& operator<<(std::ostream& out, Rgb c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+bool Near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
+}
 
 class Screens : public probe::FrameworkTest {
 protected:
@@ -123,6 +140,60 @@ TEST_F(Screens, DuplicateRegistrationsAreSetUpErrors) {
 TEST_F(Screens, AScreenTakenFromItsChildNeedsOne) {
     world->CreateObject("Lonely").AddComponent<UIScreen>();
     EXPECT_EQ(Errors(), 1u);
+}
+
+
+// What the player sees of the background: a screen that uses it opens over a scene and the
+// frame shows its picture, the sprite tinted by the colour, or the plain colour.
+TEST(BackgroundPicture, TheOpenScreenShowsItsSpriteAndColour) {
+    struct Case {
+        const char* name;
+        bool sprite;            // a sprite red on its left half, blue on its right
+        const char* color;      // the screen's background colour
+        Rgb left, right;        // expected at a quarter and three quarters of the width
+    };
+    const Case cases[] = {
+        {"a plain colour", false, "#3060c0", {0x30, 0x60, 0xc0}, {0x30, 0x60, 0xc0}},
+        {"a sprite tinted by the colour", true, "#80ff80", {0x80, 0, 0}, {0, 0, 0x80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ::test::TempDir content;
+        engine::SavePng((content.path() / "halves.png").string(), 2, 1,
+                        {255, 0, 0, 255, 0, 0, 255, 255});
+        const std::string sprite = c.sprite ? R"(, "backgroundSprite": {"sprite": "halves"})" : "";
+        content.Write("scenes/Background.json", R"({"objects": [
+            {"name": "Bootstrap", "components": [{"type": "Bootstrap"}]},
+            {"name": "Installers", "components": [{"type": "InjectionsInstaller"},
+                {"type": "GameStateInstaller", "useArray": true, "getFromScene": true,
+                 "gameStatesOrder": ["Loading"]}]},
+            {"name": "UI", "components": [{"type": "UIManager", "backgroundScreen": {"ref": "UI/Background"}}],
+             "children": [{"name": "Background", "active": false},
+                {"name": "LoadingScreen", "components": [{"type": "LoadingScreen", "state": "Loading",
+                    "useBackground": true, "backgroundColor": ")" + std::string(c.color) + "\"" +
+                                                         sprite + R"(}],
+                 "children": [{"name": "Panel", "active": false}]}]},
+            {"name": "States", "children": [{"name": "Loading", "components": [
+                {"type": "GameStateSetuper", "state": "Loading", "allowedTransitions": []}]}]}]})");
+        const std::string png = (content.path() / "frame.png").string();
+        const auto run = ::test::RunHamlet({"--content", content.str(), "--scene",
+                                            "scenes/Background", "--data-dir",
+                                            (content.path() / "data").string(), "--frames", "3",
+                                            "--screenshot", png});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(pixels, nullptr) << png;
+        auto at = [&](float fx, float fy) {
+            const unsigned char* p = pixels + (static_cast<int>(fy * h) * w + static_cast<int>(fx * w)) * 3;
+            return Rgb{p[0], p[1], p[2]};
+        };
+        for (float fy : {0.1f, 0.5f, 0.9f}) {
+            EXPECT_TRUE(Near(at(0.25f, fy), c.left)) << "left at " << fy << ": " << at(0.25f, fy);
+            EXPECT_TRUE(Near(at(0.75f, fy), c.right)) << "right at " << fy << ": " << at(0.75f, fy);
+        }
+        stbi_image_free(pixels);
+    }
 }
 
 }  // namespace
