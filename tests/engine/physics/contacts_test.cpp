@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,6 +81,11 @@ struct RowCase {
     std::function<void(World&, Collider& a, Collider& b)> undo;
     Events afterUndo;  // delivered in the step after the undo
 };
+
+// A case prints as its name in test listings and failures.
+void PrintTo(const RowCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ContactTable : public Contacts, public ::testing::WithParamInterface<RowCase> {};
 
@@ -186,9 +192,13 @@ TEST_F(Contacts, EveryComponentOfTheOwnerIsToldButNotItsParents) {
 }
 
 struct PairCase {
+    const char* name;
     bool triggerA, triggerB;
     bool reported;
 };
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TriggerPairs : public Contacts, public ::testing::WithParamInterface<PairCase> {};
 
@@ -200,9 +210,11 @@ TEST_P(TriggerPairs, APairNeedsAtLeastOneTrigger) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, TriggerPairs,
-                         ::testing::Values(PairCase{true, true, true}, PairCase{true, false, true},
-                                           PairCase{false, true, true},
-                                           PairCase{false, false, false}));
+                         ::testing::Values(PairCase{"BothTriggers", true, true, true},
+                                           PairCase{"OnlyATrigger", true, false, true},
+                                           PairCase{"OnlyBTrigger", false, true, true},
+                                           PairCase{"TwoSolids", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Contacts, SwitchingIsTriggerOffEndsTheContactOfTwoSolids) {
     Collider& a = Make("A", {0, 0, 0}, true);
@@ -225,6 +237,10 @@ struct ShapeCase {
     glm::vec3 b;
     bool touching;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Shapes : public Contacts, public ::testing::WithParamInterface<ShapeCase> {};
 
@@ -393,6 +409,10 @@ struct BadCase {
     std::function<void(Collider&)> spoil;
     std::function<void(Collider&)> fix;
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BadValues : public Contacts, public ::testing::WithParamInterface<BadCase> {};
 

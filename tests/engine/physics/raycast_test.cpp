@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ struct RayCase {
     float distance;
     glm::vec3 normal;
 };
+
+// A case prints as its name in test listings and failures.
+void PrintTo(const RayCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RayTable : public Rays, public ::testing::WithParamInterface<RayCase> {};
 

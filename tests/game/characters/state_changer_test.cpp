@@ -132,9 +132,11 @@ TEST_F(StateChangerTest, PendingContactsAreReplacedByTheLatestAndDroppedOnAnyExi
     ASSERT_EQ(foreman->Pool().size(), 1u);
     EXPECT_EQ(foreman->Pool()[0].resource.get(), &field);
 
-    // Standing in the field, brushing past the tree: leaving the tree drops the entry.
-    Contact(field, player);
+    // Brushing past the tree into the field: the field is pending, and leaving the tree,
+    // not the field, still drops the entry.
     Contact(tree, player);
+    Contact(field, player);
+    ASSERT_EQ(foreman->Pool().size(), 2u);
     Leave(tree, player);
     ASSERT_EQ(foreman->Pool().size(), 1u);
     EXPECT_EQ(foreman->Pool()[0].character.get(), &farmer);

@@ -37,8 +37,11 @@ protected:
         hero.AddComponent<PlayerComponent>().InventoryCapacity = 10;
         heroBody = &hero.AddComponent<engine::BoxCollider>();
         game->Workers.push_back(*hero.GetComponent<PlayerComponent>());
+        // A hired worker of the squad, a character like the player, carrying coins of its own.
         engine::Object& worker = world->CreateObject("Worker");
+        worker.AddComponent<WorkerComponent>().InventoryCapacity = 10;
         workerBody = &worker.AddComponent<engine::BoxCollider>();
+        game->Workers.push_back(*worker.GetComponent<WorkerComponent>());
 
         inventory = &System<ResourceSystem>("ResourceSystem");
         inventory->loadingInventory = {Record(ResourceType::Coin, 0),
