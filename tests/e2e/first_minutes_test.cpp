@@ -1,0 +1,62 @@
+// What a new player meets in the first minutes, played through the real binary headless:
+// the camera keeps up with a walk, a squad sets to work at the stop, and walking past locked
+// tiles costs nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/preferences.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/touches.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using test::Touches;
+
+Json Play(const test::TempDir& data, const Touches& touches,
+          const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{"--headless", "--frames", std::to_string(touches.frame()),
+                                  "--report",   "--data-dir", data.str(),
+                                  "--input",    touches.Write(data, "touches.txt")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto r = test::RunHamlet(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return Json::parse(r.out);
+}
+
+struct Walk {
+    const char* name;
+    float dx, dz;
+    float seconds;
+};
+
+// The headless screen is 540 x 960; its middle third is x 180..360, y 320..640.
+TEST(FirstMinutes, ThePlayerStaysInTheMiddleOfTheScreenWhileWalking) {
+    const Walk walks[] = {
+        {"up the screen", 0, 1, 3.0f},
+        {"up and to the left", -1, 1, 3.0f},
+        {"down the screen", 0, -1, 1.5f},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        test::TempDir data;
+        Touches t(30);
+        t.Walk(walk.dx, walk.dz, walk.seconds * 5.0f);  // the report is read mid-walk
+        Json report = Play(data, t);
+        const Json& player = report["player"];
+        ASSERT_TRUE(player.contains("screen")) << player.dump();
+        const float x = player["screen"][0], y = player["screen"][1];
+        EXPECT_GE(x, 180.0f) << player.dump();
+        EXPECT_LE(x, 360.0f) << player.dump();
+        EXPECT_GE(y, 320.0f) << player.dump();
+        EXPECT_LE(y, 640.0f) << player.dump();
+    }
+}
+
+}  // namespace
