@@ -60,6 +60,7 @@ protected:
         auto& node = o.AddComponent<NodeComponent>();
         node.Price = price;
         node.Ground = world->CreateObject("Ground", &o.transform());
+        node.Ground->transform().SetLocalScale(kGroundScale);  // as the tile template has it
         node.border = world->CreateObject("Border", &o.transform());
         world->CreateObject("Label", &o.transform()).AddComponent<engine::Text>();
         o.SetActive(true);
@@ -75,6 +76,7 @@ protected:
                !node.obstacle->enabled() && node.object().CompareTag("Untagged");
     }
 
+    static constexpr glm::vec3 kGroundScale{8.0f, 0.2f, 8.0f};
     engine::BoxCollider* heroBody = nullptr;
     engine::BoxCollider* workerBody = nullptr;
     ResourceSystem* inventory = nullptr;
@@ -166,10 +168,10 @@ TEST_F(Ground, OnlyThePlayerPaysAndAnOpenTileIgnoresHim) {
     EXPECT_TRUE(Open(node));
     EXPECT_EQ(Coins(), 3);
     EXPECT_EQ(node.PriceText()->text, "0");
-    // The ground grows to full size.
-    EXPECT_LT(node.Ground->transform().localScale().x, 0.5f);
+    // The ground grows to its authored size.
+    EXPECT_LT(node.Ground->transform().localScale().x, 0.5f * kGroundScale.x);
     Frames(70);
-    EXPECT_NEAR(node.Ground->transform().localScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(node.Ground->transform().localScale().x, kGroundScale.x, 1e-4f);
     // Its trigger is off: the physics delivers it no more contacts.
     EXPECT_FALSE(node.NodeOpener->enabled());
 }
@@ -196,6 +198,34 @@ TEST_F(Ground, TheStartingPriceComesFromTheSaveOrTheTemplate) {
         EXPECT_EQ(Open(node), c.opens);
         EXPECT_EQ(opened.count(), c.opens ? 1u : 0u);
         EXPECT_EQ(node.object().CompareTag("NewGround"), !c.opens);
+    }
+}
+
+TEST_F(Ground, AnOpenTileGrowsItsGroundToTheAuthoredSizeAndShowsNoPrice) {
+    struct Case {
+        const char* what;
+        std::int32_t price, coins, saved;
+    };
+    const Case cases[] = {
+        {"paid off while the player stands on it", 2, 5, -1},
+        {"open from the save at the start", 20, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NodeComponent& node = Tile(c.price);
+        node.PreStart(c.saved);
+        ASSERT_TRUE(node.PriceText()->object().activeInHierarchy() || Open(node));
+        SetCoins(c.coins);
+        Enter(node);
+        Frames(90);  // the growth takes a second
+        ASSERT_TRUE(Open(node));
+        const glm::vec3 scale = node.Ground->transform().localScale();
+        EXPECT_NEAR(scale.x, kGroundScale.x, 1e-4f);
+        EXPECT_NEAR(scale.y, kGroundScale.y, 1e-4f);
+        EXPECT_NEAR(scale.z, kGroundScale.z, 1e-4f);
+        EXPECT_FALSE(node.PriceText()->object().activeInHierarchy()) << "an open tile has no price";
+        Leave(node);
+        Frames(1);
     }
 }
 
