@@ -59,4 +59,26 @@ TEST(FirstMinutes, ThePlayerStaysInTheMiddleOfTheScreenWhileWalking) {
     }
 }
 
+// The first wheat field's centre is 6.5 units straight ahead of the start. A swing takes
+// 0.8 s and its tool is out from 0.3 s to 0.5 s into it.
+TEST(FirstMinutes, StoppingOnAFieldsCentreHarvestsOneUnitPerSwing) {
+    struct Case {
+        int framesAfterStop;
+        int wheat;
+    };
+    const Case cases[] = {{30, 1}, {78, 2}, {126, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.framesAfterStop << " frames after the stop");
+        test::TempDir data;
+        Touches t(10);
+        t.Walk(0, 1, 6.5f).Release().Wait(c.framesAfterStop);
+        Json report = Play(data, t);
+        int wheat = -1;
+        for (const auto& item : report["inventory"])
+            if (item["type"] == "Wheat") wheat = item["count"];
+        EXPECT_EQ(wheat, c.wheat) << report["player"].dump();
+        EXPECT_EQ(report["squad"][0]["state"], "Harvesting");
+    }
+}
+
 }  // namespace
