@@ -30,6 +30,23 @@ Json Play(const test::TempDir& data, const Touches& touches,
     return Json::parse(r.out);
 }
 
+int Count(const Json& report, const std::string& type) {
+    for (const auto& item : report["inventory"])
+        if (item["type"] == type) return item["count"];
+    return -1;
+}
+
+// A new game's save with `coins` coins.
+void SeedCoins(const test::TempDir& data, int coins) {
+    Touches nothing(3);
+    Play(data, nothing);
+    auto store = engine::Preferences::Open(data.str());
+    Json save = Json::parse(store->GetString("saveKey"));
+    for (auto& item : save["ResourceInventory"])
+        if (item["Type"] == 4) item["Count"] = coins;
+    store->SetString("saveKey", save.dump());
+}
+
 struct Walk {
     const char* name;
     float dx, dz;
@@ -78,6 +95,41 @@ TEST(FirstMinutes, StoppingOnAFieldsCentreHarvestsOneUnitPerSwing) {
             if (item["type"] == "Wheat") wheat = item["count"];
         EXPECT_EQ(wheat, c.wheat) << report["player"].dump();
         EXPECT_EQ(report["squad"][0]["state"], "Harvesting");
+    }
+}
+
+// The first row of locked tiles lies across the level 22 to 30 units up from the start,
+// tiles at x = -12, -4, 4 and 12.
+TEST(FirstMinutes, OnlyTheTileThePlayerStandsAgainstTakesCoins) {
+    struct Case {
+        const char* what;
+        Touches walk;
+        int tilesPaid;  // how many tiles took coins
+    };
+    const Case cases[] = {
+        {"walking along the row a step away from it",
+         Touches(10).Walk(0, 1, 21.2f).Walk(1, 0, 10).Walk(-1, 0, 20).Release().Wait(10), 0},
+        {"standing against the seam between two tiles",
+         Touches(10).Walk(0, 1, 25).Release().Wait(10), 1},
+        {"standing against the middle of a tile",
+         Touches(10).Walk(-1, 0, 4).Walk(0, 1, 25).Release().Wait(10), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir data;
+        SeedCoins(data, 10);  // fewer than any tile's price: no tile opens
+        Json report = Play(data, c.walk);
+        const int prices[] = {15, 20, 25, 30, 40, 50};
+        int paidTiles = 0, paidCoins = 0;
+        for (std::size_t i = 0; i < std::size(prices); ++i) {
+            const int paid = prices[i] - report["nodes"][i]["price"].get<int>();
+            if (paid > 0) ++paidTiles;
+            paidCoins += paid;
+        }
+        EXPECT_EQ(paidTiles, c.tilesPaid) << report["nodes"].dump();
+        EXPECT_EQ(Count(report, "Coin") + paidCoins, 10) << "no coin lost or made";
+        if (c.tilesPaid > 0) EXPECT_EQ(Count(report, "Coin"), 0);
+        EXPECT_EQ(report["log"]["errors"], 0);
     }
 }
 

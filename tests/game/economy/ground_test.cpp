@@ -229,4 +229,37 @@ TEST_F(Ground, AnOpenTileGrowsItsGroundToTheAuthoredSizeAndShowsNoPrice) {
     }
 }
 
+// Against the seam between two tiles the player touches both triggers; only the nearer one
+// takes coins, and the other takes over when the player steps off the first.
+TEST_F(Ground, OneTileIsPaidAtATimeTheNearestThePlayerTouches) {
+    game->Player = *heroBody->GetComponent<PlayerComponent>();
+    NodeComponent& far = Tile(50);
+    NodeComponent& near = Tile(50);
+    far.PreStart(-1);
+    near.PreStart(-1);
+    heroBody->transform().SetPosition(near.transform().position() + glm::vec3(0, 0, -4.5f));
+    SetCoins(20);
+    Enter(far);
+    Enter(near);
+    Enter(near);  // a second report of the same contact starts no second payment
+    Frames(4);
+    EXPECT_EQ(far.Price, 50 - 1) << "paid until the nearer tile was touched";
+    EXPECT_EQ(near.Price, 50 - 5) << "one coin at once, then one a frame";
+    EXPECT_EQ(opener->PayingNode(), &near);
+
+    Leave(near);
+    Frames(2);
+    EXPECT_TRUE(opener->IsPlayerClose());
+    EXPECT_EQ(opener->PayingNode(), &far);
+    EXPECT_EQ(near.Price, 45);
+    EXPECT_EQ(far.Price, 49 - 3);
+    EXPECT_EQ(Coins() + (50 - far.Price) + (50 - near.Price), 20);
+
+    Leave(far);
+    Frames(2);
+    EXPECT_FALSE(opener->IsPlayerClose());
+    EXPECT_EQ(opener->PayingNode(), nullptr);
+    EXPECT_EQ(far.Price, 46);
+}
+
 }  // namespace
