@@ -37,7 +37,7 @@ public:
         if (!holding) return;
         if (!s.held) {
             s.down = s.held = true;
-            s.position = {270, 700};
+            s.position = s.pressPosition = {270, 700};
             return;
         }
         s.position = {270 + 40, 700 - 30};

@@ -107,7 +107,10 @@ class Finger : public engine::InputSource {
 public:
     void Poll(std::uint64_t frame, engine::PointerState& s) override {
         s.position = {200.0f + static_cast<float>(frame % 40), 700.0f};
-        if (frame == 1) s.down = true;
+        if (frame == 1) {
+            s.down = true;
+            s.pressPosition = s.position;
+        }
         s.held = true;
     }
 };

@@ -15,6 +15,9 @@ struct PointerState {
     bool held = false;         // is down now
     bool up = false;           // went up this frame
     glm::vec2 position{0.0f};  // pixels, origin at the top left of the screen
+    // pixels: where the pointer last went down. A press and a move in one frame leave the
+    // press here and the move in `position`.
+    glm::vec2 pressPosition{0.0f};
 };
 
 class InputSource {

@@ -18,13 +18,15 @@ struct PointerEvent {
     glm::vec2 position{0.0f};  ///< [px] screen, origin top left
 };
 
-// Down presses (when not held), Up releases (when held), every kind moves the pointer.
-// Down and Up in one frame leave `down` and `up` both set and `held` off.
+// Down presses (when not held) and keeps its point in `pressPosition`, Up releases (when
+// held), every kind moves the pointer. Down and Up in one frame leave `down` and `up` both
+// set and `held` off; Down and Move in one frame keep both points.
 inline void ApplyPointerEvent(PointerState& state, PointerEvent::Kind kind, glm::vec2 position) {
     state.position = position;
     if (kind == PointerEvent::Kind::Down && !state.held) {
         state.down = true;
         state.held = true;
+        state.pressPosition = position;
     } else if (kind == PointerEvent::Kind::Up && state.held) {
         state.up = true;
         state.held = false;

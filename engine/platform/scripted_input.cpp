@@ -149,14 +149,15 @@ void InputRecorder::Poll(std::uint64_t frame, PointerState& state) {
     };
     // A press and a release in one frame: held now means the release came first.
     if (state.down && state.up && state.held) {
-        write(PointerEvent::Kind::Up, state.position);
-        write(PointerEvent::Kind::Down, state.position);
+        write(PointerEvent::Kind::Up, last_.position);
+        write(PointerEvent::Kind::Down, state.pressPosition);
     } else {
-        if (state.down) write(PointerEvent::Kind::Down, state.position);
+        if (state.down) write(PointerEvent::Kind::Down, state.pressPosition);
         if (state.up) write(PointerEvent::Kind::Up, state.position);
     }
-    if (!state.down && !state.up && state.position != last_.position)
-        write(PointerEvent::Kind::Move, state.position);
+    // A move: from the last frame, or after a press within this frame.
+    const glm::vec2 before = state.down && state.held ? state.pressPosition : last_.position;
+    if (!state.up && state.position != before) write(PointerEvent::Kind::Move, state.position);
     last_ = state;
 }
 

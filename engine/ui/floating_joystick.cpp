@@ -17,11 +17,6 @@ float FloatingJoystick::radius() const {
     return bg ? bg->size().x * 0.5f : 0.0f;
 }
 
-void FloatingJoystick::Awake() {
-    if (hideWhenReleased)
-        if (RectTransform* bg = background.get()) bg->object().SetActive(false);
-}
-
 bool FloatingJoystick::StartsHere(glm::vec2 p) const {
     auto* area = GetComponent<RectTransform>();
     if (!area || !area->ContainsScreenPoint(p)) return false;
@@ -32,12 +27,20 @@ bool FloatingJoystick::StartsHere(glm::vec2 p) const {
 }
 
 void FloatingJoystick::Update() {
+    // The ring hides in the first frame rather than at creation: by then its own parts have
+    // started, so showing it under a finger later starts (and allocates) nothing.
+    if (!hiddenOnce_) {
+        hiddenOnce_ = true;
+        if (hideWhenReleased && !held_)
+            if (RectTransform* bg = background.get()) bg->object().SetActive(false);
+    }
     const PointerState& p = object().world()->pointer();
-    if (p.down && !held_ && StartsHere(p.position)) {
+    // The ring's centre is where the finger went down, even when it moved in the same frame.
+    if (p.down && p.held && !held_ && StartsHere(p.pressPosition)) {
         held_ = true;
         if (RectTransform* bg = background.get()) {
             bg->object().SetActive(true);
-            bg->SetPosition(p.position);
+            bg->SetPosition(p.pressPosition);
         }
     }
     if (!held_) return;

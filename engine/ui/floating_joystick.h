@@ -35,7 +35,6 @@ public:
     // [canvas units] half the background's width.
     float radius() const;
 
-    void Awake() override;
     void Update() override;
     void OnDisable() override;
 
@@ -56,6 +55,7 @@ private:
 
     glm::vec2 input_{0.0f};
     bool held_ = false;
+    bool hiddenOnce_ = false;
 };
 
 }  // namespace engine

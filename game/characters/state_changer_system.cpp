@@ -10,6 +10,7 @@
 #include "game/characters/character_component.h"
 #include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"
+#include "game/characters/states/character_actions.h"
 #include "game/characters/tool_component.h"
 #include "game/characters/interactables_component.h"
 #include "game/model/game_signals.h"
@@ -189,7 +190,7 @@ void StateChangerSystem::SwitchSquad(InteractablesComponent& resource,
 
 void StateChangerSystem::SwitchCharaterState(InteractablesComponent& resource,
                                              CharacterComponent& character) {
-    character.transform().LookAt(resource.transform().position());
+    character_actions::FaceTowards(character, resource.transform().position());
     character.FSMComponent->SetState(states.at(resource.Type()));
 }
 

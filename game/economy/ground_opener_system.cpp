@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "game/characters/character_component.h"
 #include "game/economy/node_component.h"
 
 void GroundOpenerSystem::OnInit() {
+    touching.clear();
+    touching.reserve(8);
+    paying = nullptr;
     engine::Signals::Get<OnNewGroundCollide>().Subscribe<&GroundOpenerSystem::OpenGround>(*this);
     signal = &engine::Signals::Get<::SubstractResource>();
 }
@@ -15,9 +19,35 @@ void GroundOpenerSystem::OnDestroy() {
 }
 
 void GroundOpenerSystem::OpenGround(NodeComponent* node, bool status) {
-    engine::Routine routine = OpenGroundRoutine(node);
-    isPlayerClose = status;
-    if (status) enumerator = StartRoutine(std::move(routine));
+    const auto at = std::find_if(touching.begin(), touching.end(),
+                                 [node](const engine::Ref<NodeComponent>& n) { return n.get() == node; });
+    if (status && at == touching.end()) touching.push_back(node);
+    if (!status && at != touching.end()) touching.erase(at);
+    ChooseTile();
+}
+
+void GroundOpenerSystem::ChooseTile() {
+    std::erase_if(touching, [](const engine::Ref<NodeComponent>& n) { return !n || !n->IsLocked(); });
+    isPlayerClose = !touching.empty();
+    NodeComponent* nearest = nullptr;
+    if (isPlayerClose) {
+        nearest = touching.back().get();  // without a player to measure from, the latest
+        if (game && game->Player) {
+            const glm::vec3 here = game->Player->transform().position();
+            float best = 0.0f;
+            for (const engine::Ref<NodeComponent>& n : touching) {
+                const glm::vec3 d = n->transform().position() - here;
+                const float flat = d.x * d.x + d.z * d.z;
+                if (n.get() == touching.front().get() || flat < best) {
+                    best = flat;
+                    nearest = n.get();
+                }
+            }
+        }
+    }
+    if (nearest == paying.get()) return;
+    paying = nearest;
+    if (nearest) enumerator = StartRoutine(OpenGroundRoutine(nearest));
 }
 
 void GroundOpenerSystem::StorePrice(const NodeComponent& node) {
@@ -41,15 +71,17 @@ engine::Routine GroundOpenerSystem::OpenGroundRoutine(NodeComponent* node) {
         return coinIndex < player->ResourceInventory.size() ? &player->ResourceInventory[coinIndex]
                                                             : nullptr;
     };
-    while (tile && coins() && coins()->Count >= 1 && isPlayerClose) {
+    while (tile && coins() && coins()->Count >= 1 && isPlayerClose && paying.get() == tile.get()) {
         --tile->Price;
         tile->ShowPrice();
         StorePrice(*tile);
         signal->Dispatch(coins()->Type);
-        if (!isPlayerClose) break;
+        if (!isPlayerClose || paying.get() != tile.get()) break;
         if (tile && tile->Price <= 0) {
             engine::Signals::Get<SignalNodeGoldIn>().Dispatch();
             tile->OpenGround();
+            // Its trigger is off now: a neighbour the player also touches takes over.
+            ChooseTile();
             co_return;
         }
         co_await engine::WaitSeconds{engine::Time::deltaTime()};

@@ -17,6 +17,7 @@ void NodeComponent::Awake() {
     NodeOpener = GetComponent<engine::Collider>();
     obstacle = GetComponent<engine::NavMeshObstacle>();
     if (Ground) {
+        groundScale = Ground->transform().localScale();
         Ground->transform().SetLocalScale(glm::vec3(0.0f));
         Ground->SetActive(false);
     }
@@ -41,8 +42,9 @@ void NodeComponent::OpenGround() {
     if (Ground) Ground->SetActive(true);
     if (border) border->SetActive(false);
     if (obstacle) obstacle->SetEnabled(false);
+    if (priceText) priceText->object().SetActive(false);
     object().SetTag("Untagged");
-    if (Ground) engine::Tween::Scale(Ground->transform(), glm::vec3(1.0f), 1.0f);
+    if (Ground) engine::Tween::Scale(Ground->transform(), groundScale, 1.0f);
     engine::Signals::Get<OnNewGroundOpened>().Dispatch();
 }
 

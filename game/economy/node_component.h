@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 
@@ -24,7 +26,7 @@ public:
     // price) replaces Price, a negative one keeps the authored price; a tile with nothing
     // left to pay opens at once.
     void PreStart(std::int32_t count);
-    // Opens the tile: ground shown and grown, border hidden, obstacle and trigger off, the
+    // Opens the tile: ground shown and grown back to its authored size, border and price hidden, obstacle and trigger off, the
     // tag cleared. Dispatches OnNewGroundOpened.
     void OpenGround();
 
@@ -54,4 +56,5 @@ public:
 
 private:
     engine::Ref<engine::Text> priceText;
+    glm::vec3 groundScale{1.0f};  // the Ground's authored scale, which opening grows it back to
 };

@@ -4,6 +4,7 @@
 
 #include "engine/content/value.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/text.h"
 #include "engine/ui/rect_transform.h"
 #include "game/characters/character_component.h"
@@ -121,6 +122,15 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
         Vec(w, game->Player->transform().position());
         w.Key("health");
         w.Integer(game->Player->Health);
+        // Where the player is drawn: pixels from the screen's top left, as the pointer.
+        if (const engine::Camera* camera = engine::Camera::main()) {
+            const glm::vec3 p = camera->WorldToScreenPoint(game->Player->transform().position());
+            w.Key("screen");
+            w.BeginArray();
+            w.Float(p.x);
+            w.Float(p.y);
+            w.EndArray();
+        }
         w.EndObject();
     }
 

@@ -10,7 +10,7 @@
 
 class LevelLoadingSystem : public Tessam::GameSystem, public Tessam::IIniting {
 public:
-    std::string spawnerTag = "EnemySpawner";              ///< the tag of the enemy spawn zones
+    std::string spawnerTag = "EnemySpawner";              ///< the tag of each enemy spawn point
     std::int32_t maxLevels = 5;                           ///< how many level templates exist, > 0
     std::string levelPath = "templates/levels/Level{0}";  ///< {0}: the level number, 1..maxLevels
 

@@ -11,6 +11,14 @@
 
 namespace character_actions {
 
+void FaceTowards(CharacterComponent& character, const glm::vec3& target) {
+    engine::Transform& t = character.transform();
+    const glm::vec3 here = t.position();
+    const glm::vec3 flat(target.x - here.x, 0.0f, target.z - here.z);
+    if (glm::dot(flat, flat) < 1e-6f) return;
+    t.LookAt(here + flat);
+}
+
 void Play(CharacterComponent& character, std::string_view state) {
     if (character.Animator) character.Animator->Play(state);
 }

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include <glm/vec3.hpp>
+
 #include "game/characters/state_type.h"
 #include "game/model/game_data.h"
 
@@ -11,6 +13,10 @@ class CharacterComponent;
 
 namespace character_actions {
 
+// Turns the character about the vertical axis to face `target` on the ground: it stays
+// upright whatever the target's height, and keeps its heading when the target is right
+// under or over it (a field's pivot when it stands on the field's centre).
+void FaceTowards(CharacterComponent& character, const glm::vec3& target);
 // Plays an animator state; nothing without an animator.
 void Play(CharacterComponent& character, std::string_view state);
 // The character's own contact volume on or off; nothing without one.

@@ -102,11 +102,11 @@ TEST(ScriptedInputPoll, PushedEventsApplyInFrameOrderAndLateOnesNextFrame) {
 }
 
 // What the recorder writes replays to the same states, including a release and a new
-// press within one frame.
+// press within one frame, and a press and a move within one frame.
 TEST(InputRecorder, ARecordingReplaysToTheSameStates) {
     const std::string script =
         "1 move 5 5\n2 down 10 10\n3 move 12 14\n4 up 12 14\n4 down 30 30\n6 move 31 31\n"
-        "8 up 31 31\n";
+        "8 up 31 31\n9 down 50 50\n9 move 70 40\n10 move 71 41\n";
     ScriptedInput original(ScriptedInput::Parse(script, "original"));
     const ::test::TempDir temp;
     const std::string file = (temp.path() / "recorded.txt").string();
@@ -130,6 +130,7 @@ TEST(InputRecorder, ARecordingReplaysToTheSameStates) {
         EXPECT_EQ(state.held, want.held) << "frame " << f;
         EXPECT_EQ(state.up, want.up) << "frame " << f;
         EXPECT_EQ(state.position, want.position) << "frame " << f;
+        if (want.held) EXPECT_EQ(state.pressPosition, want.pressPosition) << "frame " << f;
     }
     std::filesystem::remove(file);
 }

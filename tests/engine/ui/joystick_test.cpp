@@ -102,6 +102,19 @@ TEST_F(JoystickTest, PressesOutsideItsAreaOrOnAButtonDoNotStartIt) {
     }
 }
 
+// A quick finger: the press and its first move arrive in one frame, from a window's event
+// queue or a script. The ring centres on the press and the move deflects the stick.
+TEST_F(JoystickTest, APressAndAMoveInOneFrameKeepThePressAsTheCentre) {
+    pointer.Down(kStart);
+    pointer.Move(kStart + glm::vec2(0, -50));
+    Frame();
+    ASSERT_TRUE(stick->isHeld());
+    EXPECT_NEAR(stick->background->position().x, kStart.x, 1e-3f);
+    EXPECT_NEAR(stick->background->position().y, kStart.y, 1e-3f);
+    EXPECT_NEAR(stick->Horizontal(), 0.0f, 1e-4f);
+    EXPECT_NEAR(stick->Vertical(), 1.0f, 1e-4f);
+}
+
 TEST_F(JoystickTest, DisablingItWhileHeldReleasesIt) {
     pointer.Down(kStart);
     Frame();

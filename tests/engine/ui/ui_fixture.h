@@ -1,10 +1,11 @@
 #pragma once
 // A world with a canvas and a pointer the test moves, for user-interface tests.
 
-#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/pointer_event.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -15,30 +16,23 @@
 
 namespace engine::test {
 
-// Pointer events for the next frame, applied when the world polls.
+// Pointer events for the next frame, applied in order when the world polls.
 class ScriptedPointer : public InputSource {
 public:
-    void Down(glm::vec2 p) { next_ = {Kind::Down, p}; }
-    void Move(glm::vec2 p) { next_ = {Kind::Move, p}; }
-    void Up(glm::vec2 p) { next_ = {Kind::Up, p}; }
+    void Down(glm::vec2 p) { next_.push_back({PointerEvent::Kind::Down, p}); }
+    void Move(glm::vec2 p) { next_.push_back({PointerEvent::Kind::Move, p}); }
+    void Up(glm::vec2 p) { next_.push_back({PointerEvent::Kind::Up, p}); }
     void Poll(std::uint64_t, PointerState& s) override {
-        if (!next_) return;
-        s.position = next_->position;
-        if (next_->kind == Kind::Down) s.down = s.held = true;
-        if (next_->kind == Kind::Up) {
-            s.up = true;
-            s.held = false;
-        }
-        next_.reset();
+        for (const Event& e : next_) ApplyPointerEvent(s, e.kind, e.position);
+        next_.clear();
     }
 
 private:
-    enum class Kind { Down, Move, Up };
     struct Event {
-        Kind kind;
+        PointerEvent::Kind kind;
         glm::vec2 position;
     };
-    std::optional<Event> next_;
+    std::vector<Event> next_;
 };
 
 class UiTest : public ::testing::Test {

@@ -38,7 +38,10 @@ public:
         if (next.kind == Kind::None) return;
         position = next.at;
         s.position = position;
-        if (next.kind == Kind::Down) s.down = s.held = true;
+        if (next.kind == Kind::Down) {
+            s.down = s.held = true;
+            s.pressPosition = position;
+        }
         if (next.kind == Kind::Up) {
             s.up = true;
             s.held = false;

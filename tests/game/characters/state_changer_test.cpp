@@ -109,15 +109,35 @@ TEST_F(StateChangerTest, AStopAssignsTheMatchingWorkersAndStandsTheRest) {
     }
 }
 
-TEST_F(StateChangerTest, AWorkerSwitchedIntoWorkFacesTheTarget) {
+TEST_F(StateChangerTest, AWorkerSwitchedIntoWorkTurnsUprightToFaceTheTarget) {
+    struct Case {
+        const char* what;
+        glm::vec3 target;     // from the woodcutter, who starts facing +Z
+        glm::vec3 facing;     // its forward after the switch
+    };
+    const Case cases[] = {
+        {"ahead on the ground", {0, 0, 5}, {0, 0, 1}},
+        {"to the right and below its feet", {4, -0.1f, 0}, {1, 0, 0}},
+        {"to the left and high up", {-3, 6, 0}, {-1, 0, 0}},
+        {"right under it: the pivot of the field it stands on", {0, -0.1f, 0}, {0, 0, 1}},
+    };
     MakePlayer({0, 0, 0});
-    auto& woodcutter = MakeWorker(CharacterType::Woodcutter, {1, 0, 0});
-    auto& tree = MakeTarget(InteractablesType::Resource, {1, 0, 5});
-    Contact(tree, woodcutter);
-    Stop();
-    ASSERT_EQ(StateOf(woodcutter), StateType::Cut);
-    const glm::vec3 f = woodcutter.transform().forward();
-    EXPECT_NEAR(f.z, 1.0f, 1e-5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& woodcutter = MakeWorker(CharacterType::Woodcutter, {1, 0.1f, 0});
+        auto& tree = MakeTarget(InteractablesType::Resource, woodcutter.transform().position() + c.target);
+        Contact(tree, woodcutter);
+        Stop();
+        ASSERT_EQ(StateOf(woodcutter), StateType::Cut);
+        const glm::vec3 f = woodcutter.transform().forward();
+        const glm::vec3 up = woodcutter.transform().rotation() * glm::vec3(0, 1, 0);
+        EXPECT_NEAR(glm::distance(f, c.facing), 0.0f, 1e-4f) << f.x << " " << f.y << " " << f.z;
+        EXPECT_NEAR(up.y, 1.0f, 1e-4f) << "upright";
+        woodcutter.object().SetActive(false);
+        tree.object().SetActive(false);
+        touch.Down();
+        Frames(1);
+    }
 }
 
 TEST_F(StateChangerTest, PendingContactsAreReplacedByTheLatestAndDroppedOnAnyExit) {

@@ -63,6 +63,7 @@ protected:
         auto& node = o.AddComponent<NodeComponent>();
         node.Price = price;
         node.Ground = world->CreateObject("Ground", &o.transform());
+        node.Ground->transform().SetLocalScale(kGroundScale);  // as the tile template has it
         node.border = world->CreateObject("Border", &o.transform());
         world->CreateObject("Label", &o.transform()).AddComponent<engine::Text>();
         o.SetActive(true);
@@ -78,6 +79,7 @@ protected:
                !node.obstacle->enabled() && node.object().CompareTag("Untagged");
     }
 
+    static constexpr glm::vec3 kGroundScale{8.0f, 0.2f, 8.0f};
     engine::BoxCollider* heroBody = nullptr;
     engine::BoxCollider* workerBody = nullptr;
     ResourceSystem* inventory = nullptr;
@@ -169,10 +171,10 @@ TEST_F(Ground, OnlyThePlayerPaysAndAnOpenTileIgnoresHim) {
     EXPECT_TRUE(Open(node));
     EXPECT_EQ(Coins(), 3);
     EXPECT_EQ(node.PriceText()->text, "0");
-    // The ground grows to full size.
-    EXPECT_LT(node.Ground->transform().localScale().x, 0.5f);
+    // The ground grows to its authored size.
+    EXPECT_LT(node.Ground->transform().localScale().x, 0.5f * kGroundScale.x);
     Frames(70);
-    EXPECT_NEAR(node.Ground->transform().localScale().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(node.Ground->transform().localScale().x, kGroundScale.x, 1e-4f);
     // Its trigger is off: the physics delivers it no more contacts.
     EXPECT_FALSE(node.NodeOpener->enabled());
 }
@@ -200,6 +202,67 @@ TEST_F(Ground, TheStartingPriceComesFromTheSaveOrTheTemplate) {
         EXPECT_EQ(opened.count(), c.opens ? 1u : 0u);
         EXPECT_EQ(node.object().CompareTag("NewGround"), !c.opens);
     }
+}
+
+TEST_F(Ground, AnOpenTileGrowsItsGroundToTheAuthoredSizeAndShowsNoPrice) {
+    struct Case {
+        const char* what;
+        std::int32_t price, coins, saved;
+    };
+    const Case cases[] = {
+        {"paid off while the player stands on it", 2, 5, -1},
+        {"open from the save at the start", 20, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NodeComponent& node = Tile(c.price);
+        node.PreStart(c.saved);
+        ASSERT_TRUE(node.PriceText()->object().activeInHierarchy() || Open(node));
+        SetCoins(c.coins);
+        Enter(node);
+        Frames(90);  // the growth takes a second
+        ASSERT_TRUE(Open(node));
+        const glm::vec3 scale = node.Ground->transform().localScale();
+        EXPECT_NEAR(scale.x, kGroundScale.x, 1e-4f);
+        EXPECT_NEAR(scale.y, kGroundScale.y, 1e-4f);
+        EXPECT_NEAR(scale.z, kGroundScale.z, 1e-4f);
+        EXPECT_FALSE(node.PriceText()->object().activeInHierarchy()) << "an open tile has no price";
+        Leave(node);
+        Frames(1);
+    }
+}
+
+// Against the seam between two tiles the player touches both triggers; only the nearer one
+// takes coins, and the other takes over when the player steps off the first.
+TEST_F(Ground, OneTileIsPaidAtATimeTheNearestThePlayerTouches) {
+    game->Player = *heroBody->GetComponent<PlayerComponent>();
+    NodeComponent& far = Tile(50);
+    NodeComponent& near = Tile(50);
+    far.PreStart(-1);
+    near.PreStart(-1);
+    heroBody->transform().SetPosition(near.transform().position() + glm::vec3(0, 0, -4.5f));
+    SetCoins(20);
+    Enter(far);
+    Enter(near);
+    Enter(near);  // a second report of the same contact starts no second payment
+    Frames(4);
+    EXPECT_EQ(far.Price, 50 - 1) << "paid until the nearer tile was touched";
+    EXPECT_EQ(near.Price, 50 - 5) << "one coin at once, then one a frame";
+    EXPECT_EQ(opener->PayingNode(), &near);
+
+    Leave(near);
+    Frames(2);
+    EXPECT_TRUE(opener->IsPlayerClose());
+    EXPECT_EQ(opener->PayingNode(), &far);
+    EXPECT_EQ(near.Price, 45);
+    EXPECT_EQ(far.Price, 49 - 3);
+    EXPECT_EQ(Coins() + (50 - far.Price) + (50 - near.Price), 20);
+
+    Leave(far);
+    Frames(2);
+    EXPECT_FALSE(opener->IsPlayerClose());
+    EXPECT_EQ(opener->PayingNode(), nullptr);
+    EXPECT_EQ(far.Price, 46);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/content/resources.h"
 #include "engine/core/log.h"
 #include "engine/render/text.h"
 #include "game/economy/node_component.h"
 #include "game/framework/process_state.h"
+#include "game/model/building_component.h"
 #include "game/model/game_signals.h"
 #include "game/register_types.h"
 #include "game/world/level_loading_system.h"
@@ -107,6 +110,45 @@ TEST_F(LevelLoading, PricesAreWrittenBackWhenAPaymentStopsButNotAfterTheLevelEnd
     game->Nodes[0]->Price = 1;
     engine::Signals::Get<SignalNodeGoldIn>().Dispatch();
     EXPECT_EQ(player->NodeInt[0], 3);
+}
+
+// The shipped levels bring the worker houses in turn and, from the third on, the enemies'
+// spawn points, each one tagged.
+TEST(ShippedLevels, HousesArriveInTurnAndEachSpawnPointIsTagged) {
+    game::RegisterTypes();
+    engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
+    using B = BuildingType;
+    const std::set<B> first{B::Market, B::FarmerHouse, B::CarrierHouse, B::MainHouse};
+    std::set<B> second = first, third = first;
+    second.insert(B::WoodcutterHouse);
+    third.insert({B::WoodcutterHouse, B::SoldierHouse});
+    struct Case {
+        int level;  // the saved level: 0 plays the first template
+        std::set<B> houses;
+        std::size_t spawnPoints;
+    };
+    const Case cases[] = {{0, first, 0}, {1, second, 0}, {2, third, 3}, {3, third, 3}, {4, third, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level template " << c.level + 1);
+        Tessam::ResetProcessStateForTests();
+        engine::Signals::Clear();
+        engine::World world;
+        auto player = std::make_shared<Tessam::PlayerData>();
+        auto game = std::make_shared<Tessam::GameData>();
+        player->Level = c.level;
+        auto& loader = world.CreateObject("LevelLoading").AddComponent<Loader>();
+        loader.Give(player, game);
+        loader.OnInit();
+        std::set<B> houses;
+        for (const auto& [type, building] : game->Buildings) houses.insert(type);
+        EXPECT_EQ(houses, c.houses);
+        ASSERT_EQ(game->SpawnPoints.size(), c.spawnPoints);
+        for (const auto& point : game->SpawnPoints) {
+            EXPECT_EQ(point->name().rfind("SpawnPoint", 0), 0u) << point->name();
+            EXPECT_EQ(point->transform().childCount(), 0u) << "a point, not a zone";
+        }
+        engine::Signals::Clear();
+    }
 }
 
 }  // namespace

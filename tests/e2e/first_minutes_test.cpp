@@ -1,0 +1,136 @@
+// What a new player meets in the first minutes, played through the real binary headless:
+// the camera keeps up with a walk, a squad sets to work at the stop, and walking past locked
+// tiles costs nothing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/preferences.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/touches.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using test::Touches;
+
+Json Play(const test::TempDir& data, const Touches& touches,
+          const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{"--headless", "--frames", std::to_string(touches.frame()),
+                                  "--report",   "--data-dir", data.str(),
+                                  "--input",    touches.Write(data, "touches.txt")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto r = test::RunHamlet(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return Json::parse(r.out);
+}
+
+int Count(const Json& report, const std::string& type) {
+    for (const auto& item : report["inventory"])
+        if (item["type"] == type) return item["count"];
+    return -1;
+}
+
+// A new game's save with `coins` coins.
+void SeedCoins(const test::TempDir& data, int coins) {
+    Touches nothing(3);
+    Play(data, nothing);
+    auto store = engine::Preferences::Open(data.str());
+    Json save = Json::parse(store->GetString("saveKey"));
+    for (auto& item : save["ResourceInventory"])
+        if (item["Type"] == 4) item["Count"] = coins;
+    store->SetString("saveKey", save.dump());
+}
+
+struct Walk {
+    const char* name;
+    float dx, dz;
+    float seconds;
+};
+
+// The headless screen is 540 x 960; its middle third is x 180..360, y 320..640.
+TEST(FirstMinutes, ThePlayerStaysInTheMiddleOfTheScreenWhileWalking) {
+    const Walk walks[] = {
+        {"up the screen", 0, 1, 3.0f},
+        {"up and to the left", -1, 1, 3.0f},
+        {"down the screen", 0, -1, 1.5f},
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        test::TempDir data;
+        Touches t(30);
+        t.Walk(walk.dx, walk.dz, walk.seconds * 5.0f);  // the report is read mid-walk
+        Json report = Play(data, t);
+        const Json& player = report["player"];
+        ASSERT_TRUE(player.contains("screen")) << player.dump();
+        const float x = player["screen"][0], y = player["screen"][1];
+        EXPECT_GE(x, 180.0f) << player.dump();
+        EXPECT_LE(x, 360.0f) << player.dump();
+        EXPECT_GE(y, 320.0f) << player.dump();
+        EXPECT_LE(y, 640.0f) << player.dump();
+    }
+}
+
+// The first wheat field's centre is 6.5 units straight ahead of the start. A swing takes
+// 0.8 s and its tool is out from 0.3 s to 0.5 s into it.
+TEST(FirstMinutes, StoppingOnAFieldsCentreHarvestsOneUnitPerSwing) {
+    struct Case {
+        int framesAfterStop;
+        int wheat;
+    };
+    const Case cases[] = {{30, 1}, {78, 2}, {126, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.framesAfterStop << " frames after the stop");
+        test::TempDir data;
+        Touches t(10);
+        t.Walk(0, 1, 6.5f).Release().Wait(c.framesAfterStop);
+        Json report = Play(data, t);
+        int wheat = -1;
+        for (const auto& item : report["inventory"])
+            if (item["type"] == "Wheat") wheat = item["count"];
+        EXPECT_EQ(wheat, c.wheat) << report["player"].dump();
+        EXPECT_EQ(report["squad"][0]["state"], "Harvesting");
+    }
+}
+
+// The first row of locked tiles lies across the level 22 to 30 units up from the start,
+// tiles at x = -12, -4, 4 and 12.
+TEST(FirstMinutes, OnlyTheTileThePlayerStandsAgainstTakesCoins) {
+    struct Case {
+        const char* what;
+        Touches walk;
+        int tilesPaid;  // how many tiles took coins
+    };
+    const Case cases[] = {
+        {"walking along the row a step away from it",
+         Touches(10).Walk(0, 1, 21.2f).Walk(1, 0, 10).Walk(-1, 0, 20).Release().Wait(10), 0},
+        {"standing against the seam between two tiles",
+         Touches(10).Walk(0, 1, 25).Release().Wait(10), 1},
+        {"standing against the middle of a tile",
+         Touches(10).Walk(-1, 0, 4).Walk(0, 1, 25).Release().Wait(10), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir data;
+        SeedCoins(data, 10);  // fewer than any tile's price: no tile opens
+        Json report = Play(data, c.walk);
+        const int prices[] = {15, 20, 25, 30, 40, 50};
+        int paidTiles = 0, paidCoins = 0;
+        for (std::size_t i = 0; i < std::size(prices); ++i) {
+            const int paid = prices[i] - report["nodes"][i]["price"].get<int>();
+            if (paid > 0) ++paidTiles;
+            paidCoins += paid;
+        }
+        EXPECT_EQ(paidTiles, c.tilesPaid) << report["nodes"].dump();
+        EXPECT_EQ(Count(report, "Coin") + paidCoins, 10) << "no coin lost or made";
+        if (c.tilesPaid > 0) EXPECT_EQ(Count(report, "Coin"), 0);
+        EXPECT_EQ(report["log"]["errors"], 0);
+    }
+}
+
+}  // namespace
