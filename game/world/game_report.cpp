@@ -7,6 +7,7 @@
 #include "engine/render/text.h"
 #include "engine/ui/rect_transform.h"
 #include "game/characters/character_component.h"
+#include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
@@ -79,6 +80,27 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
     w.EndArray();
     w.Key("enemies");
     w.Integer(static_cast<std::int64_t>(game->Enemies.size()));
+    // Each live enemy: its state, health, where it stands and guards, which face it shows.
+    w.Key("enemyList");
+    w.BeginArray();
+    for (const auto& enemy : game->Enemies) {
+        if (!enemy) continue;
+        w.BeginObject();
+        w.Key("state");
+        w.String(enemy->FSMComponent ? engine::EnumName(enemy->FSMComponent->GetState()) : "");
+        w.Key("health");
+        w.Integer(enemy->Health);
+        w.Key("position");
+        Vec(w, enemy->transform().position());
+        w.Key("spawn");
+        Vec(w, enemy->SpawnPos);
+        w.Key("mad");
+        w.Bool(enemy->MadEmoji && enemy->MadEmoji->object().activeInHierarchy());
+        w.Key("angry");
+        w.Bool(enemy->AngryEmoji && enemy->AngryEmoji->object().activeInHierarchy());
+        w.EndObject();
+    }
+    w.EndArray();
 
     w.Key("buildings");
     w.BeginObject();
