@@ -14,6 +14,7 @@
 #include "game/framework/ui_screen.h"
 #include "game/model/game_data.h"
 #include "game/model/player_data.h"
+#include "game/tutorial/tutorial_system.h"
 
 namespace game {
 namespace {
@@ -41,6 +42,43 @@ std::string PathOf(const engine::Object& o) {
     return path;
 }
 
+// Where the tutorial's two arrows point: the world arrow's target and place, the button
+// under the screen arrow; null for an arrow that is hidden (or a scene without a tutorial).
+void WriteArrows(engine::Writer& w, const engine::World& world) {
+    TutorialSystem* tutorial = nullptr;
+    for (TutorialSystem* t : world.FindObjectsOfType<TutorialSystem>()) {
+        tutorial = t;
+        break;
+    }
+    w.Key("arrows");
+    w.BeginObject();
+    w.Key("world");
+    if (tutorial && tutorial->WorldArrowShown()) {
+        w.BeginObject();
+        w.Key("target");
+        if (engine::Object* target = tutorial->WorldArrowTarget()) {
+            w.String(PathOf(*target));
+        } else {
+            w.Null();
+        }
+        w.Key("position");
+        Vec(w, tutorial->tutorArrow->transform().position());
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    w.Key("screen");
+    if (engine::Object* button = tutorial ? tutorial->ScreenArrowButton() : nullptr) {
+        w.BeginObject();
+        w.Key("button");
+        w.String(PathOf(*button));
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    w.EndObject();
+}
+
 }  // namespace
 
 void WriteReport(engine::Writer& w, const engine::World& world) {
@@ -52,6 +90,9 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
     w.Integer(player->Level);
     w.Key("tutorialStage");
     w.Integer(static_cast<int>(player->tutorialStage));
+    w.Key("tutorialStageName");
+    w.String(engine::EnumName(player->tutorialStage));
+    WriteArrows(w, world);
     w.Key("inventory");
     w.BeginArray();
     for (const ResourceData& r : player->ResourceInventory) {
