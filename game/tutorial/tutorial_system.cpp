@@ -382,11 +382,17 @@ std::int32_t TutorialSystem::HouseLevel(BuildingType type) const {
 }
 
 std::optional<std::int32_t> TutorialSystem::PriceOf(BuildingType type) const {
-    try {
-        return player->UpgradeCost(type);
-    } catch (const std::out_of_range&) {
-        return std::nullopt;
+    // Asked every frame: a worker house without its config or upgrade entry is looked for
+    // first rather than caught.
+    if (type != BuildingType::MainHouse) {
+        if (player->Configs.find(type) == player->Configs.end()) return std::nullopt;
+        const auto& entries = player->UpgradeData;
+        if (std::none_of(entries.begin(), entries.end(),
+                         [type](const WorkerHouseUpgradeData& e) { return e.Type == type; })) {
+            return std::nullopt;
+        }
     }
+    return player->UpgradeCost(type);
 }
 
 bool TutorialSystem::Hired(CharacterType kind) const {

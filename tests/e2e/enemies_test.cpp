@@ -142,8 +142,9 @@ TEST(Enemies, TheThirdLevelHasAnEnemyAtEachOfItsThreeSpawnPoints) {
         save["NodeInt"] = Json::array();
         store->SetString("saveKey", save.dump());
     }
-    Json r = Play("", 30, "", data.str());
+    Json r = Play("", 120, "", data.str());
     ASSERT_EQ(r["enemies"], 3);
+    EXPECT_EQ(r["allocationsPerFrame"]["max"], 0) << "three enemies at their posts allocate nothing";
     // The spawn zone stands at (-10, 0, 38) with its points 3 units apart along X.
     const float xs[] = {-13.0f, -10.0f, -7.0f};
     for (int i = 0; i < 3; ++i) {
