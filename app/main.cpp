@@ -26,6 +26,7 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/preferences.h"
 #include "game/register_types.h"
+#include "game/support/debug_panel.h"
 #include "game/world/game_report.h"
 
 namespace {
@@ -114,6 +115,7 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
 
 int Run(const app::Options& options, std::chrono::steady_clock::time_point processStart) {
     game::RegisterTypes();
+    if (options.debugPanel) game::SetDebugPanelEnabled(true);
     if (!options.contentDir.empty()) engine::Resources::SetContentRoot(options.contentDir);
     engine::InstallPngSpriteLoader();
     if (options.checkContent) return CheckContent();

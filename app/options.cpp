@@ -26,6 +26,7 @@ const char* Usage() {
            "  --record FILE       record the pointer input to FILE\n"
            "  --screenshot FILE   write frame N (--frames N) as a PNG and exit\n"
            "  --report            print a JSON summary of the run when it ends\n"
+           "  --debug-panel       show the testers' panel (add coins, reset, next level)\n"
            "  --check-content     load every content file, report every error, exit\n"
            "  --help              show this text\n";
 }
@@ -88,6 +89,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.screenshot)) return r;
         } else if (a == "--report") {
             o.report = true;
+        } else if (a == "--debug-panel") {
+            o.debugPanel = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--help" || a == "-h") {

@@ -22,6 +22,7 @@ struct Options {
     std::string recordFile;  // --record: write the pointer input to this script
     std::string screenshot;  // --screenshot: write the last frame (--frames N) as a PNG
     bool report = false;
+    bool debugPanel = false;  // --debug-panel: show the testers' panel (always on in debug builds)
     bool checkContent = false;
     bool help = false;
 };

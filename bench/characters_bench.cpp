@@ -1,7 +1,9 @@
 // The squad's per-frame path: the player and ten workers built from their templates on a
 // baked ground, their machines ticked by WorkerFSMSystem and the foreman's leash, with the
 // animation, navigation and contacts of a whole frame. Standing, and walking with the
-// joystick held over to one side.
+// joystick held over to one side; and with five enemies from their template, either
+// standing at their posts far off or pressing in on the squad (running at it, fighting
+// where they get through).
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include "engine/ui/floating_joystick.h"
 #include "engine/ui/rect_transform.h"
 #include "game/characters/character_component.h"
+#include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"
 #include "game/characters/fsm_systems.h"
 #include "game/characters/state_changer_system.h"
@@ -60,7 +63,8 @@ struct Squad {
     std::shared_ptr<GameData> game = std::make_shared<GameData>();
     std::shared_ptr<PlayerData> player = std::make_shared<PlayerData>();
 
-    Squad() {
+    // `enemyDistance` > 0: five enemies that far from the player, ticked by EnemyFSMSystem.
+    explicit Squad(float enemyDistance = 0.0f) {
         game::RegisterTypes();
         Tessam::ResetProcessStateForTests();
         engine::Signals::Clear();
@@ -81,7 +85,23 @@ struct Squad {
             Add(std::string("templates/characters/") + kinds[i % 5],
                 {std::cos(angle) * 1.0f, 0, std::sin(angle) * 1.0f});
         }
+        if (enemyDistance > 0.0f) {
+            for (int i = 0; i < 5; ++i) {
+                const float angle = 1.2566f * static_cast<float>(i);
+                const glm::vec3 at{std::cos(angle) * enemyDistance, 0,
+                                   std::sin(angle) * enemyDistance};
+                engine::Object& o = world.Instantiate(
+                    engine::Resources::LoadTemplate("templates/characters/Enemy"), at,
+                    glm::quat(1, 0, 0, 0));
+                auto* e = o.GetComponent<EnemyComponent>();
+                game->Enemies.push_back(e);
+                e->InitCharacter(player);
+                e->FSMComponent->Init(game);
+                e->SpawnPos = at;
+            }
+        }
         engine::Object& systems = world.CreateObject("Systems");
+        systems.AddComponent<Ticked<EnemyFSMSystem>>().Inject(game, player);
         auto& ticks = systems.AddComponent<Ticked<WorkerFSMSystem>>();
         ticks.Inject(game, player);
         auto& foreman = systems.AddComponent<Ticked<StateChangerSystem>>();
@@ -108,8 +128,8 @@ struct Squad {
     void MakeJoystick() { game->Joystick = &test::MakeJoystickRig(world); }
 };
 
-void Run(benchmark::State& st, bool walking) {
-    Squad squad;
+void Run(benchmark::State& st, bool walking, float enemyDistance = 0.0f) {
+    Squad squad(enemyDistance);
     if (walking) {
         squad.finger.holding = true;
         for (int i = 0; i < 30; ++i) squad.world.Frame(1.0 / 60.0);
@@ -124,6 +144,16 @@ void Run(benchmark::State& st, bool walking) {
         static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(frames);
     const glm::vec3 p = squad.game->Player->transform().position();
     st.counters["player_z"] = p.z;
+    int running = 0, fighting = 0;
+    for (const auto& e : squad.game->Enemies) {
+        if (!e) continue;
+        running += e->FSMComponent->GetState() == StateType::RunToSquad;
+        fighting += e->FSMComponent->GetState() == StateType::EnemyAttack;
+    }
+    if (enemyDistance > 0.0f) {
+        st.counters["enemies_running"] = running;
+        st.counters["enemies_fighting"] = fighting;
+    }
 }
 
 void BM_SquadStanding(benchmark::State& st) {
@@ -135,6 +165,15 @@ void BM_SquadWalking(benchmark::State& st) {
 
 }  // namespace
 
+void BM_SquadAndFiveEnemiesAtTheirPosts(benchmark::State& st) {
+    Run(st, false, 30.0f);
+}
+void BM_FiveEnemiesAtTheSquad(benchmark::State& st) {
+    Run(st, false, 3.0f);
+}
+
 BENCHMARK(BM_SquadStanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SquadWalking)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_SquadAndFiveEnemiesAtTheirPosts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FiveEnemiesAtTheSquad)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "game/framework/register_framework_types.h"
 #include "game/model/register_model_types.h"
 #include "game/support/register_support_types.h"
+#include "game/tutorial/register_tutorial_types.h"
 #include "game/world/register_world_types.h"
 
 namespace game {
@@ -30,6 +31,7 @@ void RegisterTypes() {
     RegisterEconomyTypes();
     RegisterBuildingTypes();
     RegisterWorldTypes();
+    RegisterTutorialTypes();
 }
 
 }  // namespace game

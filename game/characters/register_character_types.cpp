@@ -9,6 +9,8 @@
 #include "game/characters/character_component.h"
 #include "game/characters/collision_listener_component.h"
 #include "game/characters/enemy_component.h"
+#include "game/characters/enemy_resource_component.h"
+#include "game/characters/enemy_spawner_system.h"
 #include "game/characters/fsm_component.h"
 #include "game/characters/fsm_systems.h"
 #include "game/characters/health_bar_view.h"
@@ -28,6 +30,7 @@ void RegisterCharacterTypes() {
     Types::Register<PlayerComponent>("PlayerComponent");
     Types::Register<WorkerComponent>("WorkerComponent");
     Types::Register<EnemyComponent>("EnemyComponent");
+    Types::Register<EnemyResourceComponent>("EnemyResourceComponent");
     Types::Register<ToolComponent>("ToolComponent");
     Types::Register<ToolExtensionComponent>("ToolExtensionComponent");
     Types::Register<CollisionListenerComponent>("CollisionListenerComponent");
@@ -49,6 +52,7 @@ void RegisterCharacterTypes() {
     Types::Register<FSMPlayerSystem>("FSMPlayerSystem");
     Types::Register<WorkerFSMSystem>("WorkerFSMSystem");
     Types::Register<EnemyFSMSystem>("EnemyFSMSystem");
+    Types::Register<EnemySpawnerSystem>("EnemySpawnerSystem");
     Types::Register<StateChangerSystem>("StateChangerSystem");
 }
 

@@ -8,12 +8,14 @@
 #include "engine/render/text.h"
 #include "engine/ui/rect_transform.h"
 #include "game/characters/character_component.h"
+#include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
 #include "game/framework/ui_screen.h"
 #include "game/model/game_data.h"
 #include "game/model/player_data.h"
+#include "game/tutorial/tutorial_system.h"
 
 namespace game {
 namespace {
@@ -41,6 +43,43 @@ std::string PathOf(const engine::Object& o) {
     return path;
 }
 
+// Where the tutorial's two arrows point: the world arrow's target and place, the button
+// under the screen arrow; null for an arrow that is hidden (or a scene without a tutorial).
+void WriteArrows(engine::Writer& w, const engine::World& world) {
+    TutorialSystem* tutorial = nullptr;
+    for (TutorialSystem* t : world.FindObjectsOfType<TutorialSystem>()) {
+        tutorial = t;
+        break;
+    }
+    w.Key("arrows");
+    w.BeginObject();
+    w.Key("world");
+    if (tutorial && tutorial->WorldArrowShown()) {
+        w.BeginObject();
+        w.Key("target");
+        if (engine::Object* target = tutorial->WorldArrowTarget()) {
+            w.String(PathOf(*target));
+        } else {
+            w.Null();
+        }
+        w.Key("position");
+        Vec(w, tutorial->tutorArrow->transform().position());
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    w.Key("screen");
+    if (engine::Object* button = tutorial ? tutorial->ScreenArrowButton() : nullptr) {
+        w.BeginObject();
+        w.Key("button");
+        w.String(PathOf(*button));
+        w.EndObject();
+    } else {
+        w.Null();
+    }
+    w.EndObject();
+}
+
 }  // namespace
 
 void WriteReport(engine::Writer& w, const engine::World& world) {
@@ -52,6 +91,9 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
     w.Integer(player->Level);
     w.Key("tutorialStage");
     w.Integer(static_cast<int>(player->tutorialStage));
+    w.Key("tutorialStageName");
+    w.String(engine::EnumName(player->tutorialStage));
+    WriteArrows(w, world);
     w.Key("inventory");
     w.BeginArray();
     for (const ResourceData& r : player->ResourceInventory) {
@@ -80,6 +122,27 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
     w.EndArray();
     w.Key("enemies");
     w.Integer(static_cast<std::int64_t>(game->Enemies.size()));
+    // Each live enemy: its state, health, where it stands and guards, which face it shows.
+    w.Key("enemyList");
+    w.BeginArray();
+    for (const auto& enemy : game->Enemies) {
+        if (!enemy) continue;
+        w.BeginObject();
+        w.Key("state");
+        w.String(enemy->FSMComponent ? engine::EnumName(enemy->FSMComponent->GetState()) : "");
+        w.Key("health");
+        w.Integer(enemy->Health);
+        w.Key("position");
+        Vec(w, enemy->transform().position());
+        w.Key("spawn");
+        Vec(w, enemy->SpawnPos);
+        w.Key("mad");
+        w.Bool(enemy->MadEmoji && enemy->MadEmoji->object().activeInHierarchy());
+        w.Key("angry");
+        w.Bool(enemy->AngryEmoji && enemy->AngryEmoji->object().activeInHierarchy());
+        w.EndObject();
+    }
+    w.EndArray();
 
     w.Key("buildings");
     w.BeginObject();

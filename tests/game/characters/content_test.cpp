@@ -6,6 +6,7 @@
 #include "engine/animation/animator.h"
 #include "engine/content/resources.h"
 #include "game/characters/collision_listener_component.h"
+#include "game/characters/enemy_resource_component.h"
 #include "game/characters/health_bar_view.h"
 #include "game/register_types.h"
 
@@ -180,6 +181,58 @@ TEST_F(CharacterContent, TheSwingClipsSwitchTheToolOnOnceEachLoop) {
     for (const engine::LogEntry& e : engine::Log::Entries()) {
         EXPECT_EQ(e.level, engine::LogLevel::Info) << e.message;
     }
+}
+
+TEST_F(CharacterContent, TheEnemyTemplateCarriesItsClubFacesBarAndFourBehaviours) {
+    MakePlayer({0, 0, 30});
+    CharacterComponent& enemy = Create("templates/characters/Enemy", {0, 0, 0});
+    enemy.FSMComponent->Init(game);
+    EXPECT_NE(dynamic_cast<EnemyComponent*>(&enemy), nullptr);
+    EXPECT_EQ(enemy.Type, CharacterType::Enemy);
+    EXPECT_EQ(enemy.StartingHealth(), 6);
+    auto* face = enemy.GetComponent<EnemyResourceComponent>();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->Type(), InteractablesType::Enemy);
+    EXPECT_EQ(enemy.GetComponent<CollisionListenerComponent>(), nullptr);
+    ASSERT_TRUE(enemy.Tool);
+    EXPECT_EQ(enemy.Tool->forType, InteractablesType::Characters);
+    EXPECT_FALSE(enemy.Tool->ToolCollider()->enabled());
+    ASSERT_TRUE(enemy.MadEmoji);
+    ASSERT_TRUE(enemy.AngryEmoji);
+    ASSERT_TRUE(enemy.HealthProgressBar);
+    for (const char* name : {"EnemyIdle", "Running", "Attack"}) {
+        EXPECT_TRUE(enemy.Animator->HasState(name)) << name;
+    }
+    for (StateType s : {StateType::EnemyIdle, StateType::RunToSquad, StateType::EnemyAttack,
+                        StateType::WalkBack}) {
+        EXPECT_TRUE(enemy.FSMComponent->FindAvailableState(s));
+    }
+    EXPECT_EQ(enemy.FSMComponent->GetState(), StateType::EnemyIdle);
+
+    // Standing far from the player: mad, the bar hidden. Its swing switches the club on.
+    enemy.FSMComponent->Work();
+    EXPECT_TRUE(enemy.MadEmoji->object().activeSelf());
+    EXPECT_FALSE(enemy.AngryEmoji->object().activeSelf());
+    EXPECT_FALSE(enemy.HealthProgressBar->transform().parent()->object().activeSelf());
+    enemy.Animator->Play("Attack");
+    bool switchedOn = false;
+    for (int i = 0; i < 40 && !switchedOn; ++i) {
+        Frames(1);
+        switchedOn = enemy.Tool->ToolCollider()->enabled();
+    }
+    EXPECT_TRUE(switchedOn);
+}
+
+TEST_F(CharacterContent, TheEnemyBehavioursGiveUpOnlyPastTheDistanceThatStartedTheRun) {
+    auto idle = engine::Resources::Load<EnemyIdleState>("states/EnemyIdle");
+    auto run = engine::Resources::Load<RunToSquadState>("states/RunToSquad");
+    auto fight = engine::Resources::Load<EnemyAttackState>("states/EnemyAttack");
+    ASSERT_TRUE(idle && run && fight);
+    // A run that starts inside the give-up band would end in the frame it began.
+    EXPECT_LT(idle->targetOffsetDistance, run->minStoppingDistance);
+    EXPECT_LT(run->attackTransitionDistance, run->minStoppingDistance);
+    EXPECT_LE(run->minStoppingDistance, run->maxStoppingDistance);
+    EXPECT_GT(fight->targetOffsetDistance, run->attackTransitionDistance);
 }
 
 TEST_F(CharacterContent, TheShowcaseSceneAndEveryCharacterAssetLoadCleanly) {

@@ -1,0 +1,94 @@
+// The tutorial's arrows on the real binary, read from --report: the world arrow leads into
+// the main house, the pointing hand then sits on the panel's close button, and free play
+// shows no arrow.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/preferences.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json Play(const test::TempDir& data, int frames, const std::string& input = "") {
+    std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--report",
+                                  "--data-dir", data.str()};
+    if (!input.empty()) {
+        args.push_back("--input");
+        args.push_back(data.Write("input.txt", input).string());
+    }
+    auto r = test::RunHamlet(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    Json report = Json::parse(r.out);
+    EXPECT_EQ(report["log"]["errors"], 0) << r.err;
+    return report;
+}
+
+// A new game's save, changed by `edit`.
+template <class F>
+void Seed(const test::TempDir& data, F edit) {
+    Play(data, 2);
+    auto store = engine::Preferences::Open(data.str());
+    Json save = Json::parse(store->GetString("saveKey"));
+    edit(save);
+    store->SetString("saveKey", save.dump());
+}
+
+TEST(Tutorial, TheWorldArrowLeadsIntoTheMainHouseAndTheHandOntoItsCloseButton) {
+    test::TempDir data;
+    // The second level with the woodcutter house upgraded and a woodcutter hired: the lesson
+    // goes to the main house, where the only button left to press is the close button.
+    Seed(data, [](Json& save) {
+        save["Level"] = 1;
+        save["NodeInt"] = Json::array();
+        save["ResourceInventory"][0]["Count"] = 40;
+        save["UpgradeData"] = Json::parse(R"([{"Type": 3, "UpgradeLevel": 1}])");
+        save["SquadCapacity"] = 2;
+        save["HiredWorkers"] = Json::array({3});
+        save["tutorialStage"] = 14;  // inside the main house when the game was left
+    });
+    Json start = Play(data, 20);
+    EXPECT_EQ(start["tutorialStageName"], "GoToMainHouseForWoodCutter");
+    EXPECT_EQ(start["tutorialStage"], 13);
+    ASSERT_TRUE(start["arrows"]["world"].is_object()) << start["arrows"].dump();
+    EXPECT_EQ(start["arrows"]["world"]["target"], "Level2/MainHouse");
+    EXPECT_EQ(start["arrows"]["world"]["position"], start["player"]["position"]);
+    EXPECT_TRUE(start["arrows"]["screen"].is_null());
+
+    // Up and to the left into the main house's door.
+    Json inside = Play(data, 200, "5 down 270 700\n6 move 156 536\n165 up 156 536\n");
+    EXPECT_EQ(inside["tutorialStageName"], "HireWoodCutter");
+    ASSERT_TRUE(inside["arrows"]["screen"].is_object()) << inside["arrows"].dump();
+    EXPECT_EQ(inside["arrows"]["screen"]["button"], "UI/GameScreen/Panel/HousePanel/CloseButton");
+    EXPECT_TRUE(inside["arrows"]["world"].is_object());
+}
+
+TEST(Tutorial, FreePlayWithManyLockedTilesShowsNoArrow) {
+    test::TempDir data;
+    Seed(data, [](Json& save) { save["tutorialStage"] = 7; });
+    Json r = Play(data, 20);
+    EXPECT_EQ(r["tutorialStageName"], "Wait");
+    EXPECT_TRUE(r["arrows"]["world"].is_null());
+    EXPECT_TRUE(r["arrows"]["screen"].is_null());
+}
+
+TEST(Tutorial, OpeningGroundWithTheCoinsForItPointsAtTheNearestLockedTile) {
+    test::TempDir data;
+    Seed(data, [](Json& save) {
+        save["tutorialStage"] = 2;
+        save["ResourceInventory"][0]["Count"] = 15;
+    });
+    Json r = Play(data, 20);
+    ASSERT_TRUE(r["arrows"]["world"].is_object());
+    const std::string target = r["arrows"]["world"]["target"];
+    EXPECT_EQ(target.rfind("Level1/NewGround", 0), 0u) << target;
+}
+
+}  // namespace
