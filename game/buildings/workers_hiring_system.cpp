@@ -170,6 +170,9 @@ void WorkersHiringSystem::DeleteWorkerByType(CharacterType type) {
     if (auto entry = std::find(roster.begin(), roster.end(), type); entry != roster.end())
         roster.erase(entry);
     if (member != game->Workers.end()) DeleteWorker(member->get());
+    // The dismissal is part of the progress: saved at once, or the worker would be placed
+    // again at the next start.
+    Tessam::Bootstrap::SaveGame();
 }
 
 void WorkersHiringSystem::DeleteWorker(CharacterComponent* component) {

@@ -46,7 +46,7 @@ public:
     void CreateWorkerIcon(CharacterType characterType);
     // The holder's height: at least 532, else (cell + spacing) times the rows of three.
     void WorkerButtonHolderResize();
-    // Click of a roster icon: dismisses the first squad member of that kind.
+    // Click of a roster icon: dismisses the first squad member of that kind and saves.
     void DeleteWorkerByType(CharacterType type);
     // A dead or dismissed character (handler of OnCharacterDead).
     void DeleteWorker(CharacterComponent* component);

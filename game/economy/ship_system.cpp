@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/time.h"
 #include "engine/render/text.h"
 #include "game/framework/bootstrap.h"
 #include "game/model/game_signals.h"
@@ -68,7 +69,11 @@ engine::Routine ShipSystem::OpenGroundRoutine() {
             if (coins && coins->Count > threshold && player->ShipPrice > 0) PayOneCoin();
         }
         ShowPrice();
+        // A step that began inside a physics step (a squad member's arrival) could end its
+        // wait in the same frame: at most one step a frame.
+        const std::uint64_t frame = engine::Time::frameCount();
         co_await engine::WaitSeconds{0.015f};
+        if (engine::Time::frameCount() == frame) co_await engine::NextFrame{};
         if (!isPlayerClose) co_return;
         if (player->ShipPrice <= 0) {
             GameOver();

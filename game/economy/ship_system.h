@@ -25,7 +25,8 @@ public:
 
     // Handler of OnShipCollide: a squad member arrived (status true) or left.
     void OpenShip(bool status);
-    // One step of payment now, then one every 0.015 s while a squad member stays.
+    // One step of payment now, then one every 0.015 s (at most one a frame) while a squad
+    // member stays.
     engine::Routine OpenGroundRoutine();
     // Completes the level (once per scene).
     void GameOver();
