@@ -51,8 +51,8 @@ void BuildingUpgradeSystem::OnInit() {
 
 void BuildingUpgradeSystem::OnDestroy() {
     if (subscribed)
-        engine::Signals::Get<OnBuildingCollide>()
-            .Unsubscribe<&BuildingUpgradeSystem::ShowHideThis>(*this);
+        engine::Signals::Get<OnBuildingCollide>().Unsubscribe<&BuildingUpgradeSystem::ShowHideThis>(
+            *this);
 }
 
 void BuildingUpgradeSystem::ShowHideThis(bool Bool, BuildingType BType) {
@@ -101,7 +101,8 @@ void BuildingUpgradeSystem::Show() {
         ProgressBar->SetFillAmount(static_cast<float>(level) / static_cast<float>(top));
     if (ProgressText) ProgressText->text = std::to_string(level) + "/" + std::to_string(top);
     if (BuildingName) BuildingName->text = currentConfig.name;
-    if (CharacterPic && currentConfig.CharacterPic) CharacterPic->sprite = currentConfig.CharacterPic;
+    if (CharacterPic && currentConfig.CharacterPic)
+        CharacterPic->sprite = currentConfig.CharacterPic;
 }
 
 void BuildingUpgradeSystem::Hide() {

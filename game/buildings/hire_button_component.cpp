@@ -4,7 +4,6 @@
 
 void HireButtonComponent::Start() {
     if (!button) return;
-    button->onClick.AddListener([this] {
-        engine::Signals::Get<OnHiringButtonClick>().Dispatch(Type, BType, true);
-    });
+    button->onClick.AddListener(
+        [this] { engine::Signals::Get<OnHiringButtonClick>().Dispatch(Type, BType, true); });
 }

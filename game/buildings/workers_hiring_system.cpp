@@ -25,11 +25,16 @@ std::int32_t CountOfKind(const std::vector<engine::Ref<CharacterComponent>>& squ
 
 BuildingType WorkersHiringSystem::HouseOf(CharacterType type) {
     switch (type) {
-        case CharacterType::Farmer: return BuildingType::FarmerHouse;
-        case CharacterType::Carrier: return BuildingType::CarrierHouse;
-        case CharacterType::Woodcutter: return BuildingType::WoodcutterHouse;
-        case CharacterType::Soldier: return BuildingType::SoldierHouse;
-        default: return BuildingType::Market;
+        case CharacterType::Farmer:
+            return BuildingType::FarmerHouse;
+        case CharacterType::Carrier:
+            return BuildingType::CarrierHouse;
+        case CharacterType::Woodcutter:
+            return BuildingType::WoodcutterHouse;
+        case CharacterType::Soldier:
+            return BuildingType::SoldierHouse;
+        default:
+            return BuildingType::Market;
     }
 }
 
@@ -44,8 +49,8 @@ void WorkersHiringSystem::OnInit() {
     for (HireButtonComponent* button : HireButtons())
         if (!game->Buildings.contains(button->BType)) button->object().SetActive(false);
     engine::Signals::Get<OnCharacterDead>().Subscribe<&WorkersHiringSystem::DeleteWorker>(*this);
-    engine::Signals::Get<OnBuildingCollide>()
-        .Subscribe<&WorkersHiringSystem::SetHireButtonsTexts>(*this);
+    engine::Signals::Get<OnBuildingCollide>().Subscribe<&WorkersHiringSystem::SetHireButtonsTexts>(
+        *this);
 
     // A copy: the replayed requests do not add to the roster, but a handler might.
     const std::vector<CharacterType> roster = player->HiredWorkers;
@@ -60,8 +65,7 @@ void WorkersHiringSystem::OnDestroy() {
     if (!subscribed) return;
     engine::Signals::Get<OnHiringButtonClick>().Unsubscribe<&WorkersHiringSystem::CreateWorker>(
         *this);
-    engine::Signals::Get<OnCharacterDead>().Unsubscribe<&WorkersHiringSystem::DeleteWorker>(
-        *this);
+    engine::Signals::Get<OnCharacterDead>().Unsubscribe<&WorkersHiringSystem::DeleteWorker>(*this);
     engine::Signals::Get<OnBuildingCollide>()
         .Unsubscribe<&WorkersHiringSystem::SetHireButtonsTexts>(*this);
 }
@@ -83,10 +87,9 @@ void WorkersHiringSystem::CreateWorker(CharacterType characterType, BuildingType
                                        bool add) {
     auto house = game->Buildings.find(buildingType);
     auto prototype = workersStorage.find(characterType);
-    const bool granted =
-        static_cast<std::int32_t>(game->Workers.size()) < player->SquadCapacity &&
-        CheckWorkerHiringLimit(characterType, buildingType) && house != game->Buildings.end() &&
-        house->second;
+    const bool granted = static_cast<std::int32_t>(game->Workers.size()) < player->SquadCapacity &&
+                         CheckWorkerHiringLimit(characterType, buildingType) &&
+                         house != game->Buildings.end() && house->second;
     if (granted) {
         if (prototype == workersStorage.end() || !prototype->second)
             throw std::out_of_range("WorkersHiringSystem: no worker template for " +
@@ -98,8 +101,8 @@ void WorkersHiringSystem::CreateWorker(CharacterType characterType, BuildingType
         const glm::vec3 at = (spawn ? spawn->position() : building.position()) +
                              a * building.forward() + b * building.right();
         engine::Object& source = prototype->second->object();
-        engine::Object& copy = engine::World::Current().Instantiate(
-            source, at, source.transform().rotation());
+        engine::Object& copy =
+            engine::World::Current().Instantiate(source, at, source.transform().rotation());
         auto* worker = copy.GetComponent<WorkerComponent>();
         game->Workers.push_back(engine::Ref<CharacterComponent>(worker));
         worker->InitCharacter(player);
@@ -119,8 +122,8 @@ void WorkersHiringSystem::SetHireButtonsTexts(bool, BuildingType) {
         std::int32_t limit = 0;
         for (const WorkerHouseUpgradeData& entry : player->UpgradeData)
             if (entry.Type == button->BType) limit = entry.UpgradeLevel;
-        button->text->text = std::to_string(CountOfKind(game->Workers, button->Type)) + "/" +
-                             std::to_string(limit);
+        button->text->text =
+            std::to_string(CountOfKind(game->Workers, button->Type)) + "/" + std::to_string(limit);
     }
 }
 
@@ -155,9 +158,9 @@ void WorkersHiringSystem::WorkerButtonHolderResize() {
     std::size_t children = 0;
     for (engine::Transform* child : holder.transform().children())
         if (auto* icon = child->object().GetComponent<WorkerIconComponent>();
-            !icon || std::find(screen->WorkersIcons.begin(), screen->WorkersIcons.end(),
-                               engine::Ref<WorkerIconComponent>(icon)) !=
-                         screen->WorkersIcons.end())
+            !icon ||
+            std::find(screen->WorkersIcons.begin(), screen->WorkersIcons.end(),
+                      engine::Ref<WorkerIconComponent>(icon)) != screen->WorkersIcons.end())
             ++children;
     const float rows = std::ceil(static_cast<float>(children) / 3.0f);
     holder.sizeDelta.y = std::max(532.0f, cell * rows);

@@ -379,9 +379,8 @@ TEST(Ship, OneStepAtTheShipTakesThreeOfThirtyCoins) {
     ASSERT_TRUE(Play(data, 2)["ship"]["active"]);
     Script walk = WalkToTheShip(start);
     walk.Wait(60);
-    const int first = FirstFrame(1, walk.frame(), [&](int frames) {
-        return Coins(Probe(data, frames, walk)) < 30;
-    });
+    const int first = FirstFrame(1, walk.frame(),
+                                 [&](int frames) { return Coins(Probe(data, frames, walk)) < 30; });
     ASSERT_LT(first, walk.frame()) << "the squad never reached the ship";
     Json step = Probe(data, first, walk);
     EXPECT_EQ(Coins(step), 27);

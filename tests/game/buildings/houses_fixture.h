@@ -52,10 +52,9 @@ protected:
                                        Record(ResourceType::Wheat, 0)};
         loader = &System<InventoryLoadingSystem>("InventoryLoadingSystem");
         upgrades = &System<BuildingUpgradeSystem>("BuildingUpgradeSystem");
-        upgrades->Configs = {Config("FARMER HOUSE", BuildingType::FarmerHouse,
-                                    CharacterType::Farmer, 10, 10),
-                             Config("CARRIER HOUSE", BuildingType::CarrierHouse,
-                                    CharacterType::Carrier, 20, 3)};
+        upgrades->Configs = {
+            Config("FARMER HOUSE", BuildingType::FarmerHouse, CharacterType::Farmer, 10, 10),
+            Config("CARRIER HOUSE", BuildingType::CarrierHouse, CharacterType::Carrier, 20, 3)};
         upgrades->Panel = *upgradePanel;
         mainHouse = &System<MainHouseUpgradeSystem>("MainHouseUpgradeSystem");
         mainHouse->GroupCapacityText = *groupText;
@@ -164,12 +163,12 @@ private:
         engine::Object& root = Ui("Panel", screenObject);
         housePanel = &Ui("HousePanel", root);
         housePanel->SetActive(false);
-        hireFarmer = &HireButton("HireFarmerButton", CharacterType::Farmer,
-                                 BuildingType::FarmerHouse);
-        hireCarrier = &HireButton("HireCarrierButton", CharacterType::Carrier,
-                                  BuildingType::CarrierHouse);
-        hireSoldier = &HireButton("HireSoldierButton", CharacterType::Soldier,
-                                  BuildingType::SoldierHouse);
+        hireFarmer =
+            &HireButton("HireFarmerButton", CharacterType::Farmer, BuildingType::FarmerHouse);
+        hireCarrier =
+            &HireButton("HireCarrierButton", CharacterType::Carrier, BuildingType::CarrierHouse);
+        hireSoldier =
+            &HireButton("HireSoldierButton", CharacterType::Soldier, BuildingType::SoldierHouse);
         groupText = &Label("GroupText", *housePanel);
         engine::Object& buy = Ui("MainUpgradeButton", *housePanel);
         buy.AddComponent<engine::Image>();

@@ -36,12 +36,12 @@ TEST_F(HousesTest, ThePanelShowsTheLevelTheProgressAndThePriceOfTheHouseEntered)
         bool affordable;
     };
     const Case cases[] = {
-        {"new farmer house", BuildingType::FarmerHouse, 0, 0, "FARMER HOUSE", "LVL 0", "0/10",
-         "10", 0.0f, false},
-        {"level 2: 10 x 1.5^2", BuildingType::FarmerHouse, 2, 22, "FARMER HOUSE", "LVL 2",
-         "2/10", "22", 0.2f, true},
-        {"one coin short", BuildingType::CarrierHouse, 1, 29, "CARRIER HOUSE", "LVL 1", "1/3",
-         "30", 1.0f / 3.0f, false},
+        {"new farmer house", BuildingType::FarmerHouse, 0, 0, "FARMER HOUSE", "LVL 0", "0/10", "10",
+         0.0f, false},
+        {"level 2: 10 x 1.5^2", BuildingType::FarmerHouse, 2, 22, "FARMER HOUSE", "LVL 2", "2/10",
+         "22", 0.2f, true},
+        {"one coin short", BuildingType::CarrierHouse, 1, 29, "CARRIER HOUSE", "LVL 1", "1/3", "30",
+         1.0f / 3.0f, false},
         {"top level", BuildingType::CarrierHouse, 3, 1000, "CARRIER HOUSE", "LVL 3", "3/3", "--",
          1.0f, true},
     };
@@ -249,8 +249,7 @@ TEST_F(HousesTest, TheSavedRosterIsPlacedAgainWhereTheLevelHasTheHouses) {
     player->UpgradeData = {{BuildingType::FarmerHouse, 1},
                            {BuildingType::CarrierHouse, 1},
                            {BuildingType::SoldierHouse, 1}};
-    player->HiredWorkers = {CharacterType::Soldier, CharacterType::Farmer,
-                            CharacterType::Carrier};
+    player->HiredWorkers = {CharacterType::Soldier, CharacterType::Farmer, CharacterType::Carrier};
     Start();
     EXPECT_FALSE(hireSoldier->object().activeSelf()) << "the level has no soldier house";
     EXPECT_TRUE(hireFarmer->object().activeSelf());

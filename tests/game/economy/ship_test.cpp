@@ -89,9 +89,8 @@ TEST_F(Ship, OneStepTakesOneCoinAndUpToThreeMoreWhileManyAreHeld) {
     const Case cases[] = {
         {30, 100, 27, 97},  // 30 -> 29 -> 28 (> 10) -> 27 (> 25); 27 > 100 fails
         {26, 100, 24, 98},  // 25 > 10 takes one more; 24 > 25 fails
-        {12, 100, 10, 98},  {11, 100, 10, 99}, {1, 100, 0, 99},
-        {500, 100, 496, 96},
-        {200, 2, 198, 0},  // the extra coins stop at a paid price
+        {12, 100, 10, 98},   {11, 100, 10, 99}, {1, 100, 0, 99},
+        {500, 100, 496, 96}, {200, 2, 198, 0},  // the extra coins stop at a paid price
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.coins) + " coins at price " + std::to_string(c.price));
