@@ -315,6 +315,39 @@ TEST(Houses, TheMainHouseSellsASquadPlaceHiresFromItsPanelAndAnIconDismisses) {
     EXPECT_EQ(Play(data, 2)["squad"].size(), 1u) << "and not placed again";
 }
 
+TEST(Houses, TenWorkersPlacedFromTheSaveAtTheirHousesKeepUpWithThePlayer) {
+    test::TempDir data;
+    Json start = Seed(data, [](Json& save) {
+        SetHouse(save, kFarmerHouse, 5);
+        SetHouse(save, kCarrierHouse, 5);
+        save["SquadCapacity"] = 11;
+        save["HiredWorkers"] = Json::array();
+        for (int i = 0; i < 5; ++i) {
+            save["HiredWorkers"].push_back(kFarmer);
+            save["HiredWorkers"].push_back(kCarrier);
+        }
+    });
+    Json placed = Play(data, 2);
+    ASSERT_EQ(placed["squad"].size(), 11u);
+    EXPECT_EQ(Label(placed, "UI/GameScreen/Panel/HousePanel/GroupText"),
+              "<no label UI/GameScreen/Panel/HousePanel/GroupText>")
+        << "the main-house panel is closed";
+    int icons = 0;
+    for (const auto& [path, button] : placed["buttons"].items())
+        if (path.find("WorkerButtonHolder/WorkerIcon") != std::string::npos) ++icons;
+    EXPECT_EQ(icons, 10);
+
+    Script walk;
+    walk.Walk(0, -1, 8.0f).Release().Wait(240);
+    Json later = Play(data, walk.frame(), &walk);
+    ASSERT_EQ(later["squad"].size(), 11u);
+    const Json& hero = later["player"]["position"];
+    EXPECT_GT(Distance(hero, start["player"]["position"]), 7.0f) << "the player walked";
+    for (const auto& member : later["squad"])
+        EXPECT_LT(Distance(member["position"], hero), 6.0f) << member.dump();
+    EXPECT_EQ(later["hiredWorkers"].size(), 10u);
+}
+
 // Every tile but the second of the first row open; that one wants one coin.
 void LastTileLeft(Json& save, int coins) {
     SetCoins(save, coins);
