@@ -10,6 +10,7 @@
 #include "game/economy/resource_component.h"
 #include "game/economy/resource_system.h"
 #include "game/economy/resource_ui_panel_drawer.h"
+#include "game/economy/ship_system.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void RegisterEconomyTypes() {
     engine::Types::Register<MarketSystem>("MarketSystem");
     engine::Types::Register<NodeComponent>("NodeComponent");
     engine::Types::Register<GroundOpenerSystem>("GroundOpenerSystem");
+    engine::Types::Register<ShipSystem>("ShipSystem");
 }
 
 }  // namespace game

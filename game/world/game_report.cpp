@@ -1,12 +1,16 @@
 #include "game/world/game_report.h"
 
+#include <map>
 #include <string>
 
 #include "engine/content/value.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/text.h"
+#include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/buildings/building_upgrade_system.h"
+#include "game/buildings/game_screen.h"
 #include "game/characters/character_component.h"
 #include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"
@@ -207,11 +211,59 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
     }
     w.EndObject();
 
+    // The open screens, then the open building panels.
     w.Key("panels");
     w.BeginArray();
     for (Tessam::UIScreen* screen : world.FindObjectsOfType<Tessam::UIScreen>(true)) {
         if (screen->IsOpen()) w.String(screen->object().name());
     }
+    for (GameScreen* screen : world.FindObjectsOfType<GameScreen>(true))
+        for (const auto& [type, panel] : screen->BuildingPanels)
+            if (panel && panel->activeInHierarchy()) w.String(panel->name());
+    for (BuildingUpgradeSystem* system : world.FindObjectsOfType<BuildingUpgradeSystem>(true))
+        if (system->Panel && system->Panel->activeInHierarchy()) w.String(system->Panel->name());
+    w.EndArray();
+
+    // What the player can press: every active, interactable button, by its path (a path
+    // met again, as with the roster's icons, gets " #2", " #3", ...), with its rectangle in
+    // screen pixels and its first label.
+    w.Key("buttons");
+    w.BeginObject();
+    std::map<std::string, int> seen;
+    for (engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
+        auto* rect = button->GetComponent<engine::RectTransform>();
+        if (!button->enabled() || !button->interactable || !rect) continue;
+        std::string path = PathOf(button->object());
+        if (const int n = ++seen[path]; n > 1) path += " #" + std::to_string(n);
+        w.Key(path);
+        w.BeginObject();
+        const engine::UiRect r = rect->ScreenRect();
+        w.Key("rect");
+        w.BeginArray();
+        w.Float(r.min.x);
+        w.Float(r.min.y);
+        w.Float(r.max.x - r.min.x);
+        w.Float(r.max.y - r.min.y);
+        w.EndArray();
+        w.Key("text");
+        const auto* label = button->object().GetComponentInChildren<engine::Text>();
+        w.String(label ? label->text : std::string());
+        w.EndObject();
+    }
+    w.EndObject();
+
+    w.Key("houses");
+    w.BeginObject();
+    for (const WorkerHouseUpgradeData& house : player->UpgradeData) {
+        w.Key(engine::EnumName(house.Type));
+        w.Integer(house.UpgradeLevel);
+    }
+    w.EndObject();
+    w.Key("squadCapacity");
+    w.Integer(player->SquadCapacity);
+    w.Key("hiredWorkers");
+    w.BeginArray();
+    for (CharacterType type : player->HiredWorkers) w.String(engine::EnumName(type));
     w.EndArray();
 }
 

@@ -1,0 +1,159 @@
+// The game scene of the first level with the player and ten hired workers, the squad
+// placed from the saved roster at their houses as at every start: a whole frame standing
+// and walking to and fro (with the game's own systems, screen and joystick), and the reload
+// of the scene for the next level, from the level's end to the first frame of the next.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/allocation_counter.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/signals/signals.h"
+#include "engine/storage/preferences.h"
+#include "game/characters/character_component.h"
+#include "game/framework/bootstrap.h"
+#include "game/framework/process_state.h"
+#include "game/model/game_data.h"
+#include "game/model/player_data.h"
+#include "game/register_types.h"
+
+namespace {
+
+// The finger: down once, then held to the left or to the right of where it went down.
+class ToAndFro : public engine::InputSource {
+public:
+    bool holding = false;
+    int frame = 0;
+    void Poll(std::uint64_t, engine::PointerState& s) override {
+        if (!holding) return;
+        if (!s.held) {
+            s.down = s.held = true;
+            s.position = {270, 700};
+            return;
+        }
+        ++frame;
+        const bool left = (frame / 48) % 2 == 0;  // 0.8 s each way: about 4 units
+        s.position = {left ? 270 - 60 : 270 + 60, 700};
+    }
+};
+
+template <class T>
+std::shared_ptr<T> Current() {
+    auto& items = Tessam::Bootstrap::ItemsToInject();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (auto t = std::dynamic_pointer_cast<T>(*it)) return t;
+    return nullptr;
+}
+
+struct FirstLevel {
+    std::filesystem::path dataDir;
+    engine::World world;
+    ToAndFro finger;
+
+    FirstLevel() {
+        game::RegisterTypes();
+        Tessam::ResetProcessStateForTests();
+        engine::Signals::Clear();
+        engine::Log::SetEcho(false);
+        engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("hamlet-houses-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dataDir);
+        auto store = engine::Preferences::Open(dataDir.string());
+        // Farmer, carrier, woodcutter and soldier houses (BuildingType 1, 4, 3, 2) with room
+        // for ten workers, eleven squad places, and the roster to place (CharacterType 1-4).
+        nlohmann::json save = {{"SquadCapacity", 11},
+                               {"UpgradeData",
+                                {{{"Type", 1}, {"UpgradeLevel", 3}},
+                                 {{"Type", 4}, {"UpgradeLevel", 3}},
+                                 {{"Type", 3}, {"UpgradeLevel", 2}},
+                                 {{"Type", 2}, {"UpgradeLevel", 2}}}},
+                               {"HiredWorkers", {1, 2, 3, 4, 1, 2, 3, 4, 1, 2}}};
+        store->SetString("saveKey", save.dump());
+        engine::Preferences::Install(std::move(store));
+        world.MakeCurrent();
+        world.SetInputSource(&finger);
+        engine::SceneManager::LoadSceneNow(world, "scenes/Game");
+        for (int i = 0; i < 120; ++i) world.Frame(1.0 / 60.0);
+    }
+    ~FirstLevel() {
+        engine::Signals::Clear();
+        Tessam::ResetProcessStateForTests();
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir, ignored);
+    }
+    std::size_t SquadSize() const {
+        auto game = Current<Tessam::GameData>();
+        return game ? game->Workers.size() : 0;
+    }
+};
+
+void Run(benchmark::State& st, bool walking) {
+    FirstLevel level;
+    if (walking) {
+        level.finger.holding = true;
+        for (int i = 0; i < 96; ++i) level.world.Frame(1.0 / 60.0);
+    }
+    auto game = Current<Tessam::GameData>();
+    const engine::Transform& hero = game->Workers.front()->transform();
+    float left = hero.position().x, right = left;
+    const std::uint64_t before = engine::AllocationCount();
+    std::int64_t frames = 0;
+    for (auto _ : st) {
+        level.world.Frame(1.0 / 60.0);
+        ++frames;
+        left = std::min(left, hero.position().x);
+        right = std::max(right, hero.position().x);
+    }
+    st.counters["allocs/frame"] =
+        static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(frames);
+    st.counters["squad"] = static_cast<double>(level.SquadSize());
+    st.counters["player_span_x"] = right - left;  // [m] how far the walk goes
+}
+
+void BM_FirstLevelWithTenWorkersStanding(benchmark::State& st) {
+    Run(st, false);
+}
+void BM_FirstLevelWithTenWorkersWalking(benchmark::State& st) {
+    Run(st, true);
+}
+
+// The level's end as the ship completes it (the next level number, the tiles cleared, the
+// signals cleared, saved, the scene restarted), then the frame of the load and the first
+// frame of the next level, timed from the restart.
+void BM_ReloadForTheNextLevel(benchmark::State& st) {
+    FirstLevel level;
+    for (auto _ : st) {
+        auto player = Current<Tessam::PlayerData>();
+        const auto start = std::chrono::steady_clock::now();
+        player->Level += 1;
+        player->NodeInt.clear();
+        engine::Signals::Clear();
+        Tessam::Bootstrap::SaveGame();
+        Tessam::Bootstrap::GameRestart(0);
+        level.world.Frame(1.0 / 60.0);  // the load at the end of this frame
+        level.world.Frame(1.0 / 60.0);  // the next level's first frame
+        const auto end = std::chrono::steady_clock::now();
+        st.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    st.counters["squad"] = static_cast<double>(level.SquadSize());
+    st.counters["level"] = static_cast<double>(Current<Tessam::PlayerData>()->Level);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstLevelWithTenWorkersStanding)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_FirstLevelWithTenWorkersWalking)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_ReloadForTheNextLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK_MAIN();

@@ -1,0 +1,244 @@
+#include "game/buildings/workers_hiring_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/ui/grid_layout_group.h"
+#include "game/characters/enemy_component.h"
+#include "game/characters/fsm_component.h"
+#include "game/framework/bootstrap.h"
+#include "game/model/game_signals.h"
+#include "game/support/my.h"
+
+namespace {
+
+std::int32_t CountOfKind(const std::vector<engine::Ref<CharacterComponent>>& squad,
+                         CharacterType type) {
+    std::int32_t count = 0;
+    for (const auto& member : squad)
+        if (member && member->Type == type) ++count;
+    return count;
+}
+
+}  // namespace
+
+BuildingType WorkersHiringSystem::HouseOf(CharacterType type) {
+    switch (type) {
+        case CharacterType::Farmer:
+            return BuildingType::FarmerHouse;
+        case CharacterType::Carrier:
+            return BuildingType::CarrierHouse;
+        case CharacterType::Woodcutter:
+            return BuildingType::WoodcutterHouse;
+        case CharacterType::Soldier:
+            return BuildingType::SoldierHouse;
+        default:
+            return BuildingType::Market;
+    }
+}
+
+void WorkersHiringSystem::OnInit() {
+    engine::Signals::Get<OnHiringButtonClick>().Subscribe<&WorkersHiringSystem::CreateWorker>(
+        *this);
+    subscribed = true;
+    for (const auto& worker : workers)
+        if (worker) workersStorage[worker->Type] = worker;
+    if (screen && screen->RestartButton)
+        screen->RestartButton->onClick.AddListener([this] { Restart(); });
+    for (HireButtonComponent* button : HireButtons())
+        if (!game->Buildings.contains(button->BType)) button->object().SetActive(false);
+    engine::Signals::Get<OnCharacterDead>().Subscribe<&WorkersHiringSystem::DeleteWorker>(*this);
+    engine::Signals::Get<OnBuildingCollide>().Subscribe<&WorkersHiringSystem::SetHireButtonsTexts>(
+        *this);
+
+    // A copy: the replayed requests do not add to the roster, but a handler might.
+    const std::vector<CharacterType> roster = player->HiredWorkers;
+    for (CharacterType type : roster) {
+        const BuildingType house = HouseOf(type);
+        if (house == BuildingType::Market) continue;
+        engine::Signals::Get<OnHiringButtonClick>().Dispatch(type, house, false);
+    }
+}
+
+void WorkersHiringSystem::OnDestroy() {
+    if (!subscribed) return;
+    engine::Signals::Get<OnHiringButtonClick>().Unsubscribe<&WorkersHiringSystem::CreateWorker>(
+        *this);
+    engine::Signals::Get<OnCharacterDead>().Unsubscribe<&WorkersHiringSystem::DeleteWorker>(*this);
+    engine::Signals::Get<OnBuildingCollide>()
+        .Unsubscribe<&WorkersHiringSystem::SetHireButtonsTexts>(*this);
+}
+
+std::vector<HireButtonComponent*> WorkersHiringSystem::HireButtons() const {
+    if (!screen || !screen->HousePanel) return {};
+    return screen->HousePanel->GetComponentsInChildren<HireButtonComponent>(true);
+}
+
+bool WorkersHiringSystem::CheckWorkerHiringLimit(CharacterType type,
+                                                 BuildingType buildingType) const {
+    const std::int32_t alive = CountOfKind(game->Workers, type);
+    for (const WorkerHouseUpgradeData& entry : player->UpgradeData)
+        if (entry.Type == buildingType) return alive < entry.UpgradeLevel;
+    return false;
+}
+
+void WorkersHiringSystem::CreateWorker(CharacterType characterType, BuildingType buildingType,
+                                       bool add) {
+    auto house = game->Buildings.find(buildingType);
+    auto prototype = workersStorage.find(characterType);
+    const bool granted = static_cast<std::int32_t>(game->Workers.size()) < player->SquadCapacity &&
+                         CheckWorkerHiringLimit(characterType, buildingType) &&
+                         house != game->Buildings.end() && house->second;
+    if (granted) {
+        if (prototype == workersStorage.end() || !prototype->second)
+            throw std::out_of_range("WorkersHiringSystem: no worker template for " +
+                                    engine::EnumName(characterType));
+        const float a = My::Ran(-0.5f, 2.0f);
+        const float b = My::Ran(-2.0f, 2.0f);
+        const engine::Transform& building = house->second->transform();
+        const engine::Transform* spawn = house->second->SpawnPoint();
+        const glm::vec3 at = (spawn ? spawn->position() : building.position()) +
+                             a * building.forward() + b * building.right();
+        engine::Object& source = prototype->second->object();
+        engine::Object& copy =
+            engine::World::Current().Instantiate(source, at, source.transform().rotation());
+        auto* worker = copy.GetComponent<WorkerComponent>();
+        game->Workers.push_back(engine::Ref<CharacterComponent>(worker));
+        worker->InitCharacter(player);
+        if (worker->FSMComponent) worker->FSMComponent->Init(game);
+        player->AllInventoryCapacity += worker->InventoryCapacity;
+        CreateWorkerIcon(characterType);
+        if (add) player->HiredWorkers.push_back(characterType);
+        engine::Signals::Get<UpdateInventory>().Dispatch();
+    }
+    SetHireButtonsTexts();
+}
+
+void WorkersHiringSystem::SetHireButtonsTexts(bool, BuildingType) {
+    engine::Signals::Get<SignalUpdateGroupCapacity>().Dispatch();
+    for (HireButtonComponent* button : HireButtons()) {
+        if (!button->object().activeSelf() || !button->text) continue;
+        std::int32_t limit = 0;
+        for (const WorkerHouseUpgradeData& entry : player->UpgradeData)
+            if (entry.Type == button->BType) limit = entry.UpgradeLevel;
+        button->text->text =
+            std::to_string(CountOfKind(game->Workers, button->Type)) + "/" + std::to_string(limit);
+    }
+}
+
+void WorkersHiringSystem::CreateWorkerIcon(CharacterType characterType) {
+    if (!workerIcon || !screen || !screen->WorkerButtonHolder) return;
+    engine::Object& copy = engine::World::Current().Instantiate(
+        workerIcon->object(), &screen->WorkerButtonHolder->transform());
+    auto* icon = copy.GetComponent<WorkerIconComponent>();
+    icon->InitIcon(characterType);
+    for (const BuildingConfig& config : game->WorkersConfigs) {
+        if (config.characterType != characterType) continue;
+        if (icon->Image) icon->Image->sprite = config.CharacterPic;
+        break;
+    }
+    screen->WorkersIcons.push_back(icon);
+    if (icon->Button) {
+        engine::Ref<WorkerIconComponent> self = icon;
+        icon->Button->onClick.AddListener([this, self] {
+            if (self) DeleteWorkerByType(self->CharacterType);
+        });
+    }
+    WorkerButtonHolderResize();
+}
+
+void WorkersHiringSystem::WorkerButtonHolderResize() {
+    if (!screen || !screen->WorkerButtonHolder) return;
+    engine::RectTransform& holder = *screen->WorkerButtonHolder;
+    float cell = 0.0f;
+    if (auto* grid = holder.GetComponent<engine::GridLayoutGroup>())
+        cell = grid->cellSize.y + grid->spacing.y;
+    // The icons destroyed this frame are still children until the frame ends.
+    std::size_t children = 0;
+    for (engine::Transform* child : holder.transform().children())
+        if (auto* icon = child->object().GetComponent<WorkerIconComponent>();
+            !icon ||
+            std::find(screen->WorkersIcons.begin(), screen->WorkersIcons.end(),
+                      engine::Ref<WorkerIconComponent>(icon)) != screen->WorkersIcons.end())
+            ++children;
+    const float rows = std::ceil(static_cast<float>(children) / 3.0f);
+    holder.sizeDelta.y = std::max(532.0f, cell * rows);
+}
+
+void WorkersHiringSystem::DeleteWorkerByType(CharacterType type) {
+    auto member = std::find_if(game->Workers.begin(), game->Workers.end(),
+                               [&](const auto& m) { return m && m->Type == type; });
+    auto& roster = player->HiredWorkers;
+    if (auto entry = std::find(roster.begin(), roster.end(), type); entry != roster.end())
+        roster.erase(entry);
+    if (member != game->Workers.end()) DeleteWorker(member->get());
+    // The dismissal is part of the progress: saved at once, or the worker would be placed
+    // again at the next start.
+    Tessam::Bootstrap::SaveGame();
+}
+
+void WorkersHiringSystem::DeleteWorker(CharacterComponent* component) {
+    if (!component) return;
+    engine::World& world = engine::World::Current();
+    switch (component->Type) {
+        case CharacterType::Enemy: {
+            auto& enemies = game->Enemies;
+            enemies.erase(std::remove_if(enemies.begin(), enemies.end(),
+                                         [&](const auto& e) {
+                                             return static_cast<CharacterComponent*>(e.get()) ==
+                                                    component;
+                                         }),
+                          enemies.end());
+            world.Destroy(component->object());
+            break;
+        }
+        case CharacterType::Farmer:
+        case CharacterType::Carrier:
+        case CharacterType::Woodcutter:
+        case CharacterType::Soldier: {
+            if (screen) {
+                auto& icons = screen->WorkersIcons;
+                auto icon = std::find_if(icons.begin(), icons.end(), [&](const auto& i) {
+                    return i && i->CharacterType == component->Type;
+                });
+                if (icon != icons.end()) {
+                    if (*icon) world.Destroy((*icon)->object());
+                    icons.erase(icon);
+                }
+            }
+            auto& squad = game->Workers;
+            if (auto at = std::find(squad.begin(), squad.end(),
+                                    engine::Ref<CharacterComponent>(component));
+                at != squad.end())
+                squad.erase(at);
+            world.Destroy(component->object());
+            WorkerButtonHolderResize();
+            SetHireButtonsTexts();
+            break;
+        }
+        case CharacterType::Player: {
+            component->Health = component->StartingHealth();
+            auto house = game->Buildings.find(BuildingType::MainHouse);
+            if (house != game->Buildings.end() && house->second) {
+                const engine::Transform* spawn = house->second->SpawnPoint();
+                const glm::vec3 at =
+                    spawn ? spawn->position() : house->second->transform().position();
+                if (component->Agent) {
+                    component->Agent->Warp(at);
+                } else {
+                    component->transform().SetPosition(at);
+                }
+            }
+            component->ShowHealthBar();
+            break;
+        }
+    }
+}
+
+void WorkersHiringSystem::Restart() {
+    player->Level += 1;
+    Tessam::Bootstrap::SaveGame();
+    engine::Signals::Clear();
+    Tessam::Bootstrap::GameRestart(0);
+}

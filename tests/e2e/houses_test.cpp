@@ -1,0 +1,501 @@
+// Houses, hiring, the main house and the ship, played through the real binary, headless,
+// with scripted touches: the player walks into a building, the report says where its
+// panel's buttons are, and a tap at a button's centre presses it. Every run of the same
+// script on the same save plays the same game, so a first run (on a copy of the save) finds
+// the buttons and a second one presses them.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/preferences.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Touches: the joystick (a finger dragged from the lower part of the screen: the player
+// walks at full speed, 5 units/s, up the screen is +Z, right is +X) and taps on buttons.
+class Script {
+public:
+    // Walks `distance` units in the direction (dx, dz) of the world.
+    Script& Walk(float dx, float dz, float distance) {
+        if (distance <= 0.0f) return *this;
+        const float length = std::sqrt(dx * dx + dz * dz);
+        const int x = 270 + static_cast<int>(std::lround(dx / length * 200.0f));
+        const int y = 700 - static_cast<int>(std::lround(dz / length * 200.0f));
+        if (!down_) {
+            Line("down 270 700");
+            ++frame_;
+            down_ = true;
+        }
+        Line("move " + std::to_string(x) + " " + std::to_string(y));
+        frame_ += static_cast<int>(std::ceil(distance / 5.0f * 60.0f));
+        lastX_ = x;
+        lastY_ = y;
+        return *this;
+    }
+    // Walks along Z, then along X, from `from` to `to` (x, z).
+    Script& WalkTo(std::pair<float, float> from, std::pair<float, float> to) {
+        const float dz = to.second - from.second, dx = to.first - from.first;
+        Walk(0, dz < 0 ? -1.0f : 1.0f, std::abs(dz));
+        Walk(dx < 0 ? -1.0f : 1.0f, 0, std::abs(dx));
+        return *this;
+    }
+    Script& Release() {
+        if (!down_) return *this;
+        Line("up " + std::to_string(lastX_) + " " + std::to_string(lastY_));
+        frame_ += 2;
+        down_ = false;
+        return *this;
+    }
+    Script& Wait(int frames) {
+        frame_ += frames;
+        return *this;
+    }
+    // A press and a release at one point of the screen (pixels).
+    Script& Tap(std::pair<int, int> at) {
+        Release();
+        const std::string where = std::to_string(at.first) + " " + std::to_string(at.second);
+        Line("down " + where);
+        ++frame_;
+        Line("up " + where);
+        frame_ += 3;
+        return *this;
+    }
+    int frame() const { return frame_; }
+    const std::string& text() const { return text_; }
+
+private:
+    void Line(const std::string& event) { text_ += std::to_string(frame_) + " " + event + "\n"; }
+    int frame_ = 10;
+    bool down_ = false;
+    int lastX_ = 270, lastY_ = 700;
+    std::string text_;
+};
+
+Json Play(const test::TempDir& data, int frames, const Script* script = nullptr) {
+    std::vector<std::string> args{"--headless", "--frames",   std::to_string(frames),
+                                  "--report",   "--data-dir", data.str()};
+    if (script) {
+        args.push_back("--input");
+        args.push_back(data.Write("touches.txt", script->text()).string());
+    }
+    auto r = test::RunHamlet(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    Json report = Json::parse(r.out);
+    EXPECT_EQ(report["log"]["errors"], 0) << r.err;
+    return report;
+}
+
+// The same run on a copy of the save: the save itself stays as it was.
+Json Probe(const test::TempDir& data, int frames, const Script& script) {
+    test::TempDir copy;
+    for (const auto& file : std::filesystem::directory_iterator(data.path()))
+        if (file.path().filename().string().rfind("prefs", 0) == 0)
+            std::filesystem::copy(file.path(), copy.path() / file.path().filename());
+    return Play(copy, frames, &script);
+}
+
+// A new game's first save, changed by `edit`; returns the report of that first run.
+Json Seed(const test::TempDir& data, const std::function<void(Json&)>& edit) {
+    Json first = Play(data, 2);
+    auto store = engine::Preferences::Open(data.str());
+    Json save = Json::parse(store->GetString("saveKey"));
+    edit(save);
+    store->SetString("saveKey", save.dump());
+    return first;
+}
+
+Json Saved(const test::TempDir& data) {
+    auto store = engine::Preferences::Open(data.str());
+    return Json::parse(store->GetString("saveKey"));
+}
+
+// In the save text: enumerations are numbers.
+constexpr int kCoin = 4;
+void SetCoins(Json& save, int coins) {
+    for (auto& item : save["ResourceInventory"])
+        if (item["Type"] == kCoin) item["Count"] = coins;
+}
+// A new game's first save is written before the houses are listed: the entry may be new.
+void SetHouse(Json& save, int buildingType, int level) {
+    for (auto& entry : save["UpgradeData"])
+        if (entry["Type"] == buildingType) {
+            entry["UpgradeLevel"] = level;
+            return;
+        }
+    save["UpgradeData"].push_back({{"Type", buildingType}, {"UpgradeLevel", level}});
+}
+constexpr int kFarmerHouse = 1, kCarrierHouse = 4;  // BuildingType
+constexpr int kFarmer = 1, kCarrier = 2;            // CharacterType
+
+int Coins(const Json& report) {
+    for (const auto& item : report["inventory"])
+        if (item["type"] == "Coin") return item["count"];
+    return -1;
+}
+
+std::pair<float, float> XZ(const Json& position) {
+    return {position[0].get<float>(), position[2].get<float>()};
+}
+// Where the player walks in: the trigger in front of a building's door.
+std::pair<float, float> Door(const Json& report, const std::string& building) {
+    auto [x, z] = XZ(report["buildings"][building]);
+    return {x, z - 3.4f};
+}
+
+std::pair<int, int> Centre(const Json& report, const std::string& path) {
+    const Json& button = report["buttons"][path];
+    EXPECT_TRUE(button.is_object()) << "no button " << path << " in " << report["buttons"].dump();
+    if (!button.is_object()) return {-1, -1};
+    const auto& r = button["rect"];
+    return {static_cast<int>(std::lround(r[0].get<float>() + r[2].get<float>() / 2)),
+            static_cast<int>(std::lround(r[1].get<float>() + r[3].get<float>() / 2))};
+}
+
+std::string Label(const Json& report, const std::string& path) {
+    const Json& label = report["labels"][path];
+    return label.is_string() ? label.get<std::string>() : "<no label " + path + ">";
+}
+
+bool HasPanel(const Json& report, const std::string& name) {
+    for (const auto& p : report["panels"])
+        if (p == name) return true;
+    return false;
+}
+
+std::vector<Json> Members(const Json& report, const std::string& type) {
+    std::vector<Json> out;
+    for (const auto& m : report["squad"])
+        if (m["type"] == type) out.push_back(m);
+    return out;
+}
+
+float Distance(const Json& a, const Json& b) {
+    return std::hypot(a[0].get<float>() - b[0].get<float>(), a[2].get<float>() - b[2].get<float>());
+}
+
+const std::string kUpgradePanel = "UI/GameScreen/Panel/UpgradePanel/";
+const std::string kHousePanel = "UI/GameScreen/Panel/HousePanel/";
+
+TEST(Houses, UpgradingTheFarmerHouseHiresAFarmerWhoFollowsThePlayer) {
+    test::TempDir data;
+    Json start = Seed(data, [](Json& save) { SetCoins(save, 10); });
+    const auto from = XZ(start["player"]["position"]);
+    Script walk;
+    walk.WalkTo(from, Door(start, "FarmerHouse")).Release().Wait(20);
+
+    Json open = Probe(data, walk.frame(), walk);
+    ASSERT_TRUE(HasPanel(open, "UpgradePanel")) << open["panels"].dump();
+    EXPECT_EQ(Label(open, kUpgradePanel + "BuildingName"), "FARMER HOUSE");
+    EXPECT_EQ(Label(open, kUpgradePanel + "LevelText"), "LVL 0");
+    EXPECT_EQ(Label(open, kUpgradePanel + "ProgressText"), "0/10");
+    EXPECT_EQ(Label(open, kUpgradePanel + "UpgradeWorkerHouseButton/CostText"), "10");
+
+    walk.Tap(Centre(open, kUpgradePanel + "UpgradeWorkerHouseButton")).Wait(10);
+    Json upgraded = Play(data, walk.frame(), &walk);
+    EXPECT_EQ(upgraded["houses"]["FarmerHouse"], 1);
+    EXPECT_EQ(Coins(upgraded), 0);
+    EXPECT_EQ(upgraded["hiredWorkers"], Json::array({"Farmer"}));
+    EXPECT_EQ(Label(upgraded, kUpgradePanel + "LevelText"), "LVL 1");
+    EXPECT_EQ(Label(upgraded, kUpgradePanel + "UpgradeWorkerHouseButton/CostText"), "15");
+    auto farmers = Members(upgraded, "Farmer");
+    ASSERT_EQ(farmers.size(), 1u);
+    const Json house = upgraded["buildings"]["FarmerHouse"];
+    EXPECT_LT(Distance(farmers[0]["position"], house), 6.0f) << "placed next to the house";
+    ASSERT_EQ(Label(upgraded, "UI/GameScreen/Panel/WorkerButtonHolder/WorkerIcon/Name"), "Farmer");
+
+    // The player walks off to the left; the farmer follows.
+    Script away = walk;
+    away.Walk(-1, 0, 14.0f).Release().Wait(180);
+    Json later = Play(data, away.frame(), &away);
+    farmers = Members(later, "Farmer");
+    ASSERT_EQ(farmers.size(), 1u);
+    EXPECT_GT(Distance(farmers[0]["position"], house), 8.0f) << "left the house";
+    EXPECT_LT(Distance(farmers[0]["position"], later["player"]["position"]), 5.0f)
+        << "keeps up with the player";
+}
+
+TEST(Houses, WithAFullSquadTheUpgradeHiresNoneAndTheHireButtonReadsZeroOfOne) {
+    test::TempDir data;
+    Json start = Seed(data, [](Json& save) {
+        SetCoins(save, 10);
+        SetHouse(save, kCarrierHouse, 1);
+        save["HiredWorkers"] = Json::array({kCarrier});  // the one worker place is taken
+    });
+    Json first = Play(data, 2);
+    ASSERT_EQ(Members(first, "Carrier").size(), 1u) << "the saved carrier is placed again";
+
+    const auto from = XZ(start["player"]["position"]);
+    const auto farmerDoor = Door(start, "FarmerHouse");
+    Script walk;
+    walk.WalkTo(from, farmerDoor).Release().Wait(20);
+    Json open = Probe(data, walk.frame(), walk);
+    walk.Tap(Centre(open, kUpgradePanel + "UpgradeWorkerHouseButton")).Wait(10);
+    walk.Tap(Centre(open, kUpgradePanel + "ExitButton")).Wait(10);
+    Json upgraded = Probe(data, walk.frame(), walk);
+    EXPECT_EQ(upgraded["houses"]["FarmerHouse"], 1);
+    EXPECT_EQ(Coins(upgraded), 0);
+    EXPECT_TRUE(Members(upgraded, "Farmer").empty());
+    EXPECT_EQ(upgraded["hiredWorkers"], Json::array({"Carrier"}));
+    EXPECT_FALSE(HasPanel(upgraded, "UpgradePanel")) << "the exit button closed it";
+
+    // Then into the main house: the farmer button shows none hired of one allowed.
+    const auto mainDoor = Door(start, "MainHouse");
+    walk.Walk(-1, 0, farmerDoor.first - 3.0f)
+        .Walk(0, 1, mainDoor.second - farmerDoor.second)
+        .Walk(-1, 0, 3.0f - mainDoor.first)
+        .Release()
+        .Wait(20);
+    Json main = Play(data, walk.frame(), &walk);
+    ASSERT_TRUE(HasPanel(main, "HousePanel")) << main["player"].dump();
+    EXPECT_EQ(main["buttons"][kHousePanel + "HireFarmerButton"]["text"], "0/1");
+    EXPECT_EQ(Label(main, kHousePanel + "HireCarrierButton/Count"), "1/1");
+    EXPECT_EQ(Label(main, kHousePanel + "GroupText"), "GROUP 1/1");
+}
+
+TEST(Houses, TheMainHouseSellsASquadPlaceHiresFromItsPanelAndAnIconDismisses) {
+    test::TempDir data;
+    Json start = Seed(data, [](Json& save) {
+        SetCoins(save, 20);
+        SetHouse(save, kFarmerHouse, 1);
+    });
+    Script walk;
+    walk.WalkTo(XZ(start["player"]["position"]), Door(start, "MainHouse")).Release().Wait(20);
+    Json open = Probe(data, walk.frame(), walk);
+    ASSERT_TRUE(HasPanel(open, "HousePanel")) << open["player"].dump();
+    EXPECT_EQ(Label(open, kHousePanel + "GroupText"), "GROUP 0/1");
+    EXPECT_EQ(open["buttons"][kHousePanel + "MainUpgradeButton"]["text"], "20");
+
+    walk.Tap(Centre(open, kHousePanel + "MainUpgradeButton")).Wait(10);
+    Json bought = Probe(data, walk.frame(), walk);
+    EXPECT_EQ(Coins(bought), 0);
+    EXPECT_EQ(bought["squadCapacity"], 3);
+    EXPECT_EQ(Label(bought, kHousePanel + "GroupText"), "GROUP 0/2");
+    EXPECT_EQ(Label(bought, kHousePanel + "MainUpgradeButton/Price"), "35");
+    EXPECT_EQ(bought["squad"].size(), 1u) << "a place hires nobody";
+
+    walk.Tap(Centre(bought, kHousePanel + "HireFarmerButton")).Wait(10);
+    Json hired = Probe(data, walk.frame(), walk);
+    ASSERT_EQ(Members(hired, "Farmer").size(), 1u);
+    EXPECT_EQ(hired["hiredWorkers"], Json::array({"Farmer"}));
+    EXPECT_EQ(Label(hired, kHousePanel + "HireFarmerButton/Count"), "1/1");
+    EXPECT_EQ(Label(hired, kHousePanel + "GroupText"), "GROUP 1/2");
+    // A second press at the limit hires nobody.
+    Script again = walk;
+    again.Tap(Centre(bought, kHousePanel + "HireFarmerButton")).Wait(10);
+    EXPECT_EQ(Members(Probe(data, again.frame(), again), "Farmer").size(), 1u);
+
+    // The panel covers part of the roster: closed first, while the player still stands in
+    // the house, then the farmer's icon.
+    const std::string icon = "UI/GameScreen/Panel/WorkerButtonHolder/WorkerIcon";
+    EXPECT_EQ(hired["buttons"][icon]["text"], "Farmer");
+    walk.Tap(Centre(hired, kHousePanel + "MainExitButton")).Wait(10);
+    walk.Tap(Centre(hired, icon)).Wait(10);
+    Json dismissed = Play(data, walk.frame(), &walk);
+    EXPECT_TRUE(Members(dismissed, "Farmer").empty());
+    EXPECT_TRUE(dismissed["hiredWorkers"].empty());
+    EXPECT_FALSE(dismissed["buttons"].contains(icon));
+    EXPECT_FALSE(HasPanel(dismissed, "HousePanel"));
+    EXPECT_TRUE(Saved(data)["HiredWorkers"].empty()) << "gone from the save";
+    EXPECT_EQ(Play(data, 2)["squad"].size(), 1u) << "and not placed again";
+}
+
+TEST(Houses, TenWorkersPlacedFromTheSaveAtTheirHousesKeepUpWithThePlayer) {
+    test::TempDir data;
+    Json start = Seed(data, [](Json& save) {
+        SetHouse(save, kFarmerHouse, 5);
+        SetHouse(save, kCarrierHouse, 5);
+        save["SquadCapacity"] = 11;
+        save["HiredWorkers"] = Json::array();
+        for (int i = 0; i < 5; ++i) {
+            save["HiredWorkers"].push_back(kFarmer);
+            save["HiredWorkers"].push_back(kCarrier);
+        }
+    });
+    Json placed = Play(data, 2);
+    ASSERT_EQ(placed["squad"].size(), 11u);
+    EXPECT_EQ(Label(placed, "UI/GameScreen/Panel/HousePanel/GroupText"),
+              "<no label UI/GameScreen/Panel/HousePanel/GroupText>")
+        << "the main-house panel is closed";
+    int icons = 0;
+    for (const auto& [path, button] : placed["buttons"].items())
+        if (path.find("WorkerButtonHolder/WorkerIcon") != std::string::npos) ++icons;
+    EXPECT_EQ(icons, 10);
+
+    Script walk;
+    walk.Walk(0, -1, 8.0f).Release().Wait(240);
+    Json later = Play(data, walk.frame(), &walk);
+    ASSERT_EQ(later["squad"].size(), 11u);
+    const Json& hero = later["player"]["position"];
+    EXPECT_GT(Distance(hero, start["player"]["position"]), 7.0f) << "the player walked";
+    for (const auto& member : later["squad"])
+        EXPECT_LT(Distance(member["position"], hero), 6.0f) << member.dump();
+    EXPECT_EQ(later["hiredWorkers"].size(), 10u);
+}
+
+// Every tile but the second of the first row open; that one wants one coin.
+void LastTileLeft(Json& save, int coins) {
+    SetCoins(save, coins);
+    for (auto& price : save["NodeInt"]) price = 0;
+    save["NodeInt"][1] = 1;
+}
+
+// The first frame count (in [lo, hi]) whose report passes `test`.
+int FirstFrame(int lo, int hi, const std::function<bool(int)>& test) {
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (test(mid)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return lo;
+}
+
+TEST(Ship, TheShipAppearsTheFrameAfterTheLastTileIsPaid) {
+    test::TempDir data;
+    Json start = Seed(data, [](Json& save) { LastTileLeft(save, 5); });
+    Json first = Play(data, 2);
+    EXPECT_FALSE(first["ship"]["active"]) << "one tile is still locked";
+    const auto from = XZ(start["player"]["position"]);
+    const auto tile = XZ(start["nodes"][1]["position"]);
+    Script walk;
+    walk.Walk(tile.first < from.first ? -1.0f : 1.0f, 0, std::abs(tile.first - from.first))
+        .Walk(0, 1, tile.second - 4.0f - from.second)
+        .Release()
+        .Wait(30);
+    const int paid = FirstFrame(1, walk.frame(), [&](int frames) {
+        return Probe(data, frames, walk)["nodes"][1]["price"] == 0;
+    });
+    ASSERT_LT(paid, walk.frame()) << "the tile was never paid";
+    Json before = Probe(data, paid - 1, walk);
+    EXPECT_FALSE(before["ship"]["active"]);
+    Json next = Probe(data, paid + 1, walk);
+    EXPECT_TRUE(next["ship"]["active"]);
+    EXPECT_EQ(Coins(next), 4);
+}
+
+// Every tile open, the ship's price and the coins as given.
+void ShipWaiting(Json& save, int coins, int price) {
+    SetCoins(save, coins);
+    for (auto& p : save["NodeInt"]) p = 0;
+    save["ShipPrice"] = price;
+}
+
+Script WalkToTheShip(const Json& start) {
+    const auto from = XZ(start["player"]["position"]);
+    const auto ship = XZ(start["ship"]["position"]);
+    Script walk;
+    walk.Walk(0, 1, ship.second - 3.0f - from.second);
+    return walk;
+}
+
+TEST(Ship, OneStepAtTheShipTakesThreeOfThirtyCoins) {
+    test::TempDir data;
+    Json start = Seed(data, [](Json& save) { ShipWaiting(save, 30, 100); });
+    ASSERT_TRUE(Play(data, 2)["ship"]["active"]);
+    Script walk = WalkToTheShip(start);
+    walk.Wait(60);
+    const int first = FirstFrame(1, walk.frame(),
+                                 [&](int frames) { return Coins(Probe(data, frames, walk)) < 30; });
+    ASSERT_LT(first, walk.frame()) << "the squad never reached the ship";
+    Json step = Probe(data, first, walk);
+    EXPECT_EQ(Coins(step), 27);
+    EXPECT_EQ(step["ship"]["price"], 97);
+}
+
+TEST(Ship, PayingTheLastCoinPlacesTheNextLevelWithEverythingKept) {
+    test::TempDir data;
+    Json start = Seed(data, [](Json& save) {
+        ShipWaiting(save, 5, 3);
+        SetHouse(save, kFarmerHouse, 1);
+        save["SquadCapacity"] = 3;
+        save["HiredWorkers"] = Json::array({kFarmer});
+    });
+    Script walk = WalkToTheShip(start);
+    walk.Wait(60);
+    Json next = Play(data, walk.frame(), &walk);
+    EXPECT_EQ(next["level"], 1);
+    EXPECT_EQ(Coins(next), 2) << "three coins paid, two kept";
+    EXPECT_EQ(next["ship"]["price"], 500);
+    EXPECT_FALSE(next["ship"]["active"]);
+    EXPECT_EQ(Members(next, "Farmer").size(), 1u) << "the squad is placed again";
+    EXPECT_EQ(next["hiredWorkers"], Json::array({"Farmer"}));
+    EXPECT_EQ(next["squadCapacity"], 3);
+    EXPECT_EQ(next["houses"]["FarmerHouse"], 1);
+    Json saved = Saved(data);
+    ASSERT_FALSE(saved["NodeInt"].empty());
+    ASSERT_EQ(saved["NodeInt"].size(), next["nodes"].size()) << "the new level's tiles";
+    for (std::size_t i = 0; i < next["nodes"].size(); ++i) {
+        EXPECT_GT(saved["NodeInt"][i], 0);
+        EXPECT_EQ(saved["NodeInt"][i], next["nodes"][i]["price"]);
+    }
+}
+
+TEST(Ship, KillingTheGameWhilePayingTheShipLosesNoCoin) {
+    test::TempDir data;
+    const int coins = 200000, price = 200000;
+    Json start = Seed(data, [&](Json& save) { ShipWaiting(save, coins, price); });
+    Script walk = WalkToTheShip(start);
+    const std::string input = data.Write("walk.txt", walk.text()).string();
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> pause(0, 120);
+
+    int total = coins;  // coins held plus price paid, as the first save has it
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        Json before = Saved(data);
+        int held = 0;
+        for (auto& item : before["ResourceInventory"])
+            if (item["Type"] == kCoin) held = item["Count"];
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execl(HAMLET_BINARY, HAMLET_BINARY, "--headless", "--data-dir", data.str().c_str(),
+                  "--input", input.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        {
+            // Wait until this run is paying, then a random moment more.
+            auto store = engine::Preferences::Open(data.str());
+            for (int i = 0; i < 500; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                Json save = Json::parse(store->GetString("saveKey"));
+                int now = held;
+                for (auto& item : save["ResourceInventory"])
+                    if (item["Type"] == kCoin) now = item["Count"];
+                if (now < held) break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+
+        Json save = Saved(data);
+        int left = 0;
+        for (auto& item : save["ResourceInventory"])
+            if (item["Type"] == kCoin) left = item["Count"];
+        const int remaining = save["ShipPrice"];
+        EXPECT_LT(left, held) << "this run paid";
+        EXPECT_EQ(left + (price - remaining), total) << "coins plus the price already paid";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Every level template can be finished: from the player's start, the locked tiles can be
+// opened one after another (each one's edge reachable on foot over the ground opened so
+// far), and then the ship can be reached. Played on the navigation mesh of the real game
+// scene, level by level.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/signals/signals.h"
+#include "engine/storage/preferences.h"
+#include "game/characters/character_component.h"
+#include "game/economy/node_component.h"
+#include "game/framework/bootstrap.h"
+#include "game/framework/process_state.h"
+#include "game/model/game_data.h"
+#include "game/register_types.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class Levels : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        game::RegisterTypes();
+        Tessam::ResetProcessStateForTests();
+        engine::Signals::Clear();
+        engine::Log::SetEcho(false);
+        engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
+        auto store = engine::Preferences::Open(data.str());
+        store->SetString("saveKey", nlohmann::json{{"Level", GetParam() - 1}}.dump());
+        engine::Preferences::Install(std::move(store));
+        world = std::make_unique<engine::World>();
+        world->MakeCurrent();
+        engine::SceneManager::LoadSceneNow(*world, "scenes/Game");
+        Frames(5);
+        auto& items = Tessam::Bootstrap::ItemsToInject();
+        for (auto it = items.rbegin(); it != items.rend() && !game; ++it)
+            game = std::dynamic_pointer_cast<Tessam::GameData>(*it);
+        ASSERT_TRUE(game);
+        nav = &world->facility<engine::NavigationWorld>();
+        for (int i = 0; i < 200 && !nav->upToDate(); ++i) Frames(1);
+    }
+    void TearDown() override {
+        world.reset();
+        engine::Signals::Clear();
+        Tessam::ResetProcessStateForTests();
+        engine::Log::SetEcho(true);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Frame(1.0 / 60.0);
+    }
+    // Whether the player can walk from the start to a point of the mesh near `target`.
+    bool Reachable(glm::vec3 target) const {
+        auto onMesh = nav->SamplePosition(target, 1.0f);
+        if (!onMesh ||
+            glm::distance(glm::vec2(onMesh->x, onMesh->z), glm::vec2(target.x, target.z)) > 0.25f)
+            return false;
+        std::vector<glm::vec3> corners;
+        const auto status = nav->CalculatePath(start, *onMesh, corners);
+        return status == engine::NavPathStatus::Complete && !corners.empty() &&
+               glm::distance(corners.back(), *onMesh) < 0.25f;
+    }
+
+    test::TempDir data;
+    std::unique_ptr<engine::World> world;
+    std::shared_ptr<Tessam::GameData> game;
+    engine::NavigationWorld* nav = nullptr;
+    glm::vec3 start{0.0f};
+};
+
+TEST_P(Levels, EveryTileAndThenTheShipCanBeReachedOnFoot) {
+    ASSERT_TRUE(game->Player);
+    start = game->Player->transform().position();
+    std::vector<NodeComponent*> locked;
+    for (auto& node : game->Nodes)
+        if (node && node->IsLocked()) locked.push_back(node.get());
+    ASSERT_FALSE(locked.empty());
+
+    // The tile's trigger reaches 0.6 past its 8 x 8 obstacle: the player stands there.
+    const glm::vec3 sides[] = {{4.4f, 0, 0}, {-4.4f, 0, 0}, {0, 0, 4.4f}, {0, 0, -4.4f}};
+    bool opened = true;
+    while (!locked.empty() && opened) {
+        opened = false;
+        for (auto it = locked.begin(); it != locked.end(); ++it) {
+            const glm::vec3 centre = (*it)->transform().position();
+            bool reachable = false;
+            for (const glm::vec3& side : sides) reachable = reachable || Reachable(centre + side);
+            if (!reachable) continue;
+            (*it)->OpenGround();
+            locked.erase(it);
+            for (int i = 0; i < 200 && !nav->upToDate(); ++i) Frames(1);
+            opened = true;
+            break;
+        }
+    }
+    for (NodeComponent* node : locked) {
+        const glm::vec3 at = node->transform().position();
+        ADD_FAILURE() << "the tile at (" << at.x << ", " << at.z << ") cannot be reached";
+    }
+
+    // The ship's trigger: 7 x 5 in front of the hull (its centre 1 unit before the ship).
+    ASSERT_TRUE(game->Ship);
+    const glm::vec3 ship = game->Ship->transform().position();
+    bool shipReachable = false;
+    for (float dx : {0.0f, -2.5f, 2.5f})
+        for (float dz : {-3.2f, -2.0f, -1.0f})
+            shipReachable = shipReachable || Reachable(ship + glm::vec3(dx, 0, dz));
+    EXPECT_TRUE(shipReachable) << "the ship at (" << ship.x << ", " << ship.z << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstToFifth, Levels, ::testing::Values(1, 2, 3, 4, 5));
+
+}  // namespace
