@@ -27,7 +27,7 @@
 #include "engine/storage/preferences.h"
 #include "game/register_types.h"
 #include "game/support/debug_panel.h"
-#include "game/world/game_report.h"
+#include "game/game_report.h"
 
 namespace {
 

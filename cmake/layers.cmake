@@ -24,8 +24,8 @@ hamlet_layer(engine/audio      engine/core engine/content engine/platform)
 
 hamlet_layer(game/model        engine/core engine/content engine/signals engine/storage)
 hamlet_layer(game/framework    game/model engine/render engine/ui)
-hamlet_layer(game/support      engine/core engine/physics engine/render engine/terrain engine/tween
-                               engine/ui)
+hamlet_layer(game/support      game/framework game/model engine/core engine/physics engine/render
+                               engine/signals engine/storage engine/terrain engine/tween engine/ui)
 hamlet_layer(game/screens      game/framework game/model engine/ui)
 hamlet_layer(game/settings     game/screens game/framework game/model game/support engine/storage
                                engine/audio)

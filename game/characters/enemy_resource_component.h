@@ -3,7 +3,7 @@
 // trigger volume. A squad member touching it is switched into the fight by the foreman;
 // the enemy itself loses health through EnemyComponent, never through this face.
 
-#include "game/economy/interactables_component.h"
+#include "game/characters/interactables_component.h"
 
 class EnemyResourceComponent : public InteractablesComponent {
 public:

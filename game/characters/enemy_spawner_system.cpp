@@ -9,7 +9,6 @@
 #include "game/model/game_signals.h"
 
 void EnemySpawnerSystem::OnInit() {
-    engine::Signals::Get<OnCharacterDead>().Subscribe<&EnemySpawnerSystem::RemoveDeadEnemy>(*this);
     if (!game->SpawnPoints.empty()) SpawnEnemies();
 }
 
@@ -29,16 +28,4 @@ void EnemySpawnerSystem::SpawnEnemies() {
         if (enemy->FSMComponent) enemy->FSMComponent->Init(game);
         enemy->SpawnPos = at.position();
     }
-}
-
-void EnemySpawnerSystem::RemoveDeadEnemy(CharacterComponent* character) {
-    if (!character || character->Type != CharacterType::Enemy) return;
-    auto& list = game->Enemies;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [character](const engine::Ref<EnemyComponent>& e) {
-                               return e.get() == character;
-                           });
-    if (it == list.end()) return;
-    list.erase(it);
-    engine::Destroy(character->object());
 }

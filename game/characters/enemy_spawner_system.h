@@ -1,11 +1,8 @@
 #pragma once
 // EnemySpawnerSystem: one enemy at every spawn point of the level when its game state
 // starts, a copy of the first template of `enemies` (the others are not used). A dead
-// enemy does not come back.
-//
-// A dead enemy leaves GameData.Enemies and its object is destroyed here as soon as its
-// death is announced; a second handler of the same death (the roster's) finds it gone
-// from the list and changes nothing more.
+// enemy does not come back: the roster's death handler takes it out of GameData.Enemies
+// and destroys it.
 
 #include <vector>
 
@@ -17,14 +14,12 @@ class EnemySpawnerSystem : public Tessam::GameSystem, public Tessam::IIniting {
 public:
     std::vector<engine::Ref<EnemyComponent>> enemies;  ///< templates; only the first is used
 
-    // Spawns when GameData.SpawnPoints is not empty; subscribes the death handler.
+    // Spawns when GameData.SpawnPoints is not empty.
     void OnInit() override;
     // For each spawn point in order: a copy of enemies[0] at its position and rotation,
     // listed in GameData.Enemies, initialised, SpawnPos set. Throws std::out_of_range when
     // there are spawn points but no template.
     void SpawnEnemies();
-    // OnCharacterDead: an enemy of the list leaves it and is destroyed; others are ignored.
-    void RemoveDeadEnemy(CharacterComponent* character);
 
     template <class B>
     static void Describe(B& type) {

@@ -105,7 +105,7 @@ public:
     std::string HireWoodCutterButtonName = "HireWoodCutterButton";
     std::string HireSoldierButtonName = "HireSoldierButton";
     std::string MainUpgradeButtonName = "MainUpgradeButton";
-    std::string MainExitButtonName = "CloseButton";
+    std::string MainExitButtonName = "MainExitButton";
 
     template <class B>
     static void Describe(B& type) {

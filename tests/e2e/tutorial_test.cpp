@@ -66,7 +66,7 @@ TEST(Tutorial, TheWorldArrowLeadsIntoTheMainHouseAndTheHandOntoItsCloseButton) {
     Json inside = Play(data, 200, "5 down 270 700\n6 move 156 536\n165 up 156 536\n");
     EXPECT_EQ(inside["tutorialStageName"], "HireWoodCutter");
     ASSERT_TRUE(inside["arrows"]["screen"].is_object()) << inside["arrows"].dump();
-    EXPECT_EQ(inside["arrows"]["screen"]["button"], "UI/GameScreen/Panel/HousePanel/CloseButton");
+    EXPECT_EQ(inside["arrows"]["screen"]["button"], "UI/GameScreen/Panel/HousePanel/MainExitButton");
     EXPECT_TRUE(inside["arrows"]["world"].is_object());
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/random.h"
 #include "engine/render/particle_system.h"
 #include "game/characters/enemy_resource_component.h"
+#include "game/buildings/workers_hiring_system.h"
 #include "game/characters/enemy_spawner_system.h"
 #include "game/framework/injections_installer.h"
 
@@ -148,7 +149,9 @@ TEST_F(EnemyTest, ARunningEnemyGivesUpInsideTheBandAndFightsWhenThePlayerIsClose
         EXPECT_EQ(run->targetCharacter.get() == &hero, c.targetHeld);
         EXPECT_TRUE(Shown(enemy.AngryEmoji));
         EXPECT_FALSE(Shown(enemy.MadEmoji));
-        if (c.next == StateType::WalkBack) EXPECT_FALSE(enemy.isRunning);
+        if (c.next == StateType::WalkBack) {
+            EXPECT_FALSE(enemy.isRunning);
+        }
         world.Destroy(enemy.object());
         Frames(1);
         game->Enemies.clear();
@@ -215,9 +218,10 @@ TEST_F(EnemyTest, AFightersInactiveTargetLeavesTheSquadAndTheEnemyStandsAgain) {
 
 TEST_F(EnemyTest, TwoSwordHitsKillAnEnemyOfHealthTwoAndItLeavesForGood) {
     MakePlayer({0, 0, 30});
-    auto& spawner = world.CreateObject("EnemySpawnerSystem").AddComponent<EnemySpawnerSystem>();
-    Tessam::InjectionsInstaller::Inject({&spawner}, {playerData, game});
-    spawner.OnInit();
+    // The roster's death handler is the one that takes a dead enemy away.
+    auto& roster = world.CreateObject("WorkersHiringSystem").AddComponent<WorkersHiringSystem>();
+    Tessam::InjectionsInstaller::Inject({&roster}, {playerData, game});
+    roster.OnInit();
     EnemyComponent& enemy = Enemy({0, 0, 0}, 2);
     engine::Ref<EnemyComponent> ref = &enemy;
     engine::Object& sword = world.CreateObject("Sword");

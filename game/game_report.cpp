@@ -1,4 +1,4 @@
-#include "game/world/game_report.h"
+#include "game/game_report.h"
 
 #include <map>
 #include <string>
