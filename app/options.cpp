@@ -63,6 +63,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.seedGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return r;
+            if (o.dataDir.empty()) {
+                r.error = "--data-dir needs a folder, not an empty name";
+                return r;
+            }
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
         } else if (a == "--content") {
@@ -82,6 +86,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.windowHeight = static_cast<int>(h);
         } else if (a == "--input") {
             if (!value(o.inputFile)) return r;
+            if (o.inputFile.empty()) {
+                r.error = "--input needs a file, not an empty name";
+                return r;
+            }
         } else if (a == "--record") {
             if (!value(o.recordFile)) return r;
         } else if (a == "--screenshot") {

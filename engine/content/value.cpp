@@ -1,7 +1,9 @@
 #include "engine/content/value.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +12,9 @@ namespace engine {
 using Json = nlohmann::ordered_json;
 
 namespace {
+// 2^63: the first double beyond the int64 range (its negative is the last inside).
+constexpr double kTwo63 = 9223372036854775808.0;
+
 const Json& J(const void* node) {
     static const Json null;
     return node ? *static_cast<const Json*>(node) : null;
@@ -29,8 +34,9 @@ bool Value::IsInteger() const {
     const Json& j = J(node_);
     if (j.is_number_integer()) return true;
     if (j.is_number_float()) {
-        double d = j.get<double>();
-        return d == static_cast<double>(static_cast<std::int64_t>(d));
+        // Whole and within 64 bits; the range is checked before any conversion.
+        const double d = j.get<double>();
+        return std::isfinite(d) && d >= -kTwo63 && d < kTwo63 && d == std::trunc(d);
     }
     return false;
 }
@@ -62,7 +68,19 @@ double Value::AsNumber() const {
 }
 std::int64_t Value::AsInteger() const {
     const Json& j = J(node_);
-    if (j.is_number_float()) return static_cast<std::int64_t>(j.get<double>());
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int64_t>(u);
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::isnan(d)) return 0;
+        if (d >= kTwo63) return kMax;
+        if (d < -kTwo63) return kMin;
+        return static_cast<std::int64_t>(d);
+    }
     return j.get<std::int64_t>();
 }
 std::string Value::AsString() const {

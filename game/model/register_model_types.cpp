@@ -6,6 +6,7 @@
 #include "game/model/game_enums.h"
 #include "game/model/player_data_installer.h"
 #include "game/model/player_game_data.h"
+#include "game/model/save_banner.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void RegisterModelTypes() {
     engine::Types::Register<Tessam::GameConfig>("GameConfig");
     engine::Types::Register<Tessam::PlayerDataInstaller>("PlayerDataInstaller");
     engine::Types::Register<PlayerGameData>("PlayerGameData");
+    engine::Types::Register<Tessam::SaveBanner>("SaveBanner");
 }
 
 }  // namespace game

@@ -227,6 +227,8 @@ TEST_F(Content, CheckingReportsEveryErrorOfEveryFile) {
     dir.Write("templates/Two.json", R"({"name": "R", "components": [
         {"type": "Holder", "numbr": 1, "label": 5}, {"type": "Nope"}]})");
     dir.Write("assets/Broken.json", R"({"type": "Tuning", "speed": "fast"})");
+    dir.Write("scenes/Empty.json", R"({"objects": []})");
+    dir.Write("scenes/build.json", R"({"scenes": ["scenes/Empty"]})");
     auto errors = engine::Resources::CheckAll();
     ASSERT_EQ(errors.size(), 4u);
     std::string all;
