@@ -4,7 +4,9 @@
 //
 // Reading overwrites an existing record from a text: keys that are present replace their
 // field, absent keys leave the field as it is, unknown keys are ignored, and a value of
-// the wrong kind keeps the field's value (each such key is reported as a warning).
+// the wrong kind keeps the field's value and a number out of range or with a fraction is
+// read as the nearest whole number in range (each such key is listed in `warnings`).
+// Enumerations keep whatever number the text holds: the reader knows what it can hold.
 
 #include <string>
 #include <string_view>

@@ -54,6 +54,7 @@ bool SaveExtension::ReadInto(std::string_view id, void* self, const engine::Type
         return false;
     }
     if (!report.warnings.empty()) {
+        for (const std::string& warning : report.warnings) engine::Log::Warning(warning);
         const std::string kept = KeepAside(id, report.text);
         engine::Log::Warning("The saved text under \"" + std::string(id) + "\" had " +
                              std::to_string(report.warnings.size()) +
