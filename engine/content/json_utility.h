@@ -35,6 +35,9 @@ public:
     }
 
     static std::string ToJson(const void* self, const TypeInfo& type);
+    // Writes the record's text with `writer` (after a Reset): given a buffer, the text is
+    // there without any allocation once the buffer is big enough.
+    static void Write(const void* self, const TypeInfo& type, Writer& writer);
     static OverwriteResult FromJsonOverwrite(std::string_view text, void* self,
                                              const TypeInfo& type);
 };

@@ -3,6 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
@@ -139,13 +143,57 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir) {
     // the file stays consistent. FULL would add an fsync to every save, a cost in the
     // milliseconds on phone storage, against the 0.2 ms budget of a save. Where WAL is not
     // available SQLite keeps its rollback journal, which is just as safe against a kill.
-    QueryText(store->database, "PRAGMA journal_mode=WAL", filePath);
+    const std::string journal = QueryText(store->database, "PRAGMA journal_mode=WAL", filePath);
     QueryText(store->database, "PRAGMA synchronous=NORMAL", filePath);
     QueryText(store->database,
               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
               filePath);
     store->Prepare();
+    if (journal == "wal") store->StartCheckpointer();
     return store;
+}
+
+// The checkpoint thread: a second connection that copies the log into the database file
+// while the game plays. PASSIVE never waits for the game's connection and never blocks it.
+struct Preferences::Checkpointer {
+    sqlite3* connection = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread thread;
+
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        if (thread.joinable()) thread.join();
+        sqlite3_close_v2(connection);
+    }
+    void Run() {
+        constexpr auto kPeriod = std::chrono::milliseconds(500);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!wake.wait_for(lock, kPeriod, [this] { return stopping; })) {
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+            lock.lock();
+        }
+    }
+};
+
+void Preferences::StartCheckpointer() {
+    auto worker = std::make_unique<Checkpointer>();
+    if (sqlite3_open_v2(filePath.c_str(), &worker->connection, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        return;  // the game's connection checkpoints by itself, as SQLite does by default
+    }
+    // The game's own connection no longer checkpoints when its log grows.
+    sqlite3_exec(database, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    Checkpointer* self = worker.get();
+    worker->thread = std::thread([self] { self->Run(); });
+    checkpointer = std::move(worker);
 }
 
 namespace {
@@ -194,6 +242,7 @@ OpenedPreferences Preferences::OpenOrStartFresh(const std::string& dataDir) {
 Preferences::Preferences(std::string filePath) : filePath(std::move(filePath)) {}
 
 Preferences::~Preferences() {
+    checkpointer.reset();  // before the game's connection, whose close checkpoints the rest
     for (sqlite3_stmt* statement : {selectValue, selectExists, upsertValue, deleteKey, deleteAll}) {
         sqlite3_finalize(statement);
     }

@@ -5,6 +5,11 @@
 // `DATA_DIR/prefs.sqlite3` with one table `prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)`.
 // Every SetString is committed before it returns, so a save survives the process being
 // killed right after it; a write either lands whole or not at all.
+//
+// Commits go to a write-ahead log. Copying the log back into the database file (a
+// checkpoint, milliseconds of disk work) never happens inside a save: a thread of the store
+// does it from a connection of its own, every half second, without blocking saves. A kill
+// at any moment keeps every committed save, checkpointed or not.
 
 #include <memory>
 #include <stdexcept>
@@ -77,8 +82,12 @@ private:
     sqlite3_stmt* PrepareOne(const char* sql);
     [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
 
+    struct Checkpointer;
+    void StartCheckpointer();
+
     std::string filePath;
     sqlite3* database = nullptr;
+    std::unique_ptr<Checkpointer> checkpointer;
     // Prepared once at open and reset after every use.
     sqlite3_stmt* selectValue = nullptr;
     sqlite3_stmt* selectExists = nullptr;

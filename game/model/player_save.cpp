@@ -71,19 +71,27 @@ void PlayerSave::Save(const PlayerData& data, double now) {
         return;
     }
     std::string error;
-    bool written = false;
+    bool stored = false;
     try {
-        if (asidePending) {
-            SaveExtension::KeepAside(key, original);
-            asidePending = false;
-            keptAside = true;
+        engine::JsonUtility::Write(&data, engine::TypeOf<PlayerData>(), writer);
+        if (hasWritten && text == written && !asidePending) {
+            stored = true;  // nothing changed since the last save
+        } else {
+            if (asidePending) {
+                SaveExtension::KeepAside(key, original);
+                asidePending = false;
+                keptAside = true;
+            }
+            stored = engine::Preferences::Current().TrySetString(key, text, &error);
+            if (stored) {
+                written.assign(text);
+                hasWritten = true;
+            }
         }
-        written = engine::Preferences::Current().TrySetString(key, engine::JsonUtility::ToJson(data),
-                                                              &error);
     } catch (const std::exception& e) {
         error = e.what();
     }
-    if (!written) {
+    if (!stored) {
         Refused(error, now);
         return;
     }

@@ -9,6 +9,10 @@
 // "KEY.unreadable" and one warning says what changed. A store that cannot be read leaves a
 // fresh record and no save is written over the unread text for the rest of the run.
 //
+// Saving never throws, and writes only when the record's text differs from the one last
+// written. The text is written into a buffer kept from save to save and handed to the
+// store's prepared statement, so a save in a gameplay frame allocates nothing.
+//
 // Saving never throws. A save the store refuses (locked by another program, a full disk)
 // is remembered: the player is told once (SaveStatus, the banner), later saves are tried
 // again with a growing pause (0.25 s doubling up to 4 s) and the first one that succeeds
@@ -16,13 +20,17 @@
 
 #include <string>
 
+#include "engine/content/value.h"
 #include "game/model/player_data.h"
 
 namespace Tessam {
 
 class PlayerSave {
 public:
-    explicit PlayerSave(std::string key) : key(std::move(key)) {}
+    explicit PlayerSave(std::string key) : key(std::move(key)) {
+        text.reserve(kTextCapacity);
+        written.reserve(kTextCapacity);
+    }
 
     void Load(PlayerData& data);
     // Something at start changed the loaded record (`what`, one line): keeps the original
@@ -40,6 +48,8 @@ public:
     bool savePending() const { return pending; }
 
 private:
+    static constexpr std::size_t kTextCapacity = 4096;  // a mid-game save is about 900 bytes
+
     void KeepOriginalAside(const std::string& what);
     void Refused(const std::string& error, double now);
 
@@ -53,6 +63,10 @@ private:
     bool refusing = false;
     double backoff = 0.0;
     double nextTry = 0.0;
+    std::string text;     // the record's text, rewritten by every save
+    std::string written;  // the text the store holds from this run's last save
+    bool hasWritten = false;
+    engine::Writer writer{text};
 };
 
 }  // namespace Tessam

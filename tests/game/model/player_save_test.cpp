@@ -221,3 +221,30 @@ TEST_F(PlayerSaveTest, ARefusedSaveNeverThrowsIsToldOnceAndIsWrittenWhenTheStore
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerSaveTest, ASaveWritesTheSerializersTextAndOnlyWhenSomethingChanged) {
+    PlayerData data;
+    data.Level = 2;
+    ResourceData coin;
+    coin.Name = "Coin \"gold\"\n\x01";
+    coin.Type = ResourceType::Coin;
+    coin.Count = 12;
+    data.ResourceInventory = {coin};
+    data.ResourcesOpened = {true, false};
+    data.NodeInt = {-1, 0, 20};
+    data.HiredWorkers = {CharacterType::Farmer};
+    PlayerSave save(kKey);
+    save.Save(data, 0.0);
+    EXPECT_EQ(store().GetString(kKey), engine::JsonUtility::ToJson(data));
+
+    store().SetString(kKey, "changed behind the game's back");
+    save.Save(data, 1.0);
+    EXPECT_EQ(store().GetString(kKey), "changed behind the game's back") << "nothing to write";
+    data.ResourceInventory[0].Count = 13;
+    save.Save(data, 2.0);
+    EXPECT_EQ(store().GetString(kKey), engine::JsonUtility::ToJson(data));
+}
+
+}  // namespace
