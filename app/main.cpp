@@ -255,7 +255,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                     std::chrono::duration<double, std::milli>(Clock::now() - processStart).count();
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        stats.AddFrame(ms, allocations, world.clock().time > 1.0);
+        stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter);
         if (world.quitRequested()) break;
         if (sdl) {
             if (sdl->quitRequested()) break;

@@ -26,6 +26,7 @@ const char* Usage() {
            "  --record FILE       record the pointer input to FILE\n"
            "  --screenshot FILE   write frame N (--frames N) as a PNG and exit\n"
            "  --report            print a JSON summary of the run when it ends\n"
+           "  --steady-after S    count frame figures from S simulated seconds on (default 1)\n"
            "  --check-content     load every content file, report every error, exit\n"
            "  --help              show this text\n";
 }
@@ -96,6 +97,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.screenshot)) return r;
         } else if (a == "--report") {
             o.report = true;
+        } else if (a == "--steady-after") {
+            std::uint64_t seconds = 0;
+            if (!number(seconds)) return r;
+            o.steadyAfter = static_cast<double>(seconds);
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--help" || a == "-h") {

@@ -22,6 +22,7 @@ struct Options {
     std::string recordFile;  // --record: write the pointer input to this script
     std::string screenshot;  // --screenshot: write the last frame (--frames N) as a PNG
     bool report = false;
+    double steadyAfter = 1.0;  // [s] --steady-after: frames after this count as steady
     bool checkContent = false;
     bool help = false;
 };
