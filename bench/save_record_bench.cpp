@@ -69,9 +69,8 @@ void BM_SavePlayerData(benchmark::State& state) {
     const std::uint64_t before = engine::AllocationCount();
     for (auto _ : state) Tessam::SaveExtension::Save(*data, "saveKey");
     // The text built as a document first: the form the game's save no longer uses.
-    state.counters["allocationsPerSave"] =
-        static_cast<double>(engine::AllocationCount() - before) /
-        static_cast<double>(state.iterations());
+    state.counters["allocationsPerSave"] = static_cast<double>(engine::AllocationCount() - before) /
+                                           static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SavePlayerData)->Unit(benchmark::kMicrosecond);
 

@@ -29,8 +29,8 @@ std::int64_t ReadInteger(const Value& value, ReadContext& ctx, std::int64_t min,
     if (!std::isfinite(d)) ctx.Fail("the number " + value.Dump() + " is out of range");
     // The range first: a number beyond 64 bits has no integer value to look at.
     constexpr double kTwo63 = 9223372036854775808.0;
-    bool outside = d < static_cast<double>(min) || d > static_cast<double>(max) ||
-                   d >= kTwo63 || d < -kTwo63;
+    bool outside =
+        d < static_cast<double>(min) || d > static_cast<double>(max) || d >= kTwo63 || d < -kTwo63;
     if (!outside) {
         const std::int64_t whole = value.AsInteger();
         outside = whole < min || whole > max;
@@ -47,8 +47,8 @@ std::int64_t ReadInteger(const Value& value, ReadContext& ctx, std::int64_t min,
     if (!value.IsInteger()) {
         if (!lenient) ctx.Fail("expected a whole number, got a fraction");
         const auto kept = static_cast<std::int64_t>(std::trunc(d));
-        ctx.Report(ContentError(
-            ctx.Describe("expected a whole number, got a fraction; " + std::to_string(kept) + " kept")));
+        ctx.Report(ContentError(ctx.Describe("expected a whole number, got a fraction; " +
+                                             std::to_string(kept) + " kept")));
         return kept;
     }
     return value.AsInteger();

@@ -136,8 +136,7 @@ struct Codec<E> : ValueCodec<E> {
         // that reads the record knows which values it can hold and mends the rest.
         if (ctx.mode() != ReadContext::Mode::Lenient && EnumNames<E>::Has() &&
             !EnumNames<E>::IsMember(read)) {
-            ctx.Fail(v.Dump() + " is not a member of the enumeration " +
-                     EnumNames<E>::List());
+            ctx.Fail(v.Dump() + " is not a member of the enumeration " + EnumNames<E>::List());
         }
         out = read;
     }

@@ -170,13 +170,27 @@ struct TextSink {
         *out += '"';
         for (const char c : text) {
             switch (c) {
-                case '"': *out += "\\\""; break;
-                case '\\': *out += "\\\\"; break;
-                case '\b': *out += "\\b"; break;
-                case '\f': *out += "\\f"; break;
-                case '\n': *out += "\\n"; break;
-                case '\r': *out += "\\r"; break;
-                case '\t': *out += "\\t"; break;
+                case '"':
+                    *out += "\\\"";
+                    break;
+                case '\\':
+                    *out += "\\\\";
+                    break;
+                case '\b':
+                    *out += "\\b";
+                    break;
+                case '\f':
+                    *out += "\\f";
+                    break;
+                case '\n':
+                    *out += "\\n";
+                    break;
+                case '\r':
+                    *out += "\\r";
+                    break;
+                case '\t':
+                    *out += "\\t";
+                    break;
                 default:
                     if (static_cast<unsigned char>(c) < 0x20) {
                         *out += "\\u00";

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include <glm/vec2.hpp>
 #include <glm/ext/vector_int2.hpp>
+#include <glm/vec2.hpp>
 
 #include "engine/core/input.h"
 

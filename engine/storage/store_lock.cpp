@@ -31,8 +31,8 @@ std::unique_ptr<StoreLock> StoreLock::Acquire(const std::string& dataDir) {
         const int reason = errno;
         ::close(fd);
         if (reason == EWOULDBLOCK) {
-            throw StoreLocked("another copy of the game is running on the data folder '" +
-                              dataDir + "'; close it first");
+            throw StoreLocked("another copy of the game is running on the data folder '" + dataDir +
+                              "'; close it first");
         }
         throw PreferencesError("cannot lock '" + path + "': " + std::strerror(reason));
     }

@@ -52,8 +52,8 @@ void MarketSystem::MarketEnter(BuildingComponent* bC) {
         ResourceData& r = inventory[i];
         if (r.Type == ResourceType::Coin || r.Count <= 0) continue;
         if (coin != inventory.end())
-            coin->Count = Tessam::SaturatingAdd(
-                coin->Count, static_cast<std::int64_t>(r.Count) * r.SellPrice);
+            coin->Count = Tessam::SaturatingAdd(coin->Count,
+                                                static_cast<std::int64_t>(r.Count) * r.SellPrice);
         const glm::vec3 pos = IconPosition(r.Type);
         const std::int32_t effects = std::min(5, r.Count);
         for (std::int32_t e = 0; e < effects; ++e) {

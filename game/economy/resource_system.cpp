@@ -44,7 +44,8 @@ void ResourceSystem::AddResource(ResourceType type) {
             if (r.Type != type) continue;
             r.Count = Tessam::SaturatingAdd(r.Count, 1);
             if (type != ResourceType::Coin)
-                player->CurrentResourceCount = Tessam::SaturatingAdd(player->CurrentResourceCount, 1);
+                player->CurrentResourceCount =
+                    Tessam::SaturatingAdd(player->CurrentResourceCount, 1);
         }
     }
     engine::Signals::Get<UpdateInventory>().Dispatch();

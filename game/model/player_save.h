@@ -54,12 +54,12 @@ private:
     void Refused(const std::string& error, double now);
 
     std::string key;
-    std::string original;      // the text as loaded
-    bool hasOriginal = false;  // the store had a text under the key
+    std::string original;       // the text as loaded
+    bool hasOriginal = false;   // the store had a text under the key
     bool asidePending = false;  // the original must be kept aside before the next save
     bool keptAside = false;
-    bool blocked = false;       // the store could not be read: never write over it
-    bool pending = false;       // a save was refused and not written since
+    bool blocked = false;  // the store could not be read: never write over it
+    bool pending = false;  // a save was refused and not written since
     bool refusing = false;
     double backoff = 0.0;
     double nextTry = 0.0;

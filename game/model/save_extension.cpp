@@ -36,7 +36,8 @@ SaveExtension::ReadReport SaveExtension::ReadOnly(std::string_view id, void* sel
     if (!store.HasKey(id)) return report;
     report.found = true;
     report.text = store.GetString(id);
-    engine::OverwriteResult result = engine::JsonUtility::FromJsonOverwrite(report.text, self, type);
+    engine::OverwriteResult result =
+        engine::JsonUtility::FromJsonOverwrite(report.text, self, type);
     report.parsed = result.parsed;
     report.error = std::move(result.error);
     report.warnings = std::move(result.warnings);

@@ -50,10 +50,10 @@ public:
     // What reading the text under an id found, for callers that keep texts aside on
     // their own terms (the player's save).
     struct ReadReport {
-        bool found = false;   ///< the store had the key
-        bool parsed = false;  ///< the text was a JSON object
-        std::string text;     ///< the text as stored
-        std::string error;    ///< why it did not parse
+        bool found = false;                 ///< the store had the key
+        bool parsed = false;                ///< the text was a JSON object
+        std::string text;                   ///< the text as stored
+        std::string error;                  ///< why it did not parse
         std::vector<std::string> warnings;  ///< values that were out of range or of a wrong kind
     };
     // Overwrites `value` from the text under `id` as Override does, keeping nothing aside

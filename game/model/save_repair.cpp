@@ -67,9 +67,8 @@ void RepairInventory(std::vector<ResourceData>& inventory, Repairs& r) {
         }
         r.Bound(record.Count, field + ".Count");
         r.Bound(record.SellPrice, field + ".SellPrice");
-        auto first = std::find_if(kept.begin(), kept.end(), [&](const ResourceData& k) {
-            return k.Type == record.Type;
-        });
+        auto first = std::find_if(kept.begin(), kept.end(),
+                                  [&](const ResourceData& k) { return k.Type == record.Type; });
         if (first != kept.end()) {
             first->Count = SaturatingAdd(first->Count, record.Count);
             r.Note(field + ": a second " + engine::EnumName(record.Type) +
@@ -121,8 +120,9 @@ std::vector<std::string> RepairPlayerData(PlayerData& data) {
 
     constexpr auto kKinds = static_cast<std::size_t>(ResourceType::TypesCount);
     if (data.ResourcesOpened.size() > kKinds) {
-        r.Note("ResourcesOpened: " + Number(static_cast<std::int64_t>(data.ResourcesOpened.size())) +
-               " entries, cut to " + Number(kKinds));
+        r.Note(
+            "ResourcesOpened: " + Number(static_cast<std::int64_t>(data.ResourcesOpened.size())) +
+            " entries, cut to " + Number(kKinds));
         data.ResourcesOpened.resize(kKinds);
     }
     r.Bound(data.AllInventoryCapacity, "AllInventoryCapacity");
@@ -148,8 +148,8 @@ std::vector<std::string> RepairPlayerData(PlayerData& data) {
     for (std::size_t i = 0; i < data.HiredWorkers.size(); ++i) {
         const CharacterType type = data.HiredWorkers[i];
         if (!IsHireable(type)) {
-            r.Note("HiredWorkers[" + Number(static_cast<std::int64_t>(i)) + "]: " +
-                   Number(static_cast<std::int32_t>(type)) + " is no worker kind, dropped");
+            r.Note("HiredWorkers[" + Number(static_cast<std::int64_t>(i)) +
+                   "]: " + Number(static_cast<std::int32_t>(type)) + " is no worker kind, dropped");
         } else if (hired.size() == kMaxHired) {
             r.Note("HiredWorkers: more than " + Number(kMaxHired) + " workers, the rest dropped");
             break;

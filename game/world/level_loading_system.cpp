@@ -5,8 +5,8 @@
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
 #include "game/model/building_component.h"
-#include "game/model/player_data_installer.h"
 #include "game/model/game_signals.h"
+#include "game/model/player_data_installer.h"
 #include "game/support/my.h"
 
 std::int32_t LevelLoadingSystem::TemplateNumber(std::int32_t level, std::int32_t maxLevels) {

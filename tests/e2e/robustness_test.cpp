@@ -41,7 +41,7 @@ struct GameRun {
 };
 
 GameRun Play(const test::TempDir& data, int frames, const std::string& input = "",
-         long fileSizeLimit = 0, std::vector<std::string> extra = {}) {
+             long fileSizeLimit = 0, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"--headless", "--frames",   std::to_string(frames),
                                   "--report",   "--data-dir", data.str()};
     if (!input.empty()) {
@@ -116,8 +116,7 @@ pid_t HoldTheStoreLocked(const test::TempDir& data, double seconds) {
         sqlite3* db = nullptr;
         const std::string file = (data.path() / "prefs.sqlite3").string();
         if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) _exit(3);
-        if (sqlite3_exec(db,
-                         "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES('holder', 'x');",
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES('holder', 'x');",
                          nullptr, nullptr, nullptr) != SQLITE_OK)
             _exit(4);
         const char byte = 1;
@@ -243,7 +242,9 @@ TEST(Robustness, ADamagedStoreIsKeptAsideByteForByteAndAFreshGamePlays) {
         {"truncated",
          [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2 + 100); }},
         {"malformed pages",
-         [](const fs::path& file) { WriteBytes(file, NoiseBytes(fs::file_size(file) - 4096), 4096); }},
+         [](const fs::path& file) {
+             WriteBytes(file, NoiseBytes(fs::file_size(file) - 4096), 4096);
+         }},
     };
     const int wheat = BaselineWheatSold();
     for (const Damage& damage : damages) {
@@ -351,8 +352,8 @@ TEST(Robustness, CraftedSavesAreRepairedWarnedAboutKeptAsideAndPlayed) {
              s["ResourceInventory"].push_back(extra);
          },
          42, nullptr},
-        {"coins at the int32 limit",
-         [](Json& s) { Record(s, 4)["Count"] = 2147483647; }, kMaxAmount, nullptr},
+        {"coins at the int32 limit", [](Json& s) { Record(s, 4)["Count"] = 2147483647; },
+         kMaxAmount, nullptr},
         {"coins far beyond 64 bits", [](Json& s) { Record(s, 4)["Count"] = 1e30; }, kMaxAmount,
          nullptr},
         {"negative coins", [](Json& s) { Record(s, 4)["Count"] = -50; }, 0, nullptr},
@@ -371,8 +372,11 @@ TEST(Robustness, CraftedSavesAreRepairedWarnedAboutKeptAsideAndPlayed) {
          [](const Json& report) { EXPECT_EQ(report["tutorialStage"], 0); }},
         {"a hired worker of kind 42", [](Json& s) { s["HiredWorkers"] = {42}; }, 0,
          [](const Json& report) { EXPECT_EQ(report["squad"].size(), 1u); }},
-        {"tile prices of the wrong length", [](Json& s) { s["NodeInt"] = {5, 5}; }, 0,
-         [](const Json& report) { EXPECT_GT(report["nodes"].size(), 2u); }},
+        {"tile prices of the wrong length",
+         [](Json& s) {
+             s["NodeInt"] = {5, 5};
+         },
+         0, [](const Json& report) { EXPECT_GT(report["nodes"].size(), 2u); }},
         {"a negative level and ship price",
          [](Json& s) {
              s["Level"] = -3;
@@ -475,7 +479,8 @@ TEST(Robustness, BrokenContentIsAnErrorNamingTheFileNeverACrash) {
         std::size_t from = 0;
         for (std::size_t eol; (eol = r.err.find('\n', from)) != std::string::npos; from = eol + 1) {
             const std::string line = r.err.substr(from, eol - from);
-            named |= line.find(c.file) != std::string::npos && line.find(c.what) != std::string::npos;
+            named |=
+                line.find(c.file) != std::string::npos && line.find(c.what) != std::string::npos;
         }
         EXPECT_TRUE(named) << r.err.substr(0, 2000);
     }
@@ -489,10 +494,11 @@ TEST(Robustness, ABrokenLevelTemplateEndsTheRunWithAnError) {
     ContentCopy content;
     const std::string level = content.Read("templates/levels/Level1.json");
     content.Write("templates/levels/Level1.json",
-                  Replaced(level, "\"children\": [", "\"children\": [{\"components\": [{\"type\": \"NoSuchType\"}]},"));
+                  Replaced(level, "\"children\": [",
+                           "\"children\": [{\"components\": [{\"type\": \"NoSuchType\"}]},"));
     test::TempDir data;
-    auto r = test::RunHamlet({"--headless", "--frames", "30", "--data-dir", data.str(),
-                              "--content", content.root().string()});
+    auto r = test::RunHamlet({"--headless", "--frames", "30", "--data-dir", data.str(), "--content",
+                              content.root().string()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("Level1.json"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("NoSuchType"), std::string::npos) << r.err;

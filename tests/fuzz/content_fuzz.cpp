@@ -18,8 +18,8 @@
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/storage/preferences.h"
 #include "engine/signals/signals.h"
+#include "engine/storage/preferences.h"
 #include "game/framework/process_state.h"
 #include "game/register_types.h"
 

@@ -230,7 +230,8 @@ TEST_F(Content, BadContentNamesTheFileThePathAndTheField) {
         {"a float beyond a float's range",
          R"({"name": "R", "position": [1e300, 0, 0]})",
          {"Bad.json", "field \"position\"", "out of range"}},
-        {"children nested deeper than the limit", deep.c_str(),
+        {"children nested deeper than the limit",
+         deep.c_str(),
          {"Bad.json", "nest deeper than", ""}},
     };
     for (const BadCase& c : cases) {

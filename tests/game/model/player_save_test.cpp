@@ -63,27 +63,42 @@ TEST_F(PlayerSaveTest, ASaveTheGameCannotHoldIsRepairedWithOneLinePerChange) {
         const char* line;  // a piece of the change's line
     };
     const Case cases[] = {
-        {"a second record of a kind", R"({"ResourceInventory":)" + Inventory({{4, 30}, {2, 5}, {4, 12}}) + "}",
-         [](const PlayerData& d) { EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, 42}, {2, 5}})); },
+        {"a second record of a kind",
+         R"({"ResourceInventory":)" + Inventory({{4, 30}, {2, 5}, {4, 12}}) + "}",
+         [](const PlayerData& d) {
+             EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, 42}, {2, 5}}));
+         },
          "ResourceInventory[2]: a second Coin record, merged"},
-        {"a record of an unknown kind", R"({"ResourceInventory":)" + Inventory({{4, 3}, {9, 7}, {2, 1}}) + "}",
-         [](const PlayerData& d) { EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, 3}, {2, 1}})); },
+        {"a record of an unknown kind",
+         R"({"ResourceInventory":)" + Inventory({{4, 3}, {9, 7}, {2, 1}}) + "}",
+         [](const PlayerData& d) {
+             EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, 3}, {2, 1}}));
+         },
          "ResourceInventory[1]: unknown kind 9"},
         {"a negative count", R"({"ResourceInventory":)" + Inventory({{4, -50}}) + "}",
-         [](const PlayerData& d) { EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, 0}})); },
+         [](const PlayerData& d) {
+             EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, 0}}));
+         },
          "ResourceInventory[0].Count: -50 is out of range, 0 kept"},
-        {"coins at the int32 limit", R"({"ResourceInventory":)" + Inventory({{4, 2147483647}}) + "}",
-         [](const PlayerData& d) { EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, Tessam::kMaxAmount}})); },
+        {"coins at the int32 limit",
+         R"({"ResourceInventory":)" + Inventory({{4, 2147483647}}) + "}",
+         [](const PlayerData& d) {
+             EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, Tessam::kMaxAmount}}));
+         },
          "2147483647 is out of range, 1000000000 kept"},
         {"merged counts beyond the bound",
          R"({"ResourceInventory":)" + Inventory({{4, 900000000}, {4, 900000000}}) + "}",
-         [](const PlayerData& d) { EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, Tessam::kMaxAmount}})); },
+         [](const PlayerData& d) {
+             EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, Tessam::kMaxAmount}}));
+         },
          "merged into the first (count 1000000000)"},
         {"a count beyond 64 bits", R"({"ResourceInventory":[{"Type":4,"Count":1e30}]})",
-         [](const PlayerData& d) { EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, Tessam::kMaxAmount}})); },
+         [](const PlayerData& d) {
+             EXPECT_EQ(KindsAndCounts(d), (Pairs{{4, Tessam::kMaxAmount}}));
+         },
          "1e+30 is out of range"},
-        {"a negative level", R"({"Level":-3})",
-         [](const PlayerData& d) { EXPECT_EQ(d.Level, 0); }, "Level: -3 is out of range, 0 kept"},
+        {"a negative level", R"({"Level":-3})", [](const PlayerData& d) { EXPECT_EQ(d.Level, 0); },
+         "Level: -3 is out of range, 0 kept"},
         {"a negative ship price", R"({"ShipPrice":-250})",
          [](const PlayerData& d) { EXPECT_EQ(d.ShipPrice, 0); }, "ShipPrice: -250"},
         {"tile prices out of range", R"({"NodeInt":[20,-1,-5,3000000000]})",
@@ -91,11 +106,14 @@ TEST_F(PlayerSaveTest, ASaveTheGameCannotHoldIsRepairedWithOneLinePerChange) {
              EXPECT_EQ(d.NodeInt, (std::vector<std::int32_t>{20, -1, -1, Tessam::kMaxAmount}));
          },
          "NodeInt[2]: -5 is out of range, -1 kept"},
-        {"more tile prices than a level has", R"({"NodeInt":[)" + [] {
-             std::string t = "1";
-             for (std::size_t i = 1; i < Tessam::kMaxTiles + 5; ++i) t += ",1";
-             return t;
-         }() + "]}",
+        {"more tile prices than a level has",
+         R"({"NodeInt":[)" +
+             [] {
+                 std::string t = "1";
+                 for (std::size_t i = 1; i < Tessam::kMaxTiles + 5; ++i) t += ",1";
+                 return t;
+             }() +
+             "]}",
          [](const PlayerData& d) { EXPECT_EQ(d.NodeInt.size(), Tessam::kMaxTiles); },
          "NodeInt: 1029 tiles"},
         {"a tutorial stage outside the enumeration", R"({"tutorialStage":99})",
@@ -107,11 +125,14 @@ TEST_F(PlayerSaveTest, ASaveTheGameCannotHoldIsRepairedWithOneLinePerChange) {
                        (std::vector<CharacterType>{CharacterType::Farmer, CharacterType::Soldier}));
          },
          "HiredWorkers[1]: 42 is no worker kind"},
-        {"more hired workers than a squad holds", R"({"HiredWorkers":[)" + [] {
-             std::string t = "1";
-             for (std::size_t i = 1; i < Tessam::kMaxHired + 10; ++i) t += ",1";
-             return t;
-         }() + "]}",
+        {"more hired workers than a squad holds",
+         R"({"HiredWorkers":[)" +
+             [] {
+                 std::string t = "1";
+                 for (std::size_t i = 1; i < Tessam::kMaxHired + 10; ++i) t += ",1";
+                 return t;
+             }() +
+             "]}",
          [](const PlayerData& d) { EXPECT_EQ(d.HiredWorkers.size(), Tessam::kMaxHired); },
          "more than 256 workers"},
         {"upgrade entries of an unknown or repeated house",
@@ -121,7 +142,8 @@ TEST_F(PlayerSaveTest, ASaveTheGameCannotHoldIsRepairedWithOneLinePerChange) {
              EXPECT_EQ(d.UpgradeData[0].UpgradeLevel, 5);
          },
          "UpgradeData[1]: unknown building type 77"},
-        {"more opened kinds than there are", R"({"ResourcesOpened":[true,true,false,true,true,true,true]})",
+        {"more opened kinds than there are",
+         R"({"ResourcesOpened":[true,true,false,true,true,true,true]})",
          [](const PlayerData& d) { EXPECT_EQ(d.ResourcesOpened.size(), 5u); },
          "ResourcesOpened: 7 entries, cut to 5"},
     };
@@ -154,7 +176,8 @@ TEST_F(PlayerSaveTest, ASoundSaveIsTakenAsItIsWithoutAWord) {
     PlayerData data;
     PlayerSave(kKey).Load(data);
     EXPECT_EQ(data.Level, 2);
-    EXPECT_EQ(KindsAndCounts(data), (std::vector<std::pair<int, int>>{{4, 120}, {0, 3}, {1, 0}, {2, 9}}));
+    EXPECT_EQ(KindsAndCounts(data),
+              (std::vector<std::pair<int, int>>{{4, 120}, {0, 3}, {1, 0}, {2, 9}}));
     EXPECT_EQ(engine::Log::Count(engine::LogLevel::Warning), 0u);
     EXPECT_FALSE(store().HasKey("saveKey.unreadable"));
 }
@@ -184,7 +207,8 @@ public:
 
 private:
     void Exec(const char* sql) {
-        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
     }
     sqlite3* db = nullptr;
 };
