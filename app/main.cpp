@@ -1,6 +1,7 @@
 // hamlet: command line, content check, headless or windowed run, run report.
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -25,6 +26,8 @@
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/preferences.h"
+#include "engine/storage/store_lock.h"
+#include "game/model/save_status.h"
 #include "game/register_types.h"
 #include "game/support/debug_panel.h"
 #include "game/game_report.h"
@@ -121,10 +124,20 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     if (options.checkContent) return CheckContent();
     engine::Random::Seed(options.seed);
 
+    // One copy of the game per data folder, for the whole run; a damaged store is set aside
+    // and a fresh one started, so that the game always plays.
+    std::unique_ptr<engine::StoreLock> storeLock;
     try {
         const std::string dataDir =
             options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
-        engine::Preferences::Install(engine::Preferences::Open(dataDir));
+        storeLock = engine::StoreLock::Acquire(dataDir);
+        engine::OpenedPreferences opened = engine::Preferences::OpenOrStartFresh(dataDir);
+        if (!opened.damagedKeptAs.empty()) {
+            engine::Log::Warning(opened.damage + "; it is kept as '" + opened.damagedKeptAs +
+                                 "' and a fresh store was started");
+            Tessam::SaveStatus::SetFreshStore(true);
+        }
+        engine::Preferences::Install(std::move(opened.store));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hamlet: %s\n", e.what());
         return 1;
@@ -184,6 +197,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         std::fprintf(stderr, "hamlet: %s\n", e.what());
         return 2;
     }
+    if (script) script->SetScreen(world.screenSize());
     world.SetInputSource(source);
 
     try {
@@ -243,7 +257,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                     std::chrono::duration<double, std::milli>(Clock::now() - processStart).count();
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        stats.AddFrame(ms, allocations, world.clock().time > 1.0);
+        stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter);
         if (world.quitRequested()) break;
         if (sdl) {
             if (sdl->quitRequested()) break;
@@ -251,11 +265,16 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                 world.SetScreenSize(window->drawableSize());
                 renderer->SetViewport(window->drawableSize());
                 sdl->SetScreen(window->drawableSize(), pixelsPerPoint());
+                if (script) script->SetScreen(window->drawableSize());
             }
         }
     }
     if (options.report) PrintReport(stats, world, render);
     engine::Preferences::Uninstall();
+    if (!world.failure().empty()) {
+        std::fprintf(stderr, "hamlet: %s\n", world.failure().c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -263,6 +282,9 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
+    // A file that reaches its size limit (a full quota) fails the write instead of ending
+    // the process: the save reports it and the game goes on.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseOptions(args);
     if (!parsed.error.empty()) {

@@ -27,6 +27,7 @@ const char* Usage() {
            "  --screenshot FILE   write frame N (--frames N) as a PNG and exit\n"
            "  --report            print a JSON summary of the run when it ends\n"
            "  --debug-panel       show the testers' panel (add coins, reset, next level)\n"
+           "  --steady-after S    count frame figures from S simulated seconds on (default 1)\n"
            "  --check-content     load every content file, report every error, exit\n"
            "  --help              show this text\n";
 }
@@ -64,6 +65,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.seedGiven = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return r;
+            if (o.dataDir.empty()) {
+                r.error = "--data-dir needs a folder, not an empty name";
+                return r;
+            }
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
         } else if (a == "--content") {
@@ -83,6 +88,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.windowHeight = static_cast<int>(h);
         } else if (a == "--input") {
             if (!value(o.inputFile)) return r;
+            if (o.inputFile.empty()) {
+                r.error = "--input needs a file, not an empty name";
+                return r;
+            }
         } else if (a == "--record") {
             if (!value(o.recordFile)) return r;
         } else if (a == "--screenshot") {
@@ -91,6 +100,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.report = true;
         } else if (a == "--debug-panel") {
             o.debugPanel = true;
+        } else if (a == "--steady-after") {
+            std::uint64_t seconds = 0;
+            if (!number(seconds)) return r;
+            o.steadyAfter = static_cast<double>(seconds);
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--help" || a == "-h") {

@@ -23,6 +23,7 @@ struct Options {
     std::string screenshot;  // --screenshot: write the last frame (--frames N) as a PNG
     bool report = false;
     bool debugPanel = false;  // --debug-panel: show the testers' panel (always on in debug builds)
+    double steadyAfter = 1.0;  // [s] --steady-after: frames after this count as steady
     bool checkContent = false;
     bool help = false;
 };

@@ -12,7 +12,7 @@ public:
         frameMs_.reserve(1 << 16);
         allocations_.reserve(1 << 16);
     }
-    // `steady`: past the first second, when start-up work is done.
+    // `steady`: past the first second (or --steady-after), when start-up work is done.
     void AddFrame(double milliseconds, std::uint64_t allocations, bool steady);
 
     std::uint64_t frames() const { return frames_; }

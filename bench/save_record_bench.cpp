@@ -4,12 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/core/allocation_counter.h"
 #include "engine/storage/preferences.h"
 #include "game/model/player_data.h"
+#include "game/model/player_save.h"
 #include "game/model/save_extension.h"
 #include "game/support/my.h"
 #include "support/temp_dir.h"
@@ -54,7 +58,11 @@ std::shared_ptr<Tessam::PlayerData> MidGame() {
 void BM_SavePlayerData(benchmark::State& state) {
     InstalledStore store;
     auto data = MidGame();
+    const std::uint64_t before = engine::AllocationCount();
     for (auto _ : state) Tessam::SaveExtension::Save(*data, "saveKey");
+    // The text built as a document first: the form the game's save no longer uses.
+    state.counters["allocationsPerSave"] = static_cast<double>(engine::AllocationCount() - before) /
+                                           static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SavePlayerData)->Unit(benchmark::kMicrosecond);
 
@@ -67,6 +75,38 @@ void BM_OverridePlayerData(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OverridePlayerData)->Unit(benchmark::kMicrosecond);
+
+// A save as a gameplay frame makes it: one count changed, the game's save path (its text
+// buffer and the store's statement reused). Reported: allocations per save, and the
+// slowest save seen and how many of a million go over the 0.2 ms budget (a checkpoint of
+// the store's log inside a save would show here).
+void BM_SaveInAFrame(benchmark::State& state) {
+    InstalledStore store;
+    auto data = MidGame();
+    Tessam::PlayerSave save("saveKey");
+    save.Save(*data, 0.0);
+    std::uint64_t allocations = 0;
+    double slowest = 0.0;
+    std::int64_t overBudget = 0;  // saves above the 0.2 ms budget
+    for (auto _ : state) {
+        ++data->ResourceInventory[0].Count;
+        const std::uint64_t before = engine::AllocationCount();
+        const auto start = std::chrono::steady_clock::now();
+        save.Save(*data, 0.0);
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count();
+        allocations += engine::AllocationCount() - before;
+        slowest = std::max(slowest, us);
+        if (us > 200.0) ++overBudget;
+    }
+    state.counters["allocationsPerSave"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["slowestSaveUs"] = slowest;
+    state.counters["overBudgetPerMillion"] =
+        1e6 * static_cast<double>(overBudget) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SaveInAFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ScoreShow(benchmark::State& state) {
     double score = 1234567.0;

@@ -77,6 +77,7 @@ public:
 
     // A problem with the clip's numbers, or empty when it is sound.
     std::string Problem() const;
+    std::string LoadProblem() const override { return Problem(); }
     // Logs, once for this clip, that no component handled event `index`.
     void ReportUnhandled(std::size_t index, const std::string& objectName) const;
 

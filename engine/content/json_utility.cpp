@@ -10,6 +10,11 @@ std::string JsonUtility::ToJson(const void* self, const TypeInfo& type) {
     return w.Text();
 }
 
+void JsonUtility::Write(const void* self, const TypeInfo& type, Writer& writer) {
+    writer.Reset();
+    codec_detail::WriteStructFields(self, type, writer);
+}
+
 OverwriteResult JsonUtility::FromJsonOverwrite(std::string_view text, void* self,
                                                const TypeInfo& type) {
     OverwriteResult result;

@@ -4,7 +4,9 @@
 //
 // Reading overwrites an existing record from a text: keys that are present replace their
 // field, absent keys leave the field as it is, unknown keys are ignored, and a value of
-// the wrong kind keeps the field's value (each such key is reported as a warning).
+// the wrong kind keeps the field's value and a number out of range or with a fraction is
+// read as the nearest whole number in range (each such key is listed in `warnings`).
+// Enumerations keep whatever number the text holds: the reader knows what it can hold.
 
 #include <string>
 #include <string_view>
@@ -33,6 +35,9 @@ public:
     }
 
     static std::string ToJson(const void* self, const TypeInfo& type);
+    // Writes the record's text with `writer` (after a Reset): given a buffer, the text is
+    // there without any allocation once the buffer is big enough.
+    static void Write(const void* self, const TypeInfo& type, Writer& writer);
     static OverwriteResult FromJsonOverwrite(std::string_view text, void* self,
                                              const TypeInfo& type);
 };

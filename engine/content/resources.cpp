@@ -215,6 +215,14 @@ void Resources::SetSpriteLoader(SpriteLoader loader) {
 
 Object& Resources::BuildObject(const Value& desc, ObjectStore& store, Object* parent,
                                ReadContext& ctx, const std::string& parentPath) {
+    // Children nest by recursion: a limit keeps a deep file an error, never a crash.
+    static int depth = 0;
+    struct DepthGuard {
+        DepthGuard() { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard;
+    if (depth > kMaxNesting)
+        ctx.Fail("objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
     if (!desc.IsObject())
         ctx.Fail(std::string("an object description is a JSON object, got ") + desc.KindName());
     std::string name = "Object";
@@ -361,6 +369,8 @@ std::shared_ptr<Record> BuildAsset(std::string_view path, ReadContext& ctx) {
             ctx.Report(e);
         }
     }
+    if (const std::string problem = record->LoadProblem(); !problem.empty())
+        ctx.Report(ContentError(ctx.Describe(problem)));
     return record;
 }
 
@@ -414,7 +424,15 @@ std::vector<std::string> Resources::AssetPathsIn(std::string_view folder) {
 
 std::vector<std::string> Resources::CheckAll() {
     std::vector<std::string> errors;
+    std::error_code missing;
+    if (!fs::is_directory(C().root, missing)) {
+        errors.push_back(C().root + ": the content folder does not exist");
+        return errors;
+    }
     std::vector<std::string> files = AssetPathsIn("");
+    // The game starts from the build list: without one there is nothing to play.
+    if (std::find(files.begin(), files.end(), "scenes/build") == files.end())
+        errors.push_back(FilePath("scenes/build") + ": the build list is missing");
     for (const std::string& path : files) {
         const std::string file = FilePath(path);
         ReadContext ctx(file, ReadContext::Mode::Collect);
@@ -427,6 +445,7 @@ std::vector<std::string> Resources::CheckAll() {
                     errors.push_back(file + ": expected {\"scenes\": [paths]}");
                     continue;
                 }
+                if (scenes->Size() == 0) errors.push_back(file + ": the build list names no scene");
                 for (std::size_t i = 0; i < scenes->Size(); ++i) {
                     Value s = scenes->At(i);
                     if (!s.IsString() || !fs::exists(FilePath(s.AsString())))

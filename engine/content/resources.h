@@ -54,6 +54,8 @@ public:
     static void ClearCache();
 
     // --- Building object trees from descriptions ---------------------------------------
+    // How deep children (and templates inside templates) may nest; deeper is an error.
+    static constexpr int kMaxNesting = 128;
     // Builds one object description (and its children) into `store` under `parent`.
     static Object& BuildObject(const Value& description, ObjectStore& store, Object* parent,
                                ReadContext& context, const std::string& parentPath);

@@ -1,6 +1,7 @@
 #include "engine/core/codec.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -14,13 +15,42 @@ double ReadNumber(const Value& value, ReadContext& ctx) {
     return d;
 }
 
-std::int64_t ReadInteger(const Value& value, ReadContext& ctx, std::int64_t min, std::int64_t max) {
-    if (!value.IsNumber() || !value.IsInteger())
-        ctx.Fail(std::string("expected a whole number, got ") +
-                 (value.IsNumber() ? "a fraction" : value.KindName()));
-    double d = value.AsNumber();
-    if (d < static_cast<double>(min) || d > static_cast<double>(max))
+float ReadFloat(const Value& value, ReadContext& ctx) {
+    const double d = ReadNumber(value, ctx);
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
         ctx.Fail("the number " + value.Dump() + " is out of range");
+    return static_cast<float>(d);
+}
+
+std::int64_t ReadInteger(const Value& value, ReadContext& ctx, std::int64_t min, std::int64_t max) {
+    if (!value.IsNumber())
+        ctx.Fail(std::string("expected a whole number, got ") + value.KindName());
+    const double d = value.AsNumber();
+    if (!std::isfinite(d)) ctx.Fail("the number " + value.Dump() + " is out of range");
+    // The range first: a number beyond 64 bits has no integer value to look at.
+    constexpr double kTwo63 = 9223372036854775808.0;
+    bool outside =
+        d < static_cast<double>(min) || d > static_cast<double>(max) || d >= kTwo63 || d < -kTwo63;
+    if (!outside) {
+        const std::int64_t whole = value.AsInteger();
+        outside = whole < min || whole > max;
+    }
+    // A saved record is repaired, not refused: the nearest value in range, with a warning.
+    const bool lenient = ctx.mode() == ReadContext::Mode::Lenient;
+    if (outside) {
+        const std::string what = "the number " + value.Dump() + " is out of range";
+        if (!lenient) ctx.Fail(what);
+        const std::int64_t kept = d < 0 ? min : max;
+        ctx.Report(ContentError(ctx.Describe(what + "; " + std::to_string(kept) + " kept")));
+        return kept;
+    }
+    if (!value.IsInteger()) {
+        if (!lenient) ctx.Fail("expected a whole number, got a fraction");
+        const auto kept = static_cast<std::int64_t>(std::trunc(d));
+        ctx.Report(ContentError(ctx.Describe("expected a whole number, got a fraction; " +
+                                             std::to_string(kept) + " kept")));
+        return kept;
+    }
     return value.AsInteger();
 }
 
@@ -52,17 +82,17 @@ Color ReadColor(const Value& value, ReadContext& ctx) {
     }
     if (value.IsArray() && (value.Size() == 3 || value.Size() == 4)) {
         Color c;
-        c.r = static_cast<float>(ReadNumber(value.At(0), ctx));
-        c.g = static_cast<float>(ReadNumber(value.At(1), ctx));
-        c.b = static_cast<float>(ReadNumber(value.At(2), ctx));
-        c.a = value.Size() == 4 ? static_cast<float>(ReadNumber(value.At(3), ctx)) : 1.0f;
+        c.r = ReadFloat(value.At(0), ctx);
+        c.g = ReadFloat(value.At(1), ctx);
+        c.b = ReadFloat(value.At(2), ctx);
+        c.a = value.Size() == 4 ? ReadFloat(value.At(3), ctx) : 1.0f;
         return c;
     }
     if (value.IsObject()) {
         Color c;
         auto get = [&](const char* k, float fallback) {
             auto m = value.Find(k);
-            return m ? static_cast<float>(ReadNumber(*m, ctx)) : fallback;
+            return m ? ReadFloat(*m, ctx) : fallback;
         };
         c.r = get("r", 1.0f);
         c.g = get("g", 1.0f);

@@ -42,6 +42,8 @@ void WriteInstanceId(Writer& w, int id);
 glm::quat ReadRotation(const Value& value, ReadContext& ctx);
 Color ReadColor(const Value& value, ReadContext& ctx);
 double ReadNumber(const Value& value, ReadContext& ctx);
+// A number that fits a float.
+float ReadFloat(const Value& value, ReadContext& ctx);
 std::int64_t ReadInteger(const Value& value, ReadContext& ctx, std::int64_t min, std::int64_t max);
 template <int N>
 glm::vec<N, float> ReadVector(const Value& value, ReadContext& ctx) {
@@ -49,12 +51,12 @@ glm::vec<N, float> ReadVector(const Value& value, ReadContext& ctx) {
     static const char* names[] = {"x", "y", "z", "w"};
     if (value.IsArray()) {
         if (value.Size() != N) ctx.Fail("expected " + std::to_string(N) + " numbers");
-        for (int i = 0; i < N; ++i) out[i] = static_cast<float>(ReadNumber(value.At(i), ctx));
+        for (int i = 0; i < N; ++i) out[i] = ReadFloat(value.At(i), ctx);
     } else if (value.IsObject()) {
         for (int i = 0; i < N; ++i) {
             auto m = value.Find(names[i]);
             if (!m) ctx.Fail(std::string("missing \"") + names[i] + "\"");
-            out[i] = static_cast<float>(ReadNumber(*m, ctx));
+            out[i] = ReadFloat(*m, ctx);
         }
     } else {
         ctx.Fail(std::string("expected an array of ") + std::to_string(N) + " numbers, got " +
@@ -95,7 +97,7 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> : Va
 template <>
 struct Codec<float> : ValueCodec<float> {
     static void Read(float& out, const Value& v, ReadContext& ctx) {
-        out = static_cast<float>(codec_detail::ReadNumber(v, ctx));
+        out = codec_detail::ReadFloat(v, ctx);
     }
     static void Write(const float& in, Writer& w) { w.Float(in); }
 };
@@ -127,9 +129,16 @@ struct Codec<E> : ValueCodec<E> {
             return;
         }
         using U = std::underlying_type_t<E>;
-        out = static_cast<E>(codec_detail::ReadInteger(
+        const E read = static_cast<E>(codec_detail::ReadInteger(
             v, ctx, static_cast<std::int64_t>(std::numeric_limits<U>::min()),
             static_cast<std::int64_t>(std::numeric_limits<U>::max())));
+        // Content must name a member. A saved record keeps the number as it is: the game
+        // that reads the record knows which values it can hold and mends the rest.
+        if (ctx.mode() != ReadContext::Mode::Lenient && EnumNames<E>::Has() &&
+            !EnumNames<E>::IsMember(read)) {
+            ctx.Fail(v.Dump() + " is not a member of the enumeration " + EnumNames<E>::List());
+        }
+        out = read;
     }
     static void Write(const E& in, Writer& w) { w.Integer(static_cast<std::int64_t>(in)); }
 };

@@ -26,6 +26,20 @@ public:
             if (v == value) return n;
         return std::to_string(static_cast<long long>(value));
     }
+    static bool IsMember(E value) {
+        for (auto& entry : Table())
+            if (entry.first == value) return true;
+        return false;
+    }
+    // "(Idle 0, Moving 1, ...)": the members, for error messages.
+    static std::string List() {
+        std::string text = "(";
+        for (auto& [v, n] : Table()) {
+            if (text.size() > 1) text += ", ";
+            text += n + " " + std::to_string(static_cast<long long>(v));
+        }
+        return text + ")";
+    }
     static bool Parse(std::string_view name, E& out) {
         for (auto& [v, n] : Table())
             if (n == name) {

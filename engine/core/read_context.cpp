@@ -45,8 +45,8 @@ void ReadContext::Report(const ContentError& error) {
             errors_.push_back(error.what());
             break;
         case Mode::Lenient:
+            // The caller decides how to tell: a repaired save is told about once.
             errors_.push_back(error.what());
-            Log::Warning(error.what());
             break;
     }
 }

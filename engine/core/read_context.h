@@ -36,7 +36,8 @@ public:
     enum class Mode {
         Strict,   // the first error throws
         Collect,  // errors are recorded and reading goes on (--check-content)
-        Lenient,  // unknown fields are ignored; a wrong value keeps the default with a warning
+        Lenient,  // unknown fields are ignored; a wrong value keeps the default, recorded in
+                  // errors()
     };
 
     ReadContext(std::string file, Mode mode = Mode::Strict) : file_(std::move(file)), mode_(mode) {}

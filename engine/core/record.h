@@ -4,6 +4,8 @@
 // is what content loading, copying, reference remapping, injection and the JSON record
 // serializer all work from.
 
+#include <string>
+
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -17,6 +19,10 @@ public:
     // for a record made by hand.
     const TypeInfo* GetTypeInfo() const { return typeInfo_; }
     void SetTypeInfo(const TypeInfo* info) { typeInfo_ = info; }
+    // Asked once its fields are loaded from content: what makes the values unusable
+    // together ("field length: ..."), or empty when they are sound. Content loading
+    // reports it as an error of the file.
+    virtual std::string LoadProblem() const { return {}; }
 
 private:
     const TypeInfo* typeInfo_ = nullptr;

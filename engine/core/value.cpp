@@ -1,7 +1,9 @@
 #include "engine/core/value.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +12,9 @@ namespace engine {
 using Json = nlohmann::ordered_json;
 
 namespace {
+// 2^63: the first double beyond the int64 range (its negative is the last inside).
+constexpr double kTwo63 = 9223372036854775808.0;
+
 const Json& J(const void* node) {
     static const Json null;
     return node ? *static_cast<const Json*>(node) : null;
@@ -29,8 +34,9 @@ bool Value::IsInteger() const {
     const Json& j = J(node_);
     if (j.is_number_integer()) return true;
     if (j.is_number_float()) {
-        double d = j.get<double>();
-        return d == static_cast<double>(static_cast<std::int64_t>(d));
+        // Whole and within 64 bits; the range is checked before any conversion.
+        const double d = j.get<double>();
+        return std::isfinite(d) && d >= -kTwo63 && d < kTwo63 && d == std::trunc(d);
     }
     return false;
 }
@@ -62,7 +68,19 @@ double Value::AsNumber() const {
 }
 std::int64_t Value::AsInteger() const {
     const Json& j = J(node_);
-    if (j.is_number_float()) return static_cast<std::int64_t>(j.get<double>());
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int64_t>(u);
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::isnan(d)) return 0;
+        if (d >= kTwo63) return kMax;
+        if (d < -kTwo63) return kMin;
+        return static_cast<std::int64_t>(d);
+    }
     return j.get<std::int64_t>();
 }
 std::string Value::AsString() const {
@@ -130,13 +148,104 @@ Value Document::Root() const {
     return Value(&impl_->root);
 }
 
-// The writer keeps a stack of open containers; a key waits for its value.
+// Writing straight into a buffer: a comma before every item but the first of its
+// container, a colon after every key.
+struct TextSink {
+    static constexpr int kMaxDepth = 64;
+    std::string* out = nullptr;
+    bool first[kMaxDepth] = {};
+    int depth = 0;
+    bool afterKey = false;
+
+    void BeforeValue() {
+        if (afterKey) {
+            afterKey = false;
+        } else if (depth > 0) {
+            if (!first[depth - 1]) *out += ',';
+        }
+        if (depth > 0) first[depth - 1] = false;
+    }
+    void Quoted(std::string_view text) {
+        static const char* const kHex = "0123456789abcdef";
+        *out += '"';
+        for (const char c : text) {
+            switch (c) {
+                case '"':
+                    *out += "\\\"";
+                    break;
+                case '\\':
+                    *out += "\\\\";
+                    break;
+                case '\b':
+                    *out += "\\b";
+                    break;
+                case '\f':
+                    *out += "\\f";
+                    break;
+                case '\n':
+                    *out += "\\n";
+                    break;
+                case '\r':
+                    *out += "\\r";
+                    break;
+                case '\t':
+                    *out += "\\t";
+                    break;
+                default:
+                    if (static_cast<unsigned char>(c) < 0x20) {
+                        *out += "\\u00";
+                        *out += kHex[(c >> 4) & 0xf];
+                        *out += kHex[c & 0xf];
+                    } else {
+                        *out += c;
+                    }
+            }
+        }
+        *out += '"';
+    }
+    void Open(char bracket) {
+        BeforeValue();
+        *out += bracket;
+        if (depth == kMaxDepth) throw std::logic_error("Writer: containers nest too deep");
+        first[depth++] = true;
+    }
+    void Close(char bracket) {
+        if (depth == 0) return;
+        --depth;
+        *out += bracket;
+    }
+    void Digits(const char* begin, const char* end) {
+        BeforeValue();
+        out->append(begin, end);
+    }
+    // Shortest form, always with a fraction or an exponent, as the document form writes it.
+    void Real(double v) {
+        if (!std::isfinite(v)) {
+            BeforeValue();
+            *out += "null";
+            return;
+        }
+        char buf[40];
+        char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        bool plain = true;
+        for (char* c = buf; c != end; ++c)
+            if (*c == '.' || *c == 'e' || *c == 'n' || *c == 'i') plain = false;
+        if (plain) {
+            *end++ = '.';
+            *end++ = '0';
+        }
+        Digits(buf, end);
+    }
+};
+
+// The document form keeps a stack of open containers; a key waits for its value.
 struct Writer::Impl {
     Json root;
     std::vector<Json*> stack;
     std::string pendingKey;
     bool hasKey = false;
     bool done = false;
+    TextSink sink;  // used when `sink.out` is set
 
     void Put(Json value) {
         if (stack.empty()) {
@@ -160,47 +269,118 @@ struct Writer::Impl {
 };
 
 Writer::Writer() : impl_(std::make_unique<Impl>()) {}
+Writer::Writer(std::string& out) : impl_(std::make_unique<Impl>()) {
+    impl_->sink.out = &out;
+    out.clear();
+}
 Writer::~Writer() = default;
 
+void Writer::Reset() {
+    if (impl_->sink.out) {
+        impl_->sink.out->clear();
+        impl_->sink.depth = 0;
+        impl_->sink.afterKey = false;
+        return;
+    }
+    impl_->root = Json();
+    impl_->stack.clear();
+    impl_->hasKey = false;
+    impl_->done = false;
+}
+
 void Writer::Null() {
+    if (TextSink& t = impl_->sink; t.out) {
+        t.BeforeValue();
+        *t.out += "null";
+        return;
+    }
     impl_->Put(nullptr);
 }
 void Writer::Bool(bool v) {
+    if (TextSink& t = impl_->sink; t.out) {
+        t.BeforeValue();
+        *t.out += v ? "true" : "false";
+        return;
+    }
     impl_->Put(v);
 }
 void Writer::Integer(std::int64_t v) {
+    if (TextSink& t = impl_->sink; t.out) {
+        char buf[24];
+        t.Digits(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+        return;
+    }
     impl_->Put(v);
 }
 void Writer::Number(double v) {
+    if (TextSink& t = impl_->sink; t.out) {
+        t.Real(v);
+        return;
+    }
     impl_->Put(v);
 }
 void Writer::Float(float v) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof(buf) - 1, v);
     *res.ptr = '\0';
-    impl_->Put(std::strtod(buf, nullptr));
+    const double shortest = std::strtod(buf, nullptr);
+    if (TextSink& t = impl_->sink; t.out) {
+        t.Real(shortest);
+        return;
+    }
+    impl_->Put(shortest);
 }
 void Writer::String(std::string_view v) {
+    if (TextSink& t = impl_->sink; t.out) {
+        t.BeforeValue();
+        t.Quoted(v);
+        return;
+    }
     impl_->Put(std::string(v));
 }
 void Writer::BeginObject() {
+    if (TextSink& t = impl_->sink; t.out) {
+        t.Open('{');
+        return;
+    }
     impl_->Put(Json::object());
 }
 void Writer::Key(std::string_view key) {
+    if (TextSink& t = impl_->sink; t.out) {
+        if (t.depth > 0 && !t.first[t.depth - 1]) *t.out += ',';
+        if (t.depth > 0) t.first[t.depth - 1] = false;
+        t.Quoted(key);
+        *t.out += ':';
+        t.afterKey = true;
+        return;
+    }
     impl_->pendingKey = std::string(key);
     impl_->hasKey = true;
 }
 void Writer::EndObject() {
+    if (TextSink& t = impl_->sink; t.out) {
+        t.Close('}');
+        return;
+    }
     if (!impl_->stack.empty()) impl_->stack.pop_back();
 }
 void Writer::BeginArray() {
+    if (TextSink& t = impl_->sink; t.out) {
+        t.Open('[');
+        return;
+    }
     impl_->Put(Json::array());
 }
 void Writer::EndArray() {
+    if (TextSink& t = impl_->sink; t.out) {
+        t.Close(']');
+        return;
+    }
     if (!impl_->stack.empty()) impl_->stack.pop_back();
 }
 
 std::string Writer::Text() const {
+    if (impl_->sink.out) return *impl_->sink.out;
     return impl_->root.dump();
 }
 

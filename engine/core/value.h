@@ -78,10 +78,19 @@ private:
 };
 
 // Builds one compact JSON text, keys in the order written.
+//
+// Two forms: the default one builds a document first (a key written twice keeps its last
+// value); the one given a buffer writes the text straight into it, which allocates nothing
+// once the buffer has grown to the text's size (the save in gameplay frames uses it). It
+// writes every key it is given, so its caller writes each key once.
 class Writer {
 public:
     Writer();
+    // Writes into `out`, which is emptied first and by every Reset; `out` outlives the writer.
+    explicit Writer(std::string& out);
     ~Writer();
+    // Starts a new text; a buffer keeps its capacity.
+    void Reset();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 

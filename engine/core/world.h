@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
@@ -89,6 +90,13 @@ public:
     void Frame(double frameSeconds);
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Ends the run after the current frame as a failure: the game cannot go on (its content
+    // is broken). The first message is kept; the program reports it and exits non-zero.
+    void Fail(std::string message) {
+        if (failure_.empty()) failure_ = std::move(message);
+        quitRequested_ = true;
+    }
+    const std::string& failure() const { return failure_; }
     const Clock& clock() const { return clock_; }
     // Windowed runs feed the measured wall clock; headless runs leave it simulated.
     void SetRealtime(double seconds) {
@@ -167,6 +175,7 @@ private:
     double realtimeOverride_ = 0.0;
     bool hasRealtimeOverride_ = false;
     bool quitRequested_ = false;
+    std::string failure_;
     std::uint64_t nextSequence_ = 1;
 
     std::vector<Component*> fixedList_, updateList_, lateList_, pending_;
@@ -211,6 +220,7 @@ class Application {
 public:
     // Ends the run after the current frame.
     static void Quit() { World::Current().Quit(); }
+    static void Fail(std::string message) { World::Current().Fail(std::move(message)); }
 };
 
 // --- Template members -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,9 @@ ScriptedInput::ScriptedInput(std::vector<PointerEvent> events) : events_(std::mo
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::string& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        throw InputScriptError(file + ": a folder, not an input script");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw InputScriptError(file + ": cannot read the input script");
     std::ostringstream text;
@@ -117,7 +121,7 @@ void ScriptedInput::Push(const PointerEvent& event) {
 void ScriptedInput::Poll(std::uint64_t frame, PointerState& state) {
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const PointerEvent& e = events_[next_++];
-        ApplyPointerEvent(state, e.kind, e.position);
+        ApplyPointerEvent(state, e.kind, ClampToScreen(e.position, screen_));
     }
 }
 

@@ -47,9 +47,12 @@ public:
     // Every event has been applied.
     bool finished() const { return next_ == events_.size(); }
     std::size_t pending() const { return events_.size() - next_; }
+    // The screen the positions are kept on (default: the headless 540 x 960 screen).
+    void SetScreen(glm::ivec2 size) { screen_ = size; }
 
 private:
     std::vector<PointerEvent> events_;  // sorted by frame, stable
+    glm::ivec2 screen_{540, 960};
     std::size_t next_ = 0;
 };
 

@@ -22,13 +22,16 @@ bool SdlInput::TakeResized() {
 
 void SdlInput::Poll(std::uint64_t, PointerState& state) {
     using Kind = PointerEvent::Kind;
+    // A captured mouse reports positions outside the window: kept on the screen.
     const auto mouseAt = [&](int x, int y) {
-        return glm::vec2(static_cast<float>(x) * pixelsPerPoint_.x,
-                         static_cast<float>(y) * pixelsPerPoint_.y);
+        return ClampToScreen(glm::vec2(static_cast<float>(x) * pixelsPerPoint_.x,
+                                       static_cast<float>(y) * pixelsPerPoint_.y),
+                             drawableSize_);
     };
     const auto fingerAt = [&](float x, float y) {
-        return glm::vec2(x * static_cast<float>(drawableSize_.x),
-                         y * static_cast<float>(drawableSize_.y));
+        return ClampToScreen(glm::vec2(x * static_cast<float>(drawableSize_.x),
+                                       y * static_cast<float>(drawableSize_.y)),
+                             drawableSize_);
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -3,17 +3,28 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace engine {
 namespace {
 
 constexpr const char* kFileName = "prefs.sqlite3";
-// How long a write waits for another process holding the file (a second copy of the game).
-constexpr int kBusyTimeoutMs = 1000;
+// How long a write waits for another process holding the file. Saves happen in gameplay
+// frames, so the wait is short: a save that cannot get the file fails and is tried again.
+constexpr int kBusyTimeoutMs = 100;
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
 
 std::unique_ptr<Preferences>& InstalledStore() {
     static std::unique_ptr<Preferences> store;
@@ -76,8 +87,12 @@ std::string QueryText(sqlite3* database, const char* sql, const std::string& fil
         }
     }
     std::string message = result == SQLITE_OK ? "" : sqlite3_errmsg(database);
+    const int code = sqlite3_extended_errcode(database);
     sqlite3_finalize(statement);
     if (result != SQLITE_OK) {
+        if (IsDamage(result) || IsDamage(code))
+            throw PreferencesDamaged("the preference store " + Quoted(filePath) +
+                                     " is damaged: " + message);
         throw PreferencesError("cannot open the preference store " + Quoted(filePath) + ": " +
                                message);
     }
@@ -118,8 +133,8 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir) {
     // as it is, for the player or a tool to recover.
     const std::string check = QueryText(store->database, "PRAGMA quick_check", filePath);
     if (check != "ok") {
-        throw PreferencesError("the preference store " + Quoted(filePath) +
-                               " is damaged: " + Summary(check));
+        throw PreferencesDamaged("the preference store " + Quoted(filePath) +
+                                 " is damaged: " + Summary(check));
     }
 
     // WAL with synchronous=NORMAL: a commit has been written to the WAL file when SetString
@@ -128,18 +143,106 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir) {
     // the file stays consistent. FULL would add an fsync to every save, a cost in the
     // milliseconds on phone storage, against the 0.2 ms budget of a save. Where WAL is not
     // available SQLite keeps its rollback journal, which is just as safe against a kill.
-    QueryText(store->database, "PRAGMA journal_mode=WAL", filePath);
+    const std::string journal = QueryText(store->database, "PRAGMA journal_mode=WAL", filePath);
     QueryText(store->database, "PRAGMA synchronous=NORMAL", filePath);
     QueryText(store->database,
               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
               filePath);
     store->Prepare();
+    if (journal == "wal") store->StartCheckpointer();
     return store;
+}
+
+// The checkpoint thread: a second connection that copies the log into the database file
+// while the game plays. PASSIVE never waits for the game's connection and never blocks it.
+struct Preferences::Checkpointer {
+    sqlite3* connection = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::thread thread;
+
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        if (thread.joinable()) thread.join();
+        sqlite3_close_v2(connection);
+    }
+    void Run() {
+        constexpr auto kPeriod = std::chrono::milliseconds(500);
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!wake.wait_for(lock, kPeriod, [this] { return stopping; })) {
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+            lock.lock();
+        }
+    }
+};
+
+void Preferences::StartCheckpointer() {
+    auto worker = std::make_unique<Checkpointer>();
+    if (sqlite3_open_v2(filePath.c_str(), &worker->connection, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        return;  // the game's connection checkpoints by itself, as SQLite does by default
+    }
+    // The game's own connection no longer checkpoints when its log grows.
+    sqlite3_exec(database, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    Checkpointer* self = worker.get();
+    worker->thread = std::thread([self] { self->Run(); });
+    checkpointer = std::move(worker);
+}
+
+namespace {
+
+// "20261223-135730": when the damaged file was found, in UTC.
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+}  // namespace
+
+OpenedPreferences Preferences::OpenOrStartFresh(const std::string& dataDir) {
+    namespace fs = std::filesystem;
+    OpenedPreferences opened;
+    try {
+        opened.store = Open(dataDir);
+        return opened;
+    } catch (const PreferencesDamaged& damaged) {
+        opened.damage = damaged.what();
+    }
+    // The damaged connection is closed by now; move the file and its companions aside.
+    const fs::path file = fs::path(dataDir) / kFileName;
+    std::string aside = file.string() + ".damaged-" + TimeStamp();
+    std::error_code error;
+    for (int n = 2; fs::exists(aside, error); ++n)
+        aside = file.string() + ".damaged-" + TimeStamp() + "." + std::to_string(n);
+    fs::rename(file, aside, error);
+    if (error) {
+        throw PreferencesError("the preference store " + Quoted(file.string()) +
+                               " is damaged and cannot be moved aside: " + error.message());
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path companion = file.string() + suffix;
+        if (fs::exists(companion, error)) fs::rename(companion, aside + suffix, error);
+    }
+    opened.damagedKeptAs = aside;
+    opened.store = Open(dataDir);
+    return opened;
 }
 
 Preferences::Preferences(std::string filePath) : filePath(std::move(filePath)) {}
 
 Preferences::~Preferences() {
+    checkpointer.reset();  // before the game's connection, whose close checkpoints the rest
     for (sqlite3_stmt* statement : {selectValue, selectExists, upsertValue, deleteKey, deleteAll}) {
         sqlite3_finalize(statement);
     }
@@ -161,8 +264,11 @@ sqlite3_stmt* Preferences::PrepareOne(const char* sql) {
     if (sqlite3_prepare_v3(database, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
         SQLITE_OK) {
         // A table `prefs` of another shape: some other program's file, not ours.
-        throw PreferencesError("the file " + Quoted(filePath) +
-                               " is not a preference store: " + sqlite3_errmsg(database));
+        const std::string message = "the file " + Quoted(filePath) +
+                                    " is not a preference store: " + sqlite3_errmsg(database);
+        if (sqlite3_errcode(database) == SQLITE_BUSY || sqlite3_errcode(database) == SQLITE_LOCKED)
+            throw PreferencesError(message);
+        throw PreferencesDamaged(message);
     }
     return statement;
 }
@@ -199,6 +305,22 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
     }
     // Outside a transaction every statement commits on its own before step returns.
     if (sqlite3_step(upsertValue) != SQLITE_DONE) Fail("save", key);
+}
+
+bool Preferences::TrySetString(std::string_view key, std::string_view value,
+                               std::string* error) noexcept {
+    StatementUse use(upsertValue);
+    int result = BindText(upsertValue, 1, key);
+    if (result == SQLITE_OK) result = BindText(upsertValue, 2, value);
+    if (result == SQLITE_OK) result = sqlite3_step(upsertValue);
+    if (result == SQLITE_DONE) return true;
+    if (error != nullptr) {
+        try {
+            *error = sqlite3_errmsg(database);
+        } catch (...) {
+        }
+    }
+    return false;
 }
 
 void Preferences::DeleteKey(std::string_view key) {

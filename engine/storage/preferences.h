@@ -5,6 +5,11 @@
 // `DATA_DIR/prefs.sqlite3` with one table `prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)`.
 // Every SetString is committed before it returns, so a save survives the process being
 // killed right after it; a write either lands whole or not at all.
+//
+// Commits go to a write-ahead log. Copying the log back into the database file (a
+// checkpoint, milliseconds of disk work) never happens inside a save: a thread of the store
+// does it from a connection of its own, every half second, without blocking saves. A kill
+// at any moment keeps every committed save, checkpointed or not.
 
 #include <memory>
 #include <stdexcept>
@@ -23,17 +28,36 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What OpenOrStartFresh found: the store, and where a damaged file was put.
+struct OpenedPreferences;
+
+// The file is there but is not a readable store: not a database, or damaged.
+class PreferencesDamaged : public PreferencesError {
+public:
+    using PreferencesError::PreferencesError;
+};
+
 class Preferences {
 public:
     // Opens or creates DATA_DIR/prefs.sqlite3, creating DATA_DIR and its parents if missing.
-    // A damaged file is reported and left untouched.
+    // A damaged file is reported (PreferencesDamaged) and left untouched.
     static std::unique_ptr<Preferences> Open(const std::string& dataDir);
+    // As Open, but a damaged file (not a database, malformed pages, a table of another
+    // shape) is renamed aside byte for byte, to "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS"
+    // next to it (with its -wal and -shm files), and a fresh store is started. A folder
+    // that cannot be made or written, or a store locked by another process, still throws.
+    static OpenedPreferences OpenOrStartFresh(const std::string& dataDir);
 
     bool HasKey(std::string_view key);
     // The value under `key`, or `defaultValue` when there is none.
     std::string GetString(std::string_view key, std::string_view defaultValue = "");
     // Stores `value` under `key`, replacing any value there, and commits at once.
     void SetString(std::string_view key, std::string_view value);
+    // As SetString, but a failure (a full disk, a store locked by another process) is
+    // returned, never thrown: false, with SQLite's message in `error` when given. The value
+    // stored before stays as it was.
+    bool TrySetString(std::string_view key, std::string_view value,
+                      std::string* error = nullptr) noexcept;
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
@@ -58,14 +82,24 @@ private:
     sqlite3_stmt* PrepareOne(const char* sql);
     [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
 
+    struct Checkpointer;
+    void StartCheckpointer();
+
     std::string filePath;
     sqlite3* database = nullptr;
+    std::unique_ptr<Checkpointer> checkpointer;
     // Prepared once at open and reset after every use.
     sqlite3_stmt* selectValue = nullptr;
     sqlite3_stmt* selectExists = nullptr;
     sqlite3_stmt* upsertValue = nullptr;
     sqlite3_stmt* deleteKey = nullptr;
     sqlite3_stmt* deleteAll = nullptr;
+};
+
+struct OpenedPreferences {
+    std::unique_ptr<Preferences> store;
+    std::string damagedKeptAs;  ///< the damaged file's new path; empty when none was found
+    std::string damage;         ///< what was wrong with it, on one line
 };
 
 // Where the game keeps its data when `--data-dir` is not given: `$XDG_DATA_HOME/hamlet`,

@@ -1,5 +1,6 @@
 #include "engine/ui/floating_joystick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -61,7 +62,13 @@ void FloatingJoystick::Follow(glm::vec2 screenPoint) {
     // Relative to the ring's centre, in its own units, y up.
     const glm::vec2 centre = (glm::vec2(0.5f) - bg->pivot) * bg->size();
     glm::vec2 v = (bg->ScreenToLocalPoint(screenPoint) - centre) / r;
-    const float m = glm::length(v);
+    float m = glm::length(v);
+    if (!std::isfinite(m)) {
+        // Far beyond the ring (or no number at all): the direction, at full tilt, or nothing.
+        const float big = std::max(std::abs(v.x), std::abs(v.y));
+        v = std::isfinite(big) && big > 0.0f ? v / big : glm::vec2(0.0f);
+        m = glm::length(v);
+    }
     if (m > 1.0f) v /= m;
     input_ = m < deadZone ? glm::vec2(0.0f) : v;
     if (RectTransform* knob = handle.get()) knob->anchoredPosition = v * r * handleRange;

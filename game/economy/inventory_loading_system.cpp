@@ -9,6 +9,7 @@
 #include "game/economy/resource_bar_component.h"
 #include "game/framework/bootstrap.h"
 #include "game/model/game_signals.h"
+#include "game/model/save_repair.h"
 
 void InventoryLoadingSystem::OnInit() {
     engine::Signals::Get<UpdateInventory>().Subscribe<&InventoryLoadingSystem::UpdatePanel>(*this);
@@ -23,7 +24,7 @@ void InventoryLoadingSystem::OnDestroy() {
 void InventoryLoadingSystem::UpdatePanel() {
     std::int32_t capacity = 0;
     for (const auto& worker : game->Workers)
-        if (worker) capacity += worker->InventoryCapacity;
+        if (worker) capacity = Tessam::SaturatingAdd(capacity, worker->InventoryCapacity);
     player->AllInventoryCapacity = capacity;
 
     if (screen && screen->InvetoryCapacityBar) {

@@ -15,6 +15,7 @@
 #include "game/framework/bootstrap.h"
 #include "game/model/building_component.h"
 #include "game/model/game_signals.h"
+#include "game/model/save_repair.h"
 #include "game/support/my.h"
 
 void MarketSystem::OnInit() {
@@ -46,11 +47,13 @@ void MarketSystem::MarketEnter(BuildingComponent* bC) {
         endpos = glm::vec2(screenPoint.x * game->Scaler, screenPoint.y * game->Scaler);
     }
 
-    std::int32_t sold = 0;
+    std::int64_t sold = 0;
     for (std::size_t i = 0; i < inventory.size(); ++i) {
         ResourceData& r = inventory[i];
         if (r.Type == ResourceType::Coin || r.Count <= 0) continue;
-        if (coin != inventory.end()) coin->Count += r.Count * r.SellPrice;
+        if (coin != inventory.end())
+            coin->Count = Tessam::SaturatingAdd(coin->Count,
+                                                static_cast<std::int64_t>(r.Count) * r.SellPrice);
         const glm::vec3 pos = IconPosition(r.Type);
         const std::int32_t effects = std::min(5, r.Count);
         for (std::int32_t e = 0; e < effects; ++e) {
@@ -61,7 +64,9 @@ void MarketSystem::MarketEnter(BuildingComponent* bC) {
         sold += r.Count;
         r.Count = 0;
     }
-    if (sold > 0) engine::Signals::Get<MarketSell>().Dispatch(std::min(10, sold));
+    if (sold > 0)
+        engine::Signals::Get<MarketSell>().Dispatch(
+            static_cast<std::int32_t>(std::min<std::int64_t>(10, sold)));
     engine::Signals::Get<UpdateInventory>().Dispatch();
     Tessam::Bootstrap::SaveGame();
 }

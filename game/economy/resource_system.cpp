@@ -1,6 +1,7 @@
 #include "game/economy/resource_system.h"
 
 #include "game/model/game_signals.h"
+#include "game/model/save_repair.h"
 
 void ResourceSystem::OnInit() {
     InitInventory();
@@ -31,7 +32,7 @@ void ResourceSystem::InitInventory() {
 }
 
 bool ResourceSystem::CheckResourceCapacity() const {
-    std::int32_t carried = 0;
+    std::int64_t carried = 0;  // five kinds of up to a billion each pass the int32 range
     for (const ResourceData& r : player->ResourceInventory)
         if (r.Type != ResourceType::Coin) carried += r.Count;
     return carried < player->AllInventoryCapacity;
@@ -41,8 +42,10 @@ void ResourceSystem::AddResource(ResourceType type) {
     if (CheckResourceCapacity()) {
         for (ResourceData& r : player->ResourceInventory) {
             if (r.Type != type) continue;
-            ++r.Count;
-            if (type != ResourceType::Coin) ++player->CurrentResourceCount;
+            r.Count = Tessam::SaturatingAdd(r.Count, 1);
+            if (type != ResourceType::Coin)
+                player->CurrentResourceCount =
+                    Tessam::SaturatingAdd(player->CurrentResourceCount, 1);
         }
     }
     engine::Signals::Get<UpdateInventory>().Dispatch();

@@ -14,6 +14,7 @@
 #include "game/framework/player_game_data.h"
 #include "game/framework/pool_installer.h"
 #include "game/framework/pooling/pool.h"
+#include "game/framework/save_banner.h"
 #include "game/framework/tap_to_start_screen.h"
 #include "game/framework/tap_to_start_system.h"
 #include "game/framework/ui_manager.h"
@@ -40,6 +41,7 @@ void RegisterFrameworkTypes() {
     Types::Register<CollisionListener>("CollisionListener");
     Types::Register<PlayerDataInstaller>("PlayerDataInstaller");
     Types::Register<::PlayerGameData>("PlayerGameData");
+    Types::Register<SaveBanner>("SaveBanner");
 }
 
 }  // namespace Tessam

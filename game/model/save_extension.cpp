@@ -5,11 +5,10 @@
 #include "engine/storage/preferences.h"
 
 namespace Tessam {
-namespace {
 
-// Copies `text` aside so that the next save cannot destroy it; returns the key used.
 // A text kept there already is never replaced by another one.
-std::string KeepAside(engine::Preferences& store, std::string_view id, const std::string& text) {
+std::string SaveExtension::KeepAside(std::string_view id, const std::string& text) {
+    engine::Preferences& store = engine::Preferences::Current();
     const std::string first = SaveExtension::UnreadableKey(id);
     std::string key = first;
     for (int n = 2;; ++n) {
@@ -22,8 +21,6 @@ std::string KeepAside(engine::Preferences& store, std::string_view id, const std
     }
 }
 
-}  // namespace
-
 std::string SaveExtension::UnreadableKey(std::string_view id) {
     return std::string(id) + ".unreadable";
 }
@@ -32,22 +29,36 @@ void SaveExtension::SaveText(std::string_view id, const void* self, const engine
     engine::Preferences::Current().SetString(id, engine::JsonUtility::ToJson(self, type));
 }
 
-bool SaveExtension::ReadInto(std::string_view id, void* self, const engine::TypeInfo& type) {
+SaveExtension::ReadReport SaveExtension::ReadOnly(std::string_view id, void* self,
+                                                  const engine::TypeInfo& type) {
     engine::Preferences& store = engine::Preferences::Current();
-    if (!store.HasKey(id)) return false;
-    const std::string text = store.GetString(id);
-    engine::OverwriteResult result = engine::JsonUtility::FromJsonOverwrite(text, self, type);
-    if (!result.parsed) {
-        const std::string kept = KeepAside(store, id, text);
+    ReadReport report;
+    if (!store.HasKey(id)) return report;
+    report.found = true;
+    report.text = store.GetString(id);
+    engine::OverwriteResult result =
+        engine::JsonUtility::FromJsonOverwrite(report.text, self, type);
+    report.parsed = result.parsed;
+    report.error = std::move(result.error);
+    report.warnings = std::move(result.warnings);
+    return report;
+}
+
+bool SaveExtension::ReadInto(std::string_view id, void* self, const engine::TypeInfo& type) {
+    ReadReport report = ReadOnly(id, self, type);
+    if (!report.found) return false;
+    if (!report.parsed) {
+        const std::string kept = KeepAside(id, report.text);
         engine::Log::Warning("The saved text under \"" + std::string(id) + "\" cannot be read (" +
-                             result.error + "); it is kept under \"" + kept +
+                             report.error + "); it is kept under \"" + kept +
                              "\" and a fresh record is used.");
         return false;
     }
-    if (!result.warnings.empty()) {
-        const std::string kept = KeepAside(store, id, text);
+    if (!report.warnings.empty()) {
+        for (const std::string& warning : report.warnings) engine::Log::Warning(warning);
+        const std::string kept = KeepAside(id, report.text);
         engine::Log::Warning("The saved text under \"" + std::string(id) + "\" had " +
-                             std::to_string(result.warnings.size()) +
+                             std::to_string(report.warnings.size()) +
                              " unreadable value(s), which keep their defaults; the text is kept "
                              "under \"" +
                              kept + "\".");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/type_builder.h"
 
@@ -41,9 +42,30 @@ public:
 
     // Where an unreadable text under `id` is kept first: "id.unreadable".
     static std::string UnreadableKey(std::string_view id);
+    // Copies `text` aside under UnreadableKey(id) (or "id.unreadable.2", ... when another
+    // text is kept there already) and returns the key used. Throws PreferencesError when
+    // the store cannot be written.
+    static std::string KeepAside(std::string_view id, const std::string& text);
+
+    // What reading the text under an id found, for callers that keep texts aside on
+    // their own terms (the player's save).
+    struct ReadReport {
+        bool found = false;                 ///< the store had the key
+        bool parsed = false;                ///< the text was a JSON object
+        std::string text;                   ///< the text as stored
+        std::string error;                  ///< why it did not parse
+        std::vector<std::string> warnings;  ///< values that were out of range or of a wrong kind
+    };
+    // Overwrites `value` from the text under `id` as Override does, keeping nothing aside
+    // and logging nothing. Throws PreferencesError when the store cannot be read.
+    template <class T>
+    static ReadReport Read(std::string_view id, T& value) {
+        return ReadOnly(id, &value, engine::TypeOf<T>());
+    }
 
 private:
     static void SaveText(std::string_view id, const void* self, const engine::TypeInfo& type);
+    static ReadReport ReadOnly(std::string_view id, void* self, const engine::TypeInfo& type);
     // Whether the store held a JSON object under `id` (it may still have had bad keys).
     static bool ReadInto(std::string_view id, void* self, const engine::TypeInfo& type);
 };

@@ -6,6 +6,7 @@
 #include "game/framework/bootstrap.h"
 #include "game/model/building_component.h"
 #include "game/model/game_signals.h"
+#include "game/framework/player_data_installer.h"
 #include "game/support/my.h"
 
 std::int32_t LevelLoadingSystem::TemplateNumber(std::int32_t level, std::int32_t maxLevels) {
@@ -34,8 +35,16 @@ void LevelLoadingSystem::OnInit() {
     subscribed = true;
 
     const std::int32_t number = TemplateNumber(player->Level, maxLevels);
-    engine::Object& prototype = engine::Resources::LoadTemplate(FormatPath(levelPath, number));
     engine::World& world = object().world() ? *object().world() : engine::World::Current();
+    engine::Object* found = nullptr;
+    try {
+        found = &engine::Resources::LoadTemplate(FormatPath(levelPath, number));
+    } catch (const engine::ContentError& e) {
+        // A game without its level cannot be played: the run ends with the error.
+        world.Fail(std::string("the level cannot be loaded: ") + e.what());
+        throw;
+    }
+    engine::Object& prototype = *found;
     engine::Object& level = world.Instantiate(prototype, glm::vec3(2.0f, 1.0f, 16.0f),
                                               glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     game->Level = &level;
@@ -57,6 +66,10 @@ void LevelLoadingSystem::OnInit() {
     if (saved.size() == game->Nodes.size()) {
         for (std::size_t i = 0; i < game->Nodes.size(); ++i) game->Nodes[i]->PreStart(saved[i]);
     } else {
+        if (!saved.empty())
+            Tessam::PlayerDataInstaller::NoteChangedOnLoad(
+                "NodeInt holds " + std::to_string(saved.size()) + " tile prices for a level of " +
+                std::to_string(game->Nodes.size()) + " tiles, rebuilt from the level");
         saved.clear();
         for (auto& node : game->Nodes) {
             saved.push_back(node->Price);

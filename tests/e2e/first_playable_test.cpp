@@ -167,3 +167,28 @@ TEST(FirstPlayable, ASquadOfElevenStandingAndWalkingAllocatesNothingPerFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FirstPlayable, PayingIntoATileSavesEveryFrameAndAllocatesNothing) {
+    test::TempDir data;
+    const int coins = 100000;
+    SeedSave(data, coins, 1, coins);
+    Touches walk = WalkToTheTile();
+    // From the seventh second on, the player stands on the tile: a coin and a save a frame.
+    const int frames = 7 * 60 + 300;
+    auto r = test::RunHamlet({"--headless", "--frames", std::to_string(frames), "--report",
+                              "--steady-after", "7", "--data-dir", data.str(), "--input",
+                              walk.Write(data, "walk.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Json report = Json::parse(r.out);
+    const int paid = coins - Count(report, "Coin");
+    EXPECT_GT(paid, 300) << "paying through the measured frames";
+    EXPECT_EQ(report["allocationsPerFrame"]["max"], 0);
+
+    // Each of those frames' saves is in the store.
+    Json stored = Play(data, 2);
+    EXPECT_EQ(Count(stored, "Coin"), coins - paid);
+}
+
+}  // namespace

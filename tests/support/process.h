@@ -12,9 +12,12 @@ struct ProcessResult {
     std::string err;
 };
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+// `fileSizeLimit` > 0: no file the program writes may grow beyond that many bytes (a full
+// disk, as the program sees it: its writes fail).
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         long fileSizeLimit = 0);
 
 // The hamlet binary this build made, run with the given arguments.
-ProcessResult RunHamlet(const std::vector<std::string>& args);
+ProcessResult RunHamlet(const std::vector<std::string>& args, long fileSizeLimit = 0);
 
 }  // namespace test

@@ -170,6 +170,14 @@ TEST_F(Content, AScenePutsItsObjectsIntoTheWorld) {
     EXPECT_NE(world.roots()[0]->GetComponent<test::Recorder>(), nullptr);
 }
 
+// Children nested `depth` levels deep.
+std::string DeepTemplate(int depth) {
+    std::string text = R"({"name": "R")";
+    for (int i = 0; i < depth; ++i) text += R"(, "children": [{"name": "C")";
+    for (int i = 0; i < depth; ++i) text += "}]";
+    return text + "}";
+}
+
 struct BadCase {
     const char* name;
     const char* text;
@@ -177,6 +185,7 @@ struct BadCase {
 };
 
 TEST_F(Content, BadContentNamesTheFileThePathAndTheField) {
+    const std::string deep = DeepTemplate(engine::Resources::kMaxNesting + 5);
     const BadCase cases[] = {
         {"unknown type",
          R"({"name": "R", "children": [{"name": "C", "components": [{"type": "Nope"}]}]})",
@@ -206,6 +215,24 @@ TEST_F(Content, BadContentNamesTheFileThePathAndTheField) {
         {"bad enum name",
          R"({"name": "R", "components": [{"type": "Holder", "slots": [{"kind": "Gold"}]}]})",
          {"Bad.json", "\"Gold\" is not a member", ""}},
+        {"enum number outside its members",
+         R"({"name": "R", "components": [{"type": "Holder", "slots": [{"kind": 12345}]}]})",
+         {"Bad.json", "field \"slots[0].kind\"", "12345 is not a member"}},
+        {"whole number beyond 64 bits",
+         R"({"name": "R", "components": [{"type": "Holder", "number": 18446744073709551615}]})",
+         {"Bad.json", "field \"number\"", "out of range"}},
+        {"2^63 exactly",
+         R"({"name": "R", "components": [{"type": "Holder", "number": 9223372036854775808}]})",
+         {"Bad.json", "field \"number\"", "out of range"}},
+        {"1e30 is out of range, not a fraction",
+         R"({"name": "R", "components": [{"type": "Holder", "number": 1e30}]})",
+         {"Bad.json", "field \"number\"", "out of range"}},
+        {"a float beyond a float's range",
+         R"({"name": "R", "position": [1e300, 0, 0]})",
+         {"Bad.json", "field \"position\"", "out of range"}},
+        {"children nested deeper than the limit",
+         deep.c_str(),
+         {"Bad.json", "nest deeper than", ""}},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +254,8 @@ TEST_F(Content, CheckingReportsEveryErrorOfEveryFile) {
     dir.Write("templates/Two.json", R"({"name": "R", "components": [
         {"type": "Holder", "numbr": 1, "label": 5}, {"type": "Nope"}]})");
     dir.Write("assets/Broken.json", R"({"type": "Tuning", "speed": "fast"})");
+    dir.Write("scenes/Empty.json", R"({"objects": []})");
+    dir.Write("scenes/build.json", R"({"scenes": ["scenes/Empty"]})");
     auto errors = engine::Resources::CheckAll();
     ASSERT_EQ(errors.size(), 4u);
     std::string all;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include "support/temp_dir.h"
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -51,8 +53,22 @@ TEST(ScriptedInputParse, BadLinesNameTheFileAndTheLine) {
     }
 }
 
-TEST(ScriptedInputParse, AMissingFileIsAnError) {
+TEST(ScriptedInputParse, AMissingFileOrAFolderIsAnError) {
     EXPECT_THROW(ScriptedInput::Load("/nonexistent/input.txt"), InputScriptError);
+    EXPECT_THROW(ScriptedInput::Load("/"), InputScriptError);
+}
+
+TEST(ScriptedInputPoll, PositionsFarOffTheScreenAreKeptOnIt) {
+    ScriptedInput input(ScriptedInput::Parse(
+        "1 down 3e38 -3e38\n2 move -5 2000\n3 move 270 480\n4 up 540 960\n", "wild.txt"));
+    input.SetScreen({540, 960});
+    const glm::vec2 expected[] = {{539, 0}, {0, 959}, {270, 480}, {539, 959}};
+    PointerState state;
+    for (std::uint64_t frame = 1; frame <= 4; ++frame) {
+        input.Poll(frame, state);
+        EXPECT_EQ(state.position, expected[frame - 1]) << "frame " << frame;
+    }
+    EXPECT_EQ(ClampToScreen({std::nanf(""), 10.0f}, {540, 960}), glm::vec2(0.0f, 10.0f));
 }
 
 // Frame by frame: the pointer state after each Poll.

@@ -83,6 +83,7 @@ TEST_F(SdlInputTest, MouseAndFirstFingerMatchTheScript) {
         "1 move 20 40\n2 down 22 42\n3 move 100 120\n4 up 104 124\n5 down 270 960\n"
         "6 move 540 960\n7 up 540 1440\n8 down 10 10\n8 up 12 12\n",
         "same.txt"));
+    script.SetScreen({1080, 1920});
 
     PointerState fromSdl, fromScript;
     for (std::size_t i = 0; i < frames.size(); ++i) {

@@ -1,4 +1,5 @@
 #include "engine/storage/preferences.h"
+#include "engine/storage/store_lock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -248,6 +250,55 @@ TEST_F(PreferencesTest, DamagedFileIsReportedByPathAndLeftAsItWas) {
     }
 }
 
+TEST_F(PreferencesTest, ADamagedFileIsMovedAsideByteForByteAndAFreshStoreStarted) {
+    const std::pair<const char*, std::function<void(const std::string&, const std::string&)>>
+        damages[] = {
+            {"random bytes",
+             [](const std::string&, const std::string& file) {
+                 WriteBytes(file, PseudoRandomBytes(8192));
+             }},
+            {"pages after the first overwritten",
+             [](const std::string& dataDir, const std::string& file) {
+                 FillStore(dataDir);
+                 WriteBytes(file, PseudoRandomBytes(fs::file_size(file) - 4096), 4096);
+             }},
+        };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        TempFolder dataDir;
+        const std::string file = dataDir / "prefs.sqlite3";
+        damage(dataDir.path(), file);
+        const std::string before = ReadBytes(file);
+
+        OpenedPreferences opened = Preferences::OpenOrStartFresh(dataDir.path());
+        ASSERT_TRUE(opened.store);
+        EXPECT_THAT(opened.damage, HasSubstr(file));
+        EXPECT_THAT(opened.damagedKeptAs, HasSubstr("prefs.sqlite3.damaged-"));
+        EXPECT_EQ(ReadBytes(opened.damagedKeptAs), before);
+        EXPECT_FALSE(opened.store->HasKey("saveKey"));
+        opened.store->SetString("saveKey", "fresh");
+        EXPECT_EQ(opened.store->GetString("saveKey"), "fresh");
+    }
+    // A sound store is opened as it is.
+    TempFolder sound;
+    Preferences::Open(sound.path())->SetString("saveKey", "kept");
+    OpenedPreferences opened = Preferences::OpenOrStartFresh(sound.path());
+    EXPECT_TRUE(opened.damagedKeptAs.empty());
+    EXPECT_EQ(opened.store->GetString("saveKey"), "kept");
+}
+
+TEST_F(PreferencesTest, ASecondLockOnOneDataFolderIsRefusedUntilTheFirstGoes) {
+    auto first = StoreLock::Acquire(folder.path());
+    try {
+        StoreLock::Acquire(folder.path());
+        ADD_FAILURE() << "two locks on one folder";
+    } catch (const StoreLocked& locked) {
+        EXPECT_THAT(locked.what(), HasSubstr(folder.path()));
+    }
+    first.reset();
+    EXPECT_NO_THROW(StoreLock::Acquire(folder.path()));
+}
+
 TEST_F(PreferencesTest, TableOfAnotherShapeIsReported) {
     {
         sqlite3* database = nullptr;
@@ -277,6 +328,10 @@ int SaveBeyondTheFileSizeLimit(const std::string& dataDir) {
             if (std::string(error.what()).find(store->path()) == std::string::npos) return 2;
         }
         if (store->GetString("saveKey") != "small") return 3;
+        // The game's form says so instead of throwing.
+        std::string why;
+        if (store->TrySetString("saveKey", std::string(1024 * 1024, 'y'), &why)) return 5;
+        if (why.empty() || store->GetString("saveKey") != "small") return 6;
         return 0;
     } catch (...) {
         return 4;

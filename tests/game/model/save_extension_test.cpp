@@ -220,8 +220,10 @@ TEST_F(SaveExtensionTest, KeyOfTheWrongKindKeepsItsValueAndIsWarnedAbout) {
         {R"({"Level":2,"ResourceInventory":7})", 2, 1, 4},
         {R"({"Level":2,"ResourceInventory":[1,2]})", 2, 1, 4},
         {R"({"ResourceInventory":[{"Count":"many"}]})", 0, 1, 0},
-        {R"({"Level":2.5})", 0, 1, 4},
-        {R"({"Level":99999999999})", 0, 1, 4},
+        // Numbers are mended rather than refused: the whole part, the nearest in range.
+        {R"({"Level":2.5})", 2, 1, 4},
+        {R"({"Level":99999999999})", 2147483647, 1, 4},
+        {R"({"Level":-1e30})", -2147483647 - 1, 1, 4},
         {R"({"ResourceInventory":[{"Icon":{"asset":"icons/coin"}}]})", 0, 1, 0},
         {R"({"TutorialTarget":{"ref":"Body/Axe"}})", 0, 1, 4},
     };
