@@ -89,6 +89,10 @@ public:
     void Frame(double frameSeconds);
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Changes whenever an object is created, activated, deactivated, given another parent
+    // or destroyed, and whenever a component is added, enabled, disabled or destroyed:
+    // what caches a walk over the hierarchy compares.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     const Clock& clock() const { return clock_; }
     // Windowed runs feed the measured wall clock; headless runs leave it simulated.
     void SetRealtime(double seconds) {
@@ -168,6 +172,7 @@ private:
     bool hasRealtimeOverride_ = false;
     bool quitRequested_ = false;
     std::uint64_t nextSequence_ = 1;
+    std::uint64_t structureVersion_ = 0;
 
     std::vector<Component*> fixedList_, updateList_, lateList_, pending_;
     bool listsHaveHoles_ = false;
