@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
+
+#include <malloc.h>
 
 #include "app/options.h"
 #include "app/run_stats.h"
@@ -41,6 +45,55 @@ struct RenderFigures {
     double firstFrameMs = 0.0;  // process start to the first frame on the screen
 };
 
+// Where the start went, phase by phase [ms], in the order they ran.
+struct Startup {
+    std::vector<std::pair<const char*, double>> phases;
+    std::chrono::steady_clock::time_point last;
+    void Mark(const char* phase) {
+        const auto now = std::chrono::steady_clock::now();
+        phases.emplace_back(phase, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+};
+
+// [MiB] a line of /proc/self/status such as "VmHWM:   123456 kB"; 0 where there is none.
+double StatusMiB(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0.0;
+    char line[256];
+    double kib = 0.0;
+    const std::size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, length) == 0) kib = std::atof(line + length);
+    std::fclose(f);
+    return kib / 1024.0;
+}
+
+void WriteMemory(engine::Writer& w, const RenderFigures& render) {
+    constexpr double kMiB = 1024.0 * 1024.0;
+    const struct mallinfo2 heap = mallinfo2();
+    w.Key("memory");
+    w.BeginObject();
+    w.Key("peakMiB");  // the whole process at its largest
+    w.Number(StatusMiB("VmHWM:"));
+    w.Key("residentMiB");
+    w.Number(StatusMiB("VmRSS:"));
+    w.Key("heapMiB");  // ours: what operator new holds now, and at its most
+    w.Number(static_cast<double>(engine::AllocatedBytes()) / kMiB);
+    w.Key("heapPeakMiB");
+    w.Number(static_cast<double>(engine::PeakAllocatedBytes()) / kMiB);
+    // Every malloc of the process, ours and the libraries' (the GL driver's among them).
+    w.Key("mallocMiB");
+    w.Number(static_cast<double>(heap.uordblks + heap.hblkhd) / kMiB);
+    if (render.renderer) {
+        w.Key("texturesMiB");
+        w.Number(static_cast<double>(render.renderer->stats().textureBytes) / kMiB);
+        w.Key("meshesMiB");
+        w.Number(static_cast<double>(render.renderer->stats().meshBytes) / kMiB);
+    }
+    w.EndObject();
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -59,7 +112,7 @@ int CheckContent() {
 }
 
 void PrintReport(const app::RunStats& stats, const engine::World& world,
-                 const RenderFigures& render) {
+                 const RenderFigures& render, const Startup& startup) {
     engine::Writer w;
     w.BeginObject();
     w.Key("frames");
@@ -107,12 +160,22 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
         w.Number(render.firstFrameMs);
         w.EndObject();
     }
+    w.Key("startup");
+    w.BeginObject();
+    for (const auto& [phase, ms] : startup.phases) {
+        w.Key(phase);
+        w.Number(ms);
+    }
+    w.EndObject();
+    WriteMemory(w, render);
     game::WriteReport(w, world);
     w.EndObject();
     std::printf("%s\n", w.Text().c_str());
 }
 
 int Run(const app::Options& options, std::chrono::steady_clock::time_point processStart) {
+    Startup startup;
+    startup.last = processStart;
     game::RegisterTypes();
     if (!options.contentDir.empty()) engine::Resources::SetContentRoot(options.contentDir);
     engine::InstallPngSpriteLoader();
@@ -128,6 +191,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         return 1;
     }
 
+    startup.Mark("setup");  // types, content root, preference store
     const bool screenshot = !options.screenshot.empty();
     const bool windowed = !options.headless;
     // A screenshot needs no display: SDL's offscreen driver gives a GL context by EGL.
@@ -145,8 +209,10 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             ws.visible = !screenshot;
             ws.vsync = !screenshot;
             window = engine::Window::Open(ws);
+            startup.Mark("window");  // SDL, the window and its GL context
             world.SetScreenSize(window->drawableSize());
             renderer = &world.facility<engine::Renderer>();
+            startup.Mark("renderer");  // shaders, shadow map, built-in textures
             renderer->SetViewport(window->drawableSize());
             render.renderer = renderer;
             render.drawMs.reserve(1 << 16);
@@ -192,6 +258,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             scene = list.front();
         }
         engine::SceneManager::LoadSceneNow(world, scene);
+        startup.Mark("scene");
     } catch (const engine::ContentError& e) {
         std::fprintf(stderr, "hamlet: %s\n", e.what());
         return 1;
@@ -240,6 +307,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                 render.firstFrameMs =
                     std::chrono::duration<double, std::milli>(Clock::now() - processStart).count();
         }
+        if (stats.frames() == 0) startup.Mark("firstFrame");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         stats.AddFrame(ms, allocations, world.clock().time > 1.0);
         if (world.quitRequested()) break;
@@ -252,7 +320,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             }
         }
     }
-    if (options.report) PrintReport(stats, world, render);
+    if (options.report) PrintReport(stats, world, render, startup);
     engine::Preferences::Uninstall();
     return 0;
 }
