@@ -310,8 +310,9 @@ void Renderer::State::CreateResources() {
     // Shadow map: a depth texture compared in the shader (sampler2DShadow).
     gl::GenTextures(1, &shadowMap);
     gl::BindTexture(GL_TEXTURE_2D, shadowMap);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits resolve the light's box to millimetres, at half the memory of 24 (stored in 32).
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -331,7 +332,7 @@ void Renderer::State::CreateResources() {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     std::size_t bytes = 0;
     whiteTexture = MakeTexture(1, 1, white, false, false, mipScratch, bytes);
-    fixedTextureBytes = bytes + std::size_t(kShadowMapSize) * kShadowMapSize * 4;
+    fixedTextureBytes = bytes + std::size_t(kShadowMapSize) * kShadowMapSize * 2;
     // A soft round dot for particles without a texture.
     constexpr int kDot = 32;
     std::vector<std::uint8_t> dot(kDot * kDot * 4, 255);
@@ -343,6 +344,7 @@ void Renderer::State::CreateResources() {
         }
     dotTexture = MakeTexture(kDot, kDot, dot.data(), true, true, mipScratch, bytes);
     fixedTextureBytes += bytes;
+    std::vector<std::uint8_t>().swap(mipScratch);
 
     if (const GLenum error = gl::GetError(); error != GL_NO_ERROR)
         throw std::runtime_error("OpenGL error " + std::to_string(error) +
@@ -402,6 +404,7 @@ GLuint Renderer::State::Texture(const Sprite* sprite, GLuint fallback, bool mipm
     t.mipmapped = t.mipmapped || mipmapped;
     t.bytes = UploadTexture(t.name, sprite->width, sprite->height, sprite->rgba.data(), true,
                             t.mipmapped, mipScratch);
+    std::vector<std::uint8_t>().swap(mipScratch);  // uploads come in bursts at start
     t.stale = false;
     return t.name;
 }
