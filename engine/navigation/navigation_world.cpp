@@ -56,8 +56,14 @@ constexpr int kMaxAgents = 256;
 constexpr float kMaxAgentRadius = 2.0f;  // [m] larger agents avoid as if they were this large
 // [m] the crowd's neighbour grid has cells three times this wide: about an agent's reach, so
 // a neighbour query in a dense crowd looks at the agents nearby, not at the whole crowd.
-constexpr float kGridAgentRadius = 0.5f;
+constexpr float kGridAgentRadius = 1.0f;
 constexpr int kOptimizeFrames = 2;  // a new path is shortened in the frame it arrives and the next
+// A standing agent looks this many radii around (enough to see others coming), and plans
+// its velocity again once one is closer than kStandingClearRadii.
+constexpr float kStandingQueryRadii = 6.0f;
+constexpr float kStandingClearRadii = 4.0f;
+constexpr float kCoincident = 0.01f;      // [m] agents closer than this stand on one another
+constexpr float kCoincidentStep = 0.05f;  // [m] how far each steps aside
 constexpr int kMaxLayersPerTile = 4;
 constexpr int kMaxObstacles = 512;
 constexpr int kTilesRebuiltPerFrame = 32;  // the rest of a large change waits a frame
@@ -192,6 +198,7 @@ struct NavigationWorld::Impl {
         tileCache.reset();
         query.reset();
         navMesh.reset();
+        lastNearest.valid = false;
         polygons = 0;
         cacheUpToDate = true;
     }
@@ -314,13 +321,30 @@ struct NavigationWorld::Impl {
         return true;
     }
     // Near the point first; failing that, a box around it that reaches the whole mesh.
+    // The last point asked for is remembered until the mesh changes: a squad chasing the
+    // player asks for the player's position once for every member in a frame.
     bool NearestAnywhere(const glm::vec3& p, dtPolyRef& ref, glm::vec3& nearest) const {
-        if (Nearest(p, ref, nearest, kNearExtents)) return true;
-        if (!Finite(p)) return false;
-        const glm::vec3 reach = glm::max(glm::abs(p - grid.min), glm::abs(p - grid.max));
-        const float extents[3] = {reach.x + 1.0f, reach.y + 1.0f, reach.z + 1.0f};
-        return Nearest(p, ref, nearest, extents);
+        if (lastNearest.valid && lastNearest.point == p) {
+            ref = lastNearest.ref;
+            nearest = lastNearest.nearest;
+            return true;
+        }
+        bool found = Nearest(p, ref, nearest, kNearExtents);
+        if (!found && Finite(p)) {
+            const glm::vec3 reach = glm::max(glm::abs(p - grid.min), glm::abs(p - grid.max));
+            const float extents[3] = {reach.x + 1.0f, reach.y + 1.0f, reach.z + 1.0f};
+            found = Nearest(p, ref, nearest, extents);
+        }
+        if (found) lastNearest = {p, ref, nearest, true};
+        return found;
     }
+    struct NearestQuery {
+        glm::vec3 point{0.0f};
+        dtPolyRef ref = 0;
+        glm::vec3 nearest{0.0f};
+        bool valid = false;
+    };
+    mutable NearestQuery lastNearest;
 
     // --- Obstacles ------------------------------------------------------------------------------
 
@@ -456,6 +480,7 @@ struct NavigationWorld::Impl {
             cacheUpToDate = false;
         }
         bool done = false;
+        lastNearest.valid = false;  // tiles are rebuilt: their polygons change
         for (int i = 0; i < tileBudget && !done; ++i) tileCache->update(0.0f, navMesh.get(), &done);
         cacheUpToDate = done;
         CountPolygons();
@@ -475,10 +500,14 @@ struct NavigationWorld::Impl {
     // --- Agents
     // -----------------------------------------------------------------------------------
 
-    // An agent standing without a path plans no velocity and looks only at what touches it;
-    // a walking one looks as far as it gets in about a second, more with a higher quality.
-    static bool Standing(const NavMeshAgent& a) {
-        return !a.hasPath_ && glm::dot(a.velocity_, a.velocity_) < 1e-4f;
+    // An agent standing without a path and with nobody near plans no velocity. One that
+    // others come close to plans again, so that it steps aside instead of being run over.
+    bool Standing(const NavMeshAgent& a) const {
+        if (a.hasPath_ || glm::dot(a.velocity_, a.velocity_) >= 1e-4f || a.crowdIndex_ < 0)
+            return false;
+        const dtCrowdAgent& ag = *crowd->getAgent(a.crowdIndex_);
+        const float clear = ag.params.radius * kStandingClearRadii;
+        return ag.nneis == 0 || ag.neis[0].dist > clear * clear;
     }
 
     dtCrowdAgentParams Params(NavMeshAgent& a) {
@@ -493,8 +522,9 @@ struct NavigationWorld::Impl {
         p.maxSpeed = std::max(a.speed, 0.0f);
         // How far around it looks for others and walls, in radii, by quality (None, Low,
         // Medium, High): a follower in its squad needs its nearest neighbours only.
-        constexpr float kQueryRadii[] = {4.0f, 6.0f, 12.0f, 16.0f};
-        p.collisionQueryRange = p.radius * (standing ? 3.0f : kQueryRadii[static_cast<int>(quality)]);
+        constexpr float kQueryRadii[] = {4.0f, 8.0f, 12.0f, 16.0f};
+        p.collisionQueryRange =
+            p.radius * (standing ? kStandingQueryRadii : kQueryRadii[static_cast<int>(quality)]);
         p.pathOptimizationRange = p.radius * 30.0f;
         p.separationWeight = 2.0f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
@@ -636,6 +666,25 @@ struct NavigationWorld::Impl {
         t.SetRotation(glm::angleAxis(current + delta, glm::vec3(0, 1, 0)));
     }
 
+    // Agents that stand exactly on one another (pushed into one corner by walls, say) are
+    // never pushed apart by the crowd, which needs a direction to push in: each steps a few
+    // centimetres its own way, and from there the crowd keeps them apart as usual.
+    void SeparateCoincident() {
+        for (const NavMeshAgent* a : agents) {
+            if (a->crowdIndex_ < 0) continue;
+            dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
+            if (ag->state != DT_CROWDAGENT_STATE_WALKING || ag->nneis == 0 ||
+                ag->neis[0].dist > kCoincident * kCoincident)
+                continue;
+            const float angle = 2.39996f * static_cast<float>(a->crowdIndex_);  // golden angle
+            const glm::vec3 step(std::cos(angle) * kCoincidentStep, 0.0f,
+                                 std::sin(angle) * kCoincidentStep);
+            const glm::vec3 target = ToGlm(ag->npos) + step;
+            ag->corridor.movePosition(&target.x, query.get(), &filter);
+            dtVcopy(ag->npos, ag->corridor.getPos());
+        }
+    }
+
     void Frame(float dt) {
         UpdateObstacles(kTilesRebuiltPerFrame);
         if (!crowd) return;
@@ -656,6 +705,7 @@ struct NavigationWorld::Impl {
             UpdateParams(*a);
         }
         crowd->update(dt, nullptr);
+        SeparateCoincident();
         for (NavMeshAgent* a : agents) {
             if (a->crowdIndex_ < 0) continue;
             const dtCrowdAgent& ag = *crowd->getAgent(a->crowdIndex_);

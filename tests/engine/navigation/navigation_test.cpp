@@ -260,6 +260,21 @@ TEST_F(Level, EveryAvoidanceQualityWalksRoundAStandingAgent) {
     }
 }
 
+// Agents put down on one spot (by a wall, a crowd, a teleport) do not stay stacked.
+TEST_F(Level, AgentsOnOneSpotMoveApart) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    std::vector<NavMeshAgent*> stack;
+    for (const char* name : {"A", "B", "C", "D"}) stack.push_back(&Agent(name, {3, 0, 10}));
+    RunUntil([] { return false; }, 3.0);
+    for (std::size_t i = 0; i < stack.size(); ++i)
+        for (std::size_t j = i + 1; j < stack.size(); ++j)
+            EXPECT_GT(glm::distance(stack[i]->transform().position(),
+                                    stack[j]->transform().position()),
+                      0.5f)
+                << i << " and " << j << " still overlap";
+}
+
 TEST(Navigation, ABakeWithNoWalkableGroundIsEmptyAndAgentsStandStill) {
     Log::SetEcho(false);
     Log::Clear();
