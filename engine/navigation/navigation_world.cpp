@@ -102,19 +102,24 @@ struct MeshProcess final : dtTileCacheMeshProcess {
 };
 
 // The tile cache's scratch memory: a bump allocator that grows to the largest tile seen.
+// Left uninitialised, so only the part a tile uses takes memory.
 struct LinearAllocator final : dtTileCacheAlloc {
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(1 << 19);
+    std::size_t capacity = std::size_t(1) << 19;
+    std::unique_ptr<unsigned char[]> buffer{new unsigned char[capacity]};
     std::size_t top = 0, highWater = 0;
     void reset() override {
-        if (highWater > buffer.size()) buffer.resize(highWater + highWater / 2);
+        if (highWater > capacity) {
+            capacity = highWater + highWater / 2;
+            buffer.reset(new unsigned char[capacity]);
+        }
         top = 0;
         highWater = 0;
     }
     void* alloc(const size_t size) override {
         const std::size_t aligned = (size + 15) & ~std::size_t(15);
         highWater = std::max(highWater, top + aligned);
-        if (top + aligned > buffer.size()) return nullptr;  // the tile is retried larger
-        void* p = buffer.data() + top;
+        if (top + aligned > capacity) return nullptr;  // the tile is retried larger
+        void* p = buffer.get() + top;
         top += aligned;
         return p;
     }
