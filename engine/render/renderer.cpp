@@ -462,25 +462,12 @@ void Renderer::State::AddUnlitQuad(const Sprite* texture, const glm::vec3 c[4], 
     unlitCommands.back().count += 6;
 }
 
-bool UnderCanvas(const Object& object) {
-    for (const auto& c : object.components()) {
-        const TypeInfo* type = c->GetTypeInfo();
-        if (!type) continue;
-        const std::string& name = type->name;
-        constexpr std::string_view kRect = "RectTransform";
-        if (name.size() >= kRect.size() &&
-            name.compare(name.size() - kRect.size(), kRect.size(), kRect) == 0)
-            return true;
-    }
-    return false;
-}
-
 void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera&) {
     if (scene.texts().empty()) return;
     const FontAtlas& font = FontAtlas::Default();
     const Sprite* atlas = font.sprite().get();
     for (const Text* text : scene.texts()) {
-        if (text->text.empty() || text->color.a <= 0.0f || UnderCanvas(text->object())) continue;
+        if (text->text.empty() || text->color.a <= 0.0f || text->underCanvas()) continue;
         const float size = text->worldLineHeight();
         if (size <= 0.0f) continue;
         const float width = font.Measure(text->text, size);
