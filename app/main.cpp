@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
+#include <utility>
+
+#include <malloc.h>
 
 #include "app/options.h"
 #include "app/run_stats.h"
@@ -45,6 +50,55 @@ struct RenderFigures {
     double firstFrameMs = 0.0;  // process start to the first frame on the screen
 };
 
+// Where the start went, phase by phase [ms], in the order they ran.
+struct Startup {
+    std::vector<std::pair<const char*, double>> phases;
+    std::chrono::steady_clock::time_point last;
+    void Mark(const char* phase) {
+        const auto now = std::chrono::steady_clock::now();
+        phases.emplace_back(phase, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+};
+
+// [MiB] a line of /proc/self/status such as "VmHWM:   123456 kB"; 0 where there is none.
+double StatusMiB(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0.0;
+    char line[256];
+    double kib = 0.0;
+    const std::size_t length = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, length) == 0) kib = std::atof(line + length);
+    std::fclose(f);
+    return kib / 1024.0;
+}
+
+void WriteMemory(engine::Writer& w, const RenderFigures& render) {
+    constexpr double kMiB = 1024.0 * 1024.0;
+    const struct mallinfo2 heap = mallinfo2();
+    w.Key("memory");
+    w.BeginObject();
+    w.Key("peakMiB");  // the whole process at its largest
+    w.Number(StatusMiB("VmHWM:"));
+    w.Key("residentMiB");
+    w.Number(StatusMiB("VmRSS:"));
+    w.Key("heapMiB");  // ours: what operator new holds now, and at its most
+    w.Number(static_cast<double>(engine::AllocatedBytes()) / kMiB);
+    w.Key("heapPeakMiB");
+    w.Number(static_cast<double>(engine::PeakAllocatedBytes()) / kMiB);
+    // Every malloc of the process, ours and the libraries' (the GL driver's among them).
+    w.Key("mallocMiB");
+    w.Number(static_cast<double>(heap.uordblks + heap.hblkhd) / kMiB);
+    if (render.renderer) {
+        w.Key("texturesMiB");
+        w.Number(static_cast<double>(render.renderer->stats().textureBytes) / kMiB);
+        w.Key("meshesMiB");
+        w.Number(static_cast<double>(render.renderer->stats().meshBytes) / kMiB);
+    }
+    w.EndObject();
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -63,7 +117,7 @@ int CheckContent() {
 }
 
 void PrintReport(const app::RunStats& stats, const engine::World& world,
-                 const RenderFigures& render) {
+                 const RenderFigures& render, const Startup& startup) {
     engine::Writer w;
     w.BeginObject();
     w.Key("frames");
@@ -111,12 +165,22 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
         w.Number(render.firstFrameMs);
         w.EndObject();
     }
+    w.Key("startup");
+    w.BeginObject();
+    for (const auto& [phase, ms] : startup.phases) {
+        w.Key(phase);
+        w.Number(ms);
+    }
+    w.EndObject();
+    WriteMemory(w, render);
     game::WriteReport(w, world);
     w.EndObject();
     std::printf("%s\n", w.Text().c_str());
 }
 
 int Run(const app::Options& options, std::chrono::steady_clock::time_point processStart) {
+    Startup startup;
+    startup.last = processStart;
     game::RegisterTypes();
     if (options.debugPanel) game::SetDebugPanelEnabled(true);
     if (!options.contentDir.empty()) engine::Resources::SetContentRoot(options.contentDir);
@@ -143,25 +207,101 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         return 1;
     }
 
+    startup.Mark("setup");  // types, content root, preference store
     const bool screenshot = !options.screenshot.empty();
     const bool windowed = !options.headless;
     // A screenshot needs no display: SDL's offscreen driver gives a GL context by EGL.
     if (screenshot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        auto list = engine::SceneManager::BuildList();
+        if (list.empty()) {
+            std::fprintf(stderr, "hamlet: the build list names no scene\n");
+            return 1;
+        }
+        scene = list.front();
+    }
+    // Input: a script when one is given (or headless), else the window's pointer.
+    std::unique_ptr<engine::ScriptedInput> script;
+    try {
+        if (!options.inputFile.empty()) script = engine::ScriptedInput::Load(options.inputFile);
+    } catch (const engine::InputScriptError& e) {
+        std::fprintf(stderr, "hamlet: %s\n", e.what());
+        return 2;
+    }
 
     // The window (and its GL context) outlives the world, whose renderer frees GL objects.
     std::unique_ptr<engine::Window> window;
     engine::World world;
     RenderFigures render;
     engine::Renderer* renderer = nullptr;
+    app::RunStats stats;
+    using Clock = std::chrono::steady_clock;
+    const auto runStart = Clock::now();
+    auto lastFrame = runStart;
+    // Measured frame time only in a visible window; headless and screenshots repeat exactly.
+    const bool measured = windowed && !screenshot;
+
+    // Loads the scene; with `firstFrame`, runs its first frame too (drawing nothing: there
+    // is no renderer yet). Returns the error to print, empty when none.
+    Startup loading;
+    engine::ScriptedInput noInput;
+    const auto load = [&](bool firstFrame) -> std::string {
+        try {
+            loading.last = Clock::now();
+            engine::SceneManager::LoadSceneNow(world, scene);
+            loading.Mark("scene");
+            if (!firstFrame) return {};
+            world.SetInputSource(script ? static_cast<engine::InputSource*>(script.get())
+                                        : &noInput);
+            const auto begin = Clock::now();
+            if (measured) world.SetRealtime(0.0);
+            const std::uint64_t allocationsBefore = engine::AllocationCount();
+            world.Frame(kHeadlessFrameSeconds);
+            const std::uint64_t allocations = engine::AllocationCount() - allocationsBefore;
+            stats.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - begin).count(),
+                           allocations, false);
+            loading.Mark("firstUpdate");
+            return {};
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
+
+    // A window opens slowly (most of it the GL driver loading): meanwhile a second thread
+    // loads the scene and runs its first frame, and the second frame is the first drawn.
+    // A run of one frame, and every headless run, does one thing after the other.
+    const bool overlapped = windowed && (!options.frames || *options.frames > 1);
+    std::string loadError;
     if (windowed) {
+        world.SetScreenSize({options.windowWidth, options.windowHeight});
+        std::jthread loader;
+        if (overlapped) loader = std::jthread([&] { loadError = load(true); });
         try {
             engine::WindowSettings ws;
             ws.size = {options.windowWidth, options.windowHeight};
             ws.visible = !screenshot;
             ws.vsync = !screenshot;
             window = engine::Window::Open(ws);
+            startup.Mark("window");  // SDL, the window and its GL context
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());
+            return 1;  // after the loader has finished (the thread joins on leaving)
+        }
+        if (loader.joinable()) {
+            loader.join();
+            startup.Mark("waitForScene");
+            for (const auto& phase : loading.phases) startup.phases.push_back(phase);
+            if (!loadError.empty()) {
+                std::fprintf(stderr, "hamlet: %s\n", loadError.c_str());
+                return 1;
+            }
+        }
+        try {
             world.SetScreenSize(window->drawableSize());
             renderer = &world.facility<engine::Renderer>();
+            startup.Mark("renderer");  // shaders, shadow map, built-in textures
             renderer->SetViewport(window->drawableSize());
             render.renderer = renderer;
             render.drawMs.reserve(1 << 16);
@@ -176,51 +316,32 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                          points.y > 0 ? pixels.y / points.y : 1.0f);
     };
 
-    // Input: a script when one is given (or headless), else the window's pointer.
-    std::unique_ptr<engine::ScriptedInput> script;
     std::unique_ptr<engine::SdlInput> sdl;
     std::unique_ptr<engine::InputRecorder> recorder;
-    engine::InputSource* source = nullptr;
-    try {
-        if (window)
-            sdl = std::make_unique<engine::SdlInput>(window->drawableSize(), pixelsPerPoint());
-        if (!options.inputFile.empty())
-            script = engine::ScriptedInput::Load(options.inputFile);
-        else if (!sdl)
-            script = std::make_unique<engine::ScriptedInput>();
-        source = script ? static_cast<engine::InputSource*>(script.get()) : sdl.get();
-        if (!options.recordFile.empty()) {
-            recorder = std::make_unique<engine::InputRecorder>(*source, options.recordFile);
-            source = recorder.get();
-        }
-    } catch (const engine::InputScriptError& e) {
-        std::fprintf(stderr, "hamlet: %s\n", e.what());
-        return 2;
+    if (window) sdl = std::make_unique<engine::SdlInput>(window->drawableSize(), pixelsPerPoint());
+    if (!script && !sdl) script = std::make_unique<engine::ScriptedInput>();
+    engine::InputSource* source =
+        script ? static_cast<engine::InputSource*>(script.get()) : sdl.get();
+    if (!options.recordFile.empty()) {
+        recorder = std::make_unique<engine::InputRecorder>(*source, options.recordFile);
+        source = recorder.get();
     }
     if (script) script->SetScreen(world.screenSize());
     world.SetInputSource(source);
 
-    try {
-        std::string scene = options.scene;
-        if (scene.empty()) {
-            auto list = engine::SceneManager::BuildList();
-            if (list.empty()) throw engine::ContentError("the build list names no scene");
-            scene = list.front();
+    if (!overlapped) {
+        loadError = load(false);
+        startup.phases.insert(startup.phases.end(), loading.phases.begin(), loading.phases.end());
+        startup.last = Clock::now();
+        if (!loadError.empty()) {
+            std::fprintf(stderr, "hamlet: %s\n", loadError.c_str());
+            return 1;
         }
-        engine::SceneManager::LoadSceneNow(world, scene);
-    } catch (const engine::ContentError& e) {
-        std::fprintf(stderr, "hamlet: %s\n", e.what());
-        return 1;
     }
 
-    app::RunStats stats;
-    using Clock = std::chrono::steady_clock;
-    const auto runStart = Clock::now();
-    auto lastFrame = runStart;
-    // Measured frame time only in a visible window; headless and screenshots repeat exactly.
-    const bool measured = windowed && !screenshot;
     std::vector<std::uint8_t> pixels;
     engine::PointerState windowPointer;  // the window's pointer while a script drives input
+    bool firstShown = false;
     while (!options.frames || stats.frames() < *options.frames) {
         const auto start = Clock::now();
         double frameSeconds = kHeadlessFrameSeconds;
@@ -252,9 +373,13 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             }
             window->Present();
             render.drawMs.push_back(renderer->stats().drawMs);
-            if (stats.frames() == 0)
-                render.firstFrameMs =
-                    std::chrono::duration<double, std::milli>(Clock::now() - processStart).count();
+        }
+        if (render.drawMs.size() == 1 && render.firstFrameMs == 0.0)
+            render.firstFrameMs =
+                std::chrono::duration<double, std::milli>(Clock::now() - processStart).count();
+        if (!firstShown) {
+            startup.Mark("firstFrame");  // the first frame on the screen (headless: the first)
+            firstShown = true;
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter);
@@ -269,7 +394,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             }
         }
     }
-    if (options.report) PrintReport(stats, world, render);
+    if (options.report) PrintReport(stats, world, render, startup);
     engine::Preferences::Uninstall();
     if (!world.failure().empty()) {
         std::fprintf(stderr, "hamlet: %s\n", world.failure().c_str());

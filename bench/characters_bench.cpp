@@ -1,9 +1,9 @@
 // The squad's per-frame path: the player and ten workers built from their templates on a
 // baked ground, their machines ticked by WorkerFSMSystem and the foreman's leash, with the
 // animation, navigation and contacts of a whole frame. Standing, and walking with the
-// joystick held over to one side; and with five enemies from their template, either
-// standing at their posts far off or pressing in on the squad (running at it, fighting
-// where they get through).
+// joystick held over to one side; crowds of 25 to 200 walking behind the player; and with
+// five enemies from their template, either standing at their posts far off or pressing in on
+// the squad (running at it, fighting where they get through).
 
 #include <benchmark/benchmark.h>
 
@@ -63,8 +63,9 @@ struct Squad {
     std::shared_ptr<GameData> game = std::make_shared<GameData>();
     std::shared_ptr<PlayerData> player = std::make_shared<PlayerData>();
 
+    // The player and `workers` workers: ten in a ring around the player, more in rows behind.
     // `enemyDistance` > 0: five enemies that far from the player, ticked by EnemyFSMSystem.
-    explicit Squad(float enemyDistance = 0.0f) {
+    explicit Squad(int workers = 10, float enemyDistance = 0.0f) {
         game::RegisterTypes();
         Tessam::ResetProcessStateForTests();
         engine::Signals::Clear();
@@ -80,10 +81,13 @@ struct Squad {
 
         const char* kinds[] = {"Farmer", "Carrier", "Woodcutter", "Soldier", "Farmer"};
         Add("templates/characters/Player", {0, 0, 0});
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < workers; ++i) {
             const float angle = 0.628f * static_cast<float>(i);
-            Add(std::string("templates/characters/") + kinds[i % 5],
-                {std::cos(angle) * 1.0f, 0, std::sin(angle) * 1.0f});
+            const glm::vec3 ring(std::cos(angle) * 1.0f, 0, std::sin(angle) * 1.0f);
+            const int row = (i - 10) / 20, column = (i - 10) % 20;
+            const glm::vec3 behind(-9.5f + static_cast<float>(column), 0,
+                                   -2.0f - static_cast<float>(row));
+            Add(std::string("templates/characters/") + kinds[i % 5], i < 10 ? ring : behind);
         }
         if (enemyDistance > 0.0f) {
             for (int i = 0; i < 5; ++i) {
@@ -128,8 +132,8 @@ struct Squad {
     void MakeJoystick() { game->Joystick = &test::MakeJoystickRig(world); }
 };
 
-void Run(benchmark::State& st, bool walking, float enemyDistance = 0.0f) {
-    Squad squad(enemyDistance);
+void Run(benchmark::State& st, bool walking, int workers = 10, float enemyDistance = 0.0f) {
+    Squad squad(workers, enemyDistance);
     if (walking) {
         squad.finger.holding = true;
         for (int i = 0; i < 30; ++i) squad.world.Frame(1.0 / 60.0);
@@ -163,15 +167,27 @@ void BM_SquadWalking(benchmark::State& st) {
     Run(st, true);
 }
 
+// A crowd of range(0) agents (the player and its workers) walking with the joystick held.
+void BM_CrowdWalking(benchmark::State& st) {
+    Run(st, true, static_cast<int>(st.range(0)) - 1);
+}
+
 }  // namespace
 
 void BM_SquadAndFiveEnemiesAtTheirPosts(benchmark::State& st) {
-    Run(st, false, 30.0f);
+    Run(st, false, 10, 30.0f);
 }
 void BM_FiveEnemiesAtTheSquad(benchmark::State& st) {
-    Run(st, false, 3.0f);
+    Run(st, false, 10, 3.0f);
 }
 
+BENCHMARK(BM_CrowdWalking)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000);
 BENCHMARK(BM_SquadStanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SquadWalking)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_SquadAndFiveEnemiesAtTheirPosts)->Unit(benchmark::kMicrosecond);

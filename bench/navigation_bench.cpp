@@ -1,4 +1,4 @@
-// Navigation: a level bake with obstacles, and crowd updates of 25 and 200 agents.
+// Navigation: a level bake with obstacles, and crowd updates of 25 to 200 agents.
 
 #include <cmath>
 #include <cstdint>
@@ -88,7 +88,7 @@ void CrowdUpdate(benchmark::State& state) {
     state.counters["allocsPerUpdate"] = benchmark::Counter(
         static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(updates));
 }
-BENCHMARK(CrowdUpdate)->Arg(25)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CrowdUpdate)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -105,8 +105,9 @@ BENCHMARK(BM_TweensAndAnimators)->Args({500, 50})->Unit(benchmark::kMicrosecond)
 // The game screen's kind of interface: a bar, a grid of 12 buttons, a joystick being held.
 class Finger : public engine::InputSource {
 public:
+    bool moving = true;  // false: held still, so nothing on the screen changes
     void Poll(std::uint64_t frame, engine::PointerState& s) override {
-        s.position = {200.0f + static_cast<float>(frame % 40), 700.0f};
+        s.position = {200.0f + (moving ? static_cast<float>(frame % 40) : 20.0f), 700.0f};
         if (frame == 1) {
             s.down = true;
             s.pressPosition = s.position;
@@ -119,6 +120,7 @@ void BM_UiFrame(benchmark::State& state) {
     engine::Log::SetEcho(false);
     engine::World world;
     Finger finger;
+    finger.moving = state.range(0) != 0;
     world.SetInputSource(&finger);
     engine::Object& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
@@ -162,7 +164,9 @@ void BM_UiFrame(benchmark::State& state) {
     state.counters["triangles"] =
         static_cast<double>(world.facility<engine::EventSystem>().mesh().vertices.size() / 3);
 }
-BENCHMARK(BM_UiFrame)->Unit(benchmark::kMicrosecond);
+// 1: the joystick's knob follows a moving finger (the mesh changes every frame); 0: the
+// finger is held still (the mesh stays as it is).
+BENCHMARK(BM_UiFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,5 +8,8 @@
 namespace engine {
 
 std::uint64_t AllocationCount();
+// Bytes allocated through operator new and not yet freed, now and at most so far.
+std::uint64_t AllocatedBytes();
+std::uint64_t PeakAllocatedBytes();
 
 }  // namespace engine

@@ -67,6 +67,7 @@ void World::MakeCurrent() {
 Object& World::CreateObject(std::string name, Transform* parent) {
     Object& o = store_.Create(std::move(name));
     o.world_ = this;
+    structureVersion_++;
     if (parent) {
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
@@ -131,6 +132,7 @@ void World::AddScene(ObjectStore& store, const std::vector<Object*>& roots) {
     // Every creation call of the load, in callback order, before any first activation.
     std::vector<Component*> all;
     for (Object* r : roots) CollectTree(*r, all);
+    structureVersion_++;
     AwakeAndEnable(all, true);
 }
 
@@ -141,6 +143,7 @@ void World::Destroy(Object& object, float delaySeconds) {
         return;
     }
     if (object.destroyPending_) return;
+    structureVersion_++;
     auto mark = [](auto& self, Object& o) -> void {
         o.destroyPending_ = true;
         for (Transform* c : o.transform_.children_) self(self, c->object_);
@@ -153,6 +156,7 @@ void World::Destroy(Component& component) {
     if (component.destroyPending_ || !component.object_ || component.object_->world_ != this)
         return;
     component.destroyPending_ = true;
+    structureVersion_++;
     destroyComponentQueue_.push_back(&component);
 }
 
@@ -205,6 +209,7 @@ std::vector<Component*>& World::RefreshList() {
 }
 
 void World::Refresh(Object& root) {
+    structureVersion_++;
     auto& list = RefreshList();
     CollectTree(root, list);
     refreshDepth_++;
@@ -213,6 +218,7 @@ void World::Refresh(Object& root) {
 }
 
 void World::Refresh(Component& c) {
+    structureVersion_++;
     auto& list = RefreshList();
     list.push_back(&c);
     refreshDepth_++;
@@ -347,6 +353,7 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::DestroyNow(Object& object) {
+    structureVersion_++;
     std::vector<Component*> all;
     CollectTree(object, all);
     for (Component* c : all) {

@@ -97,6 +97,10 @@ public:
         quitRequested_ = true;
     }
     const std::string& failure() const { return failure_; }
+    // Changes whenever an object is created, activated, deactivated, given another parent
+    // or destroyed, and whenever a component is added, enabled, disabled or destroyed:
+    // what caches a walk over the hierarchy compares.
+    std::uint64_t structureVersion() const { return structureVersion_; }
     const Clock& clock() const { return clock_; }
     // Windowed runs feed the measured wall clock; headless runs leave it simulated.
     void SetRealtime(double seconds) {
@@ -177,6 +181,7 @@ private:
     bool quitRequested_ = false;
     std::string failure_;
     std::uint64_t nextSequence_ = 1;
+    std::uint64_t structureVersion_ = 0;
 
     std::vector<Component*> fixedList_, updateList_, lateList_, pending_;
     bool listsHaveHoles_ = false;

@@ -5,6 +5,12 @@
 //
 // Until there is a mesh under it (before a bake, or with an empty one) an agent stands
 // still and SetDestination returns false.
+//
+// Avoidance costs time in proportion to its quality: a follower walking with its squad
+// does well with Low, an enemy weaving through a fight wants High. An agent standing
+// without a path does not plan its velocity at all; it is only pushed aside by others.
+
+#include <cstdint>
 
 #include <glm/glm.hpp>
 
@@ -13,6 +19,11 @@
 namespace engine {
 
 class NavigationWorld;
+
+// How carefully an agent plans its velocity around the others: None steers straight (the
+// others still keep apart from it), Low tries a handful of velocities, High many more and
+// looks further around.
+enum class ObstacleAvoidanceQuality : std::uint8_t { None, Low, Medium, High };
 
 class NavMeshAgent final : public Component {
 public:
@@ -23,6 +34,7 @@ public:
     float height = 2.0f;            ///< [m] > 0
     float stoppingDistance = 0.0f;  ///< [m] >= 0, the path ends this close to the destination
     bool updateRotation = true;     ///< turn the object to face where it walks
+    ObstacleAvoidanceQuality obstacleAvoidanceType = ObstacleAvoidanceQuality::Medium;
 
     ~NavMeshAgent() override;
     void OnEnable() override;
@@ -58,6 +70,7 @@ public:
         type.Field("height", &NavMeshAgent::height);
         type.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
         type.Field("updateRotation", &NavMeshAgent::updateRotation);
+        type.Field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType);
     }
 
 private:
@@ -74,6 +87,10 @@ private:
     float remaining_ = 0.0f;
     float paramsSpeed_ = -1.0f, paramsAcceleration_ = -1.0f, paramsRadius_ = -1.0f,
           paramsHeight_ = -1.0f;  // what the crowd was last told
+    ObstacleAvoidanceQuality paramsQuality_ = ObstacleAvoidanceQuality::Medium;
+    bool paramsStanding_ = false;
+    int optimizeFrames_ = 0;     // frames left in which the crowd shortens the new path
+    float targetMoved_ = 0.0f;  // [m] the path's end slid since it was last shortened
 };
 
 }  // namespace engine

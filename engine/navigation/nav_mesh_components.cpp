@@ -169,6 +169,10 @@ void RegisterNavigationTypes() {
         {{NavMeshSourceTag::Shape::Box, "Box"}, {NavMeshSourceTag::Shape::Plane, "Plane"}});
     EnumNames<NavMeshObstacle::Shape>::Set(
         {{NavMeshObstacle::Shape::Box, "Box"}, {NavMeshObstacle::Shape::Cylinder, "Cylinder"}});
+    EnumNames<ObstacleAvoidanceQuality>::Set({{ObstacleAvoidanceQuality::None, "None"},
+                                              {ObstacleAvoidanceQuality::Low, "Low"},
+                                              {ObstacleAvoidanceQuality::Medium, "Medium"},
+                                              {ObstacleAvoidanceQuality::High, "High"}});
     Types::Register<NavMeshSurface>("NavMeshSurface");
     Types::Register<NavMeshSourceTag>("NavMeshSourceTag");
     Types::Register<NavMeshObstacle>("NavMeshObstacle");

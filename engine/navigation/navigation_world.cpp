@@ -53,7 +53,17 @@ void RouteNavigationAllocations() {
 
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxAgents = 256;
-constexpr float kMaxAgentRadius = 2.0f;  // [m] the crowd's neighbour grid is sized by it
+constexpr float kMaxAgentRadius = 2.0f;  // [m] larger agents avoid as if they were this large
+// [m] the crowd's neighbour grid has cells three times this wide: about an agent's reach, so
+// a neighbour query in a dense crowd looks at the agents nearby, not at the whole crowd.
+constexpr float kGridAgentRadius = 1.0f;
+constexpr int kOptimizeFrames = 2;  // a new path is shortened in the frame it arrives and the next
+// A standing agent looks this many radii around (enough to see others coming), and plans
+// its velocity again once one is closer than kStandingClearRadii.
+constexpr float kStandingQueryRadii = 6.0f;
+constexpr float kStandingClearRadii = 4.0f;
+constexpr float kCoincident = 0.01f;      // [m] agents closer than this stand on one another
+constexpr float kCoincidentStep = 0.05f;  // [m] how far each steps aside
 constexpr int kMaxLayersPerTile = 4;
 constexpr int kMaxObstacles = 512;
 constexpr int kTilesRebuiltPerFrame = 32;  // the rest of a large change waits a frame
@@ -92,19 +102,24 @@ struct MeshProcess final : dtTileCacheMeshProcess {
 };
 
 // The tile cache's scratch memory: a bump allocator that grows to the largest tile seen.
+// Left uninitialised, so only the part a tile uses takes memory.
 struct LinearAllocator final : dtTileCacheAlloc {
-    std::vector<unsigned char> buffer = std::vector<unsigned char>(1 << 19);
+    std::size_t capacity = std::size_t(1) << 19;
+    std::unique_ptr<unsigned char[]> buffer{new unsigned char[capacity]};
     std::size_t top = 0, highWater = 0;
     void reset() override {
-        if (highWater > buffer.size()) buffer.resize(highWater + highWater / 2);
+        if (highWater > capacity) {
+            capacity = highWater + highWater / 2;
+            buffer.reset(new unsigned char[capacity]);
+        }
         top = 0;
         highWater = 0;
     }
     void* alloc(const size_t size) override {
         const std::size_t aligned = (size + 15) & ~std::size_t(15);
         highWater = std::max(highWater, top + aligned);
-        if (top + aligned > buffer.size()) return nullptr;  // the tile is retried larger
-        void* p = buffer.data() + top;
+        if (top + aligned > capacity) return nullptr;  // the tile is retried larger
+        void* p = buffer.get() + top;
         top += aligned;
         return p;
     }
@@ -188,6 +203,7 @@ struct NavigationWorld::Impl {
         tileCache.reset();
         query.reset();
         navMesh.reset();
+        lastNearest.valid = false;
         polygons = 0;
         cacheUpToDate = true;
     }
@@ -247,14 +263,25 @@ struct NavigationWorld::Impl {
                 tileCache->buildNavMeshTilesAt(tx, tz, navMesh.get());
 
         crowd.reset(dtAllocCrowd());
-        if (!crowd || !crowd->init(kMaxAgents, kMaxAgentRadius, navMesh.get()))
+        if (!crowd || !crowd->init(kMaxAgents, kGridAgentRadius, navMesh.get()))
             return Fail("the crowd could not be set up");
-        dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-        avoid.velBias = 0.5f;
-        avoid.adaptiveDivs = 5;
-        avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 1;
-        crowd->setObstacleAvoidanceParams(0, &avoid);
+        // One set of sampling settings per quality (None never samples): the velocities
+        // tried are 1 + divisions × rings, refined `depth` times.
+        const dtObstacleAvoidanceParams base = *crowd->getObstacleAvoidanceParams(0);
+        const struct {
+            ObstacleAvoidanceQuality quality;
+            unsigned char divisions, rings, depth;
+        } sampling[] = {{ObstacleAvoidanceQuality::Low, 5, 1, 1},
+                        {ObstacleAvoidanceQuality::Medium, 5, 2, 1},
+                        {ObstacleAvoidanceQuality::High, 7, 2, 2}};
+        for (const auto& q : sampling) {
+            dtObstacleAvoidanceParams avoid = base;
+            avoid.velBias = 0.5f;
+            avoid.adaptiveDivs = q.divisions;
+            avoid.adaptiveRings = q.rings;
+            avoid.adaptiveDepth = q.depth;
+            crowd->setObstacleAvoidanceParams(static_cast<int>(q.quality), &avoid);
+        }
         *crowd->getEditableFilter(0) = filter;
 
         // Obstacles already enabled are carved before the bake returns.
@@ -299,13 +326,30 @@ struct NavigationWorld::Impl {
         return true;
     }
     // Near the point first; failing that, a box around it that reaches the whole mesh.
+    // The last point asked for is remembered until the mesh changes: a squad chasing the
+    // player asks for the player's position once for every member in a frame.
     bool NearestAnywhere(const glm::vec3& p, dtPolyRef& ref, glm::vec3& nearest) const {
-        if (Nearest(p, ref, nearest, kNearExtents)) return true;
-        if (!Finite(p)) return false;
-        const glm::vec3 reach = glm::max(glm::abs(p - grid.min), glm::abs(p - grid.max));
-        const float extents[3] = {reach.x + 1.0f, reach.y + 1.0f, reach.z + 1.0f};
-        return Nearest(p, ref, nearest, extents);
+        if (lastNearest.valid && lastNearest.point == p) {
+            ref = lastNearest.ref;
+            nearest = lastNearest.nearest;
+            return true;
+        }
+        bool found = Nearest(p, ref, nearest, kNearExtents);
+        if (!found && Finite(p)) {
+            const glm::vec3 reach = glm::max(glm::abs(p - grid.min), glm::abs(p - grid.max));
+            const float extents[3] = {reach.x + 1.0f, reach.y + 1.0f, reach.z + 1.0f};
+            found = Nearest(p, ref, nearest, extents);
+        }
+        if (found) lastNearest = {p, ref, nearest, true};
+        return found;
     }
+    struct NearestQuery {
+        glm::vec3 point{0.0f};
+        dtPolyRef ref = 0;
+        glm::vec3 nearest{0.0f};
+        bool valid = false;
+    };
+    mutable NearestQuery lastNearest;
 
     // --- Obstacles ------------------------------------------------------------------------------
 
@@ -441,6 +485,7 @@ struct NavigationWorld::Impl {
             cacheUpToDate = false;
         }
         bool done = false;
+        lastNearest.valid = false;  // tiles are rebuilt: their polygons change
         for (int i = 0; i < tileBudget && !done; ++i) tileCache->update(0.0f, navMesh.get(), &done);
         cacheUpToDate = done;
         CountPolygons();
@@ -460,24 +505,61 @@ struct NavigationWorld::Impl {
     // --- Agents
     // -----------------------------------------------------------------------------------
 
+    // An agent standing without a path and with nobody near plans no velocity. One that
+    // others come close to plans again, so that it steps aside instead of being run over.
+    bool Standing(const NavMeshAgent& a) const {
+        if (a.hasPath_ || glm::dot(a.velocity_, a.velocity_) >= 1e-4f || a.crowdIndex_ < 0)
+            return false;
+        const dtCrowdAgent& ag = *crowd->getAgent(a.crowdIndex_);
+        const float clear = ag.params.radius * kStandingClearRadii;
+        return ag.nneis == 0 || ag.neis[0].dist > clear * clear;
+    }
+
     dtCrowdAgentParams Params(NavMeshAgent& a) {
         dtCrowdAgentParams p{};
+        const ObstacleAvoidanceQuality quality =
+            std::clamp(a.obstacleAvoidanceType, ObstacleAvoidanceQuality::None,
+                       ObstacleAvoidanceQuality::High);
+        const bool standing = Standing(a);
         p.radius = std::clamp(a.radius, 0.01f, kMaxAgentRadius);
         p.height = std::max(a.height, 0.01f);
         p.maxAcceleration = std::max(a.acceleration, 0.01f);
         p.maxSpeed = std::max(a.speed, 0.0f);
-        p.collisionQueryRange = p.radius * 12.0f;
+        // How far around it looks for others and walls, in radii, by quality (None, Low,
+        // Medium, High): a follower in its squad needs its nearest neighbours only.
+        constexpr float kQueryRadii[] = {4.0f, 8.0f, 12.0f, 16.0f};
+        p.collisionQueryRange =
+            p.radius * (standing ? kStandingQueryRadii : kQueryRadii[static_cast<int>(quality)]);
         p.pathOptimizationRange = p.radius * 30.0f;
         p.separationWeight = 2.0f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-        p.obstacleAvoidanceType = 0;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+        if (a.optimizeFrames_ > 0) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+        if (quality != ObstacleAvoidanceQuality::None && !standing)
+            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType =
+            static_cast<unsigned char>(std::max(quality, ObstacleAvoidanceQuality::Low));
         p.queryFilterType = 0;
         a.paramsSpeed_ = a.speed;
         a.paramsAcceleration_ = a.acceleration;
         a.paramsRadius_ = a.radius;
         a.paramsHeight_ = a.height;
+        a.paramsQuality_ = a.obstacleAvoidanceType;
+        a.paramsStanding_ = standing;
         return p;
+    }
+
+    // Tells the crowd what changed since it was last told: the agent's fields, whether it
+    // stands, whether a new path is to be shortened.
+    void UpdateParams(NavMeshAgent& a) {
+        const bool optimizing =
+            crowd->getAgent(a.crowdIndex_)->params.updateFlags & DT_CROWD_OPTIMIZE_VIS;
+        if (a.speed != a.paramsSpeed_ || a.acceleration != a.paramsAcceleration_ ||
+            a.radius != a.paramsRadius_ || a.height != a.paramsHeight_ ||
+            a.obstacleAvoidanceType != a.paramsQuality_ || Standing(a) != a.paramsStanding_ ||
+            (a.optimizeFrames_ > 0) != optimizing) {
+            const dtCrowdAgentParams params = Params(a);
+            crowd->updateAgentParameters(a.crowdIndex_, &params);
+        }
     }
 
     static bool Live(const NavMeshAgent& a) {
@@ -535,6 +617,7 @@ struct NavigationWorld::Impl {
         const bool following = a.hasPath_ && !a.stopped_ &&
                                ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
                                glm::length(nearest - a.destination_) < 1.0f;
+        const glm::vec3 previous = a.destination_;
         a.destination_ = nearest;
         a.hasPath_ = true;
         if (a.stopped_) return true;
@@ -544,9 +627,18 @@ struct NavigationWorld::Impl {
             ag->corridor.moveTargetPosition(&nearest.x, query.get(), &filter);
             dtVcopy(ag->targetPos, ag->corridor.getTarget());
             ag->targetRef = ag->corridor.getLastPoly();
+            // The slid path follows the target's trail: once the end has moved a radius it
+            // is shortened again.
+            a.targetMoved_ += glm::length(nearest - previous);
+            if (a.targetMoved_ > a.radius) {
+                a.targetMoved_ = 0.0f;
+                a.optimizeFrames_ = std::max(a.optimizeFrames_, 1);
+            }
             return true;
         }
         a.pathPending_ = true;
+        a.optimizeFrames_ = kOptimizeFrames;
+        a.targetMoved_ = 0.0f;
         return crowd->requestMoveTarget(a.crowdIndex_, ref, &nearest.x);
     }
 
@@ -579,6 +671,25 @@ struct NavigationWorld::Impl {
         t.SetRotation(glm::angleAxis(current + delta, glm::vec3(0, 1, 0)));
     }
 
+    // Agents that stand exactly on one another (pushed into one corner by walls, say) are
+    // never pushed apart by the crowd, which needs a direction to push in: each steps a few
+    // centimetres its own way, and from there the crowd keeps them apart as usual.
+    void SeparateCoincident() {
+        for (const NavMeshAgent* a : agents) {
+            if (a->crowdIndex_ < 0) continue;
+            dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
+            if (ag->state != DT_CROWDAGENT_STATE_WALKING || ag->nneis == 0 ||
+                ag->neis[0].dist > kCoincident * kCoincident)
+                continue;
+            const float angle = 2.39996f * static_cast<float>(a->crowdIndex_);  // golden angle
+            const glm::vec3 step(std::cos(angle) * kCoincidentStep, 0.0f,
+                                 std::sin(angle) * kCoincidentStep);
+            const glm::vec3 target = ToGlm(ag->npos) + step;
+            ag->corridor.movePosition(&target.x, query.get(), &filter);
+            dtVcopy(ag->npos, ag->corridor.getPos());
+        }
+    }
+
     void Frame(float dt) {
         UpdateObstacles(kTilesRebuiltPerFrame);
         if (!crowd) return;
@@ -596,18 +707,19 @@ struct NavigationWorld::Impl {
                 if (had) Request(*a, target);
                 continue;
             }
-            if (a->speed != a->paramsSpeed_ || a->acceleration != a->paramsAcceleration_ ||
-                a->radius != a->paramsRadius_ || a->height != a->paramsHeight_) {
-                const dtCrowdAgentParams params = Params(*a);
-                crowd->updateAgentParameters(a->crowdIndex_, &params);
-            }
+            UpdateParams(*a);
         }
         crowd->update(dt, nullptr);
+        SeparateCoincident();
         for (NavMeshAgent* a : agents) {
             if (a->crowdIndex_ < 0) continue;
             const dtCrowdAgent& ag = *crowd->getAgent(a->crowdIndex_);
             a->velocity_ = ToGlm(ag.vel);
-            Write(*a, ToGlm(ag.npos));
+            // The path is shortened until it has arrived and once more with it.
+            if (a->optimizeFrames_ > 0 && ag.targetState == DT_CROWDAGENT_TARGET_VALID)
+                a->optimizeFrames_--;
+            const glm::vec3 p = ToGlm(ag.npos);
+            if (p != a->written_) Write(*a, p);
             if (a->updateRotation) Turn(*a, a->velocity_, dt);
             if (!a->hasPath_) {
                 a->remaining_ = 0.0f;
@@ -772,7 +884,8 @@ void NavigationWorld::Move(NavMeshAgent& agent, const glm::vec3& offset) {
     const glm::vec3 target = ToGlm(ag->npos) + offset;
     ag->corridor.movePosition(&target.x, impl_->query.get(), &impl_->filter);
     dtVcopy(ag->npos, ag->corridor.getPos());
-    ag->boundary.reset();
+    // The crowd gathers the walls around it afresh once it is a quarter of its query range
+    // away from where it last did.
     impl_->Write(agent, ToGlm(ag->npos));
 }
 

@@ -158,12 +158,14 @@ struct PhysicsWorld::Impl {
     Impl() {
         dispatcher.setNearCallback(NearCallback);
         collisionWorld.setForceUpdateAllAabbs(false);
-        GrowPairCache(1024);
+        GrowPairCache(4096);
+        GrowManifoldList(4096);
         bodies.reserve(512);
         freeSlots.reserve(64);
-        contacts.reserve(1024);
-        touching.reserve(1024);
-        events.reserve(256);
+        // A crowd of 200 squeezed together touches in a few thousand pairs.
+        contacts.reserve(4096);
+        touching.reserve(4096);
+        events.reserve(4096);
         receivers.reserve(32);
     }
 
@@ -194,6 +196,18 @@ struct PhysicsWorld::Impl {
                 cache->addOverlappingPair(&standIns[i], &standIns[j]);
         for (int i = 0; i < proxies; ++i)
             cache->removeOverlappingPairsContainingProxy(&standIns[i], &dispatcher);
+    }
+
+    // The dispatcher's list of contact manifolds doubles like the pair cache; making and
+    // releasing that many manifolds at start-up leaves it grown.
+    void GrowManifoldList(int count) {
+        btSphereShape shape(0.5f);  // the dispatcher reads the shapes' contact thresholds
+        btCollisionObject a, b;
+        a.setCollisionShape(&shape);
+        b.setCollisionShape(&shape);
+        std::vector<btPersistentManifold*> made(static_cast<std::size_t>(count));
+        for (auto& m : made) m = dispatcher.getNewManifold(&a, &b);
+        for (auto it = made.rbegin(); it != made.rend(); ++it) dispatcher.releaseManifold(*it);
     }
 
     static int Group(bool trigger) { return trigger ? kTriggerGroup : kSolidGroup; }

@@ -92,11 +92,14 @@ struct GpuMesh {
     std::uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    std::size_t bytes = 0;
 };
 
 struct GpuTexture {
     GLuint name = 0;
     bool stale = false;
+    bool mipmapped = false;
+    std::size_t bytes = 0;
 };
 
 struct Batch {
@@ -179,7 +182,10 @@ struct Renderer::State {
 
     void CreateResources();
     GpuMesh& MeshFor(const std::shared_ptr<const MeshData>& mesh);
-    GLuint Texture(const Sprite* sprite, GLuint fallback);
+    // `mipmapped`: drawn at many sizes (in the world); the UI draws sprites near their size.
+    GLuint Texture(const Sprite* sprite, GLuint fallback, bool mipmapped);
+    std::vector<std::uint8_t> mipScratch;
+    std::size_t fixedTextureBytes = 0;  // the white texture, the dot, the shadow map
     Batch& BatchFor(const MeshData* mesh, const Sprite* texture, bool vertexColors);
     void DrawBatches(bool shadowPass);
     void AddUnlitQuad(const Sprite* texture, const glm::vec3 corners[4], const glm::vec4& uv,
@@ -190,18 +196,61 @@ struct Renderer::State {
     void DrawUi(const UiBatch& batch);
 };
 
-GLuint MakeTexture(int width, int height, const std::uint8_t* rgba, bool smooth) {
-    GLuint name = 0;
-    gl::GenTextures(1, &name);
+// A texture from RGBA pixels. `mipmapped`: its smaller levels are averaged here, 2 × 2 texels
+// into one, and uploaded with it, so the driver never builds a mipmap itself (a software
+// driver compiles a program for that at every run). Returns the bytes it takes.
+std::size_t UploadTexture(GLuint name, int width, int height, const std::uint8_t* rgba,
+                          bool smooth, bool mipmapped, std::vector<std::uint8_t>& scratch) {
     gl::BindTexture(GL_TEXTURE_2D, name);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    std::size_t bytes = std::size_t(width) * height * 4;
+    int levels = 1;
+    if (mipmapped) {
+        // Level after level, each from the one before, in one buffer: [previous | next].
+        std::vector<std::uint8_t>& buffer = scratch;
+        buffer.assign(rgba, rgba + bytes);
+        std::size_t previous = 0;
+        int w = width, h = height;
+        while (w > 1 || h > 1) {
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            const std::size_t next = buffer.size();
+            buffer.resize(next + std::size_t(nw) * nh * 4);
+            for (int y = 0; y < nh; ++y)
+                for (int x = 0; x < nw; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        int sum = 0;
+                        for (int dy = 0; dy < 2; ++dy)
+                            for (int dx = 0; dx < 2; ++dx) {
+                                const int sx = std::min(x * 2 + dx, w - 1);
+                                const int sy = std::min(y * 2 + dy, h - 1);
+                                sum += buffer[previous + (std::size_t(sy) * w + sx) * 4 + c];
+                            }
+                        buffer[next + (std::size_t(y) * nw + x) * 4 + c] =
+                            static_cast<std::uint8_t>((sum + 2) / 4);
+                    }
+            gl::TexImage2D(GL_TEXTURE_2D, levels, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           buffer.data() + next);
+            bytes += std::size_t(nw) * nh * 4;
+            previous = next;
+            w = nw, h = nh;
+            ++levels;
+        }
+    }
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+                      !smooth ? GL_NEAREST : mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (smooth) gl::GenerateMipmap(GL_TEXTURE_2D);
+    return bytes;
+}
+
+GLuint MakeTexture(int width, int height, const std::uint8_t* rgba, bool smooth, bool mipmapped,
+                   std::vector<std::uint8_t>& scratch, std::size_t& bytes) {
+    GLuint name = 0;
+    gl::GenTextures(1, &name);
+    bytes = UploadTexture(name, width, height, rgba, smooth, mipmapped, scratch);
     return name;
 }
 
@@ -261,8 +310,9 @@ void Renderer::State::CreateResources() {
     // Shadow map: a depth texture compared in the shader (sampler2DShadow).
     gl::GenTextures(1, &shadowMap);
     gl::BindTexture(GL_TEXTURE_2D, shadowMap);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits resolve the light's box to millimetres, at half the memory of 24 (stored in 32).
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -280,7 +330,9 @@ void Renderer::State::CreateResources() {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    whiteTexture = MakeTexture(1, 1, white, false);
+    std::size_t bytes = 0;
+    whiteTexture = MakeTexture(1, 1, white, false, false, mipScratch, bytes);
+    fixedTextureBytes = bytes + std::size_t(kShadowMapSize) * kShadowMapSize * 2;
     // A soft round dot for particles without a texture.
     constexpr int kDot = 32;
     std::vector<std::uint8_t> dot(kDot * kDot * 4, 255);
@@ -290,7 +342,9 @@ void Renderer::State::CreateResources() {
             const float a = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * 3.0f, 0.0f, 1.0f);
             dot[(y * kDot + x) * 4 + 3] = static_cast<std::uint8_t>(a * 255.0f);
         }
-    dotTexture = MakeTexture(kDot, kDot, dot.data(), true);
+    dotTexture = MakeTexture(kDot, kDot, dot.data(), true, true, mipScratch, bytes);
+    fixedTextureBytes += bytes;
+    std::vector<std::uint8_t>().swap(mipScratch);
 
     if (const GLenum error = gl::GetError(); error != GL_NO_ERROR)
         throw std::runtime_error("OpenGL error " + std::to_string(error) +
@@ -308,6 +362,7 @@ GpuMesh& Renderer::State::MeshFor(const std::shared_ptr<const MeshData>& mesh) {
     g.source = mesh;
     g.version = mesh->version();
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
+    g.bytes = mesh->vertices.size() * sizeof(MeshVertex) + mesh->indices.size() * sizeof(std::uint32_t);
     gl::BindVertexArray(g.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     gl::BufferData(GL_ARRAY_BUFFER,
@@ -338,14 +393,18 @@ GpuMesh& Renderer::State::MeshFor(const std::shared_ptr<const MeshData>& mesh) {
     return g;
 }
 
-GLuint Renderer::State::Texture(const Sprite* sprite, GLuint fallback) {
+GLuint Renderer::State::Texture(const Sprite* sprite, GLuint fallback, bool mipmapped) {
     if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
         sprite->rgba.size() < std::size_t(sprite->width) * sprite->height * 4)
         return fallback;
     GpuTexture& t = textures[sprite->GetInstanceID()];
-    if (t.name && !t.stale) return t.name;
-    if (t.name) gl::DeleteTextures(1, &t.name);
-    t.name = MakeTexture(sprite->width, sprite->height, sprite->rgba.data(), true);
+    // A sprite first drawn in the UI and later in the world gets its mipmaps then.
+    if (t.name && !t.stale && (t.mipmapped || !mipmapped)) return t.name;
+    if (!t.name) gl::GenTextures(1, &t.name);
+    t.mipmapped = t.mipmapped || mipmapped;
+    t.bytes = UploadTexture(t.name, sprite->width, sprite->height, sprite->rgba.data(), true,
+                            t.mipmapped, mipScratch);
+    std::vector<std::uint8_t>().swap(mipScratch);  // uploads come in bursts at start
     t.stale = false;
     return t.name;
 }
@@ -377,7 +436,7 @@ void Renderer::State::DrawBatches(bool shadowPass) {
                                 reinterpret_cast<const void*>(base + offsetof(Instance, color)));
         if (!shadowPass) {
             gl::ActiveTexture(GL_TEXTURE0);
-            gl::BindTexture(GL_TEXTURE_2D, Texture(b.texture, whiteTexture));
+            gl::BindTexture(GL_TEXTURE_2D, Texture(b.texture, whiteTexture, true));
             gl::Uniform1f(lit.useVertexColor, b.vertexColors ? 1.0f : 0.0f);
         }
         gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -403,25 +462,12 @@ void Renderer::State::AddUnlitQuad(const Sprite* texture, const glm::vec3 c[4], 
     unlitCommands.back().count += 6;
 }
 
-bool UnderCanvas(const Object& object) {
-    for (const auto& c : object.components()) {
-        const TypeInfo* type = c->GetTypeInfo();
-        if (!type) continue;
-        const std::string& name = type->name;
-        constexpr std::string_view kRect = "RectTransform";
-        if (name.size() >= kRect.size() &&
-            name.compare(name.size() - kRect.size(), kRect.size(), kRect) == 0)
-            return true;
-    }
-    return false;
-}
-
 void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera&) {
     if (scene.texts().empty()) return;
     const FontAtlas& font = FontAtlas::Default();
     const Sprite* atlas = font.sprite().get();
     for (const Text* text : scene.texts()) {
-        if (text->text.empty() || text->color.a <= 0.0f || UnderCanvas(text->object())) continue;
+        if (text->text.empty() || text->color.a <= 0.0f || text->underCanvas()) continue;
         const float size = text->worldLineHeight();
         if (size <= 0.0f) continue;
         const float width = font.Measure(text->text, size);
@@ -473,7 +519,7 @@ void Renderer::State::DrawUnlit(const glm::mat4& matrix) {
     gl::ActiveTexture(GL_TEXTURE0);
     for (const UnlitCommand& c : unlitCommands) {
         // Particles without a texture are soft dots; labels always have the atlas.
-        gl::BindTexture(GL_TEXTURE_2D, Texture(c.texture, dotTexture));
+        gl::BindTexture(GL_TEXTURE_2D, Texture(c.texture, dotTexture, true));
         gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
         stats.drawCalls++;
         stats.triangles += c.count / 3;
@@ -498,7 +544,7 @@ void Renderer::State::DrawUi(const UiBatch& batch) {
                       batch.vertices().data());
     gl::ActiveTexture(GL_TEXTURE0);
     for (const UiBatch::Command& c : batch.commands()) {
-        gl::BindTexture(GL_TEXTURE_2D, Texture(c.sprite, whiteTexture));
+        gl::BindTexture(GL_TEXTURE_2D, Texture(c.sprite, whiteTexture, false));
         gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
         stats.drawCalls++;
         stats.triangles += c.count / 3;
@@ -543,7 +589,7 @@ const RenderStats& Renderer::stats() const {
 }
 
 std::uint32_t Renderer::TextureFor(const Sprite& sprite) {
-    return state_->Texture(&sprite, 0);
+    return state_->Texture(&sprite, 0, false);
 }
 
 void Renderer::InvalidateTexture(const Sprite& sprite) {
@@ -759,6 +805,11 @@ void Renderer::Draw(World& world) {
     }
     gl::Disable(GL_BLEND);
     gl::BindVertexArray(0);
+    s.stats.textureBytes = s.fixedTextureBytes;
+    for (const auto& [id, t] : s.textures) s.stats.textureBytes += t.bytes;
+    s.stats.meshBytes = (s.instanceCapacity * sizeof(Instance)) +
+                        (s.unlitCapacity * sizeof(UnlitVertex)) + (s.uiCapacity * sizeof(UiVertex));
+    for (const auto& [mesh, g] : s.meshes) s.stats.meshBytes += g.bytes;
     s.stats.drawMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();

@@ -13,6 +13,7 @@
 //
 // Textures: any Sprite with pixels can be drawn; the renderer uploads it on first use.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,6 +33,8 @@ struct RenderStats {
     std::uint32_t instances = 0;  // mesh instances drawn last frame (after culling)
     std::uint32_t culled = 0;     // mesh instances left out by the frustum last frame
     double drawMs = 0.0;          // [ms] CPU time of the last Draw
+    std::size_t textureBytes = 0;  // every texture the renderer holds, mipmaps and shadow map
+    std::size_t meshBytes = 0;     // vertex, index and streaming buffers
 };
 
 class Renderer : public Facility {

@@ -10,6 +10,7 @@
 // Content: {"type": "Text", "text": "120", "fontSize": 36, "color": "#ffffff",
 //           "alignment": "Center", "worldScale": 0.02}
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/color.h"
@@ -28,6 +29,9 @@ public:
 
     // Height of one line in world space [m].
     float worldLineHeight() const { return fontSize * worldScale; }
+    // Whether it is a UI label (its object has a RectTransform); looked up again only when
+    // the world's hierarchy changed.
+    bool underCanvas() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -40,6 +44,10 @@ public:
         type.Field("alignment", &Text::alignment);
         type.Field("worldScale", &Text::worldScale);
     }
+
+private:
+    mutable std::uint64_t checkedVersion_ = ~std::uint64_t(0);  // World::structureVersion
+    mutable bool underCanvas_ = false;
 };
 
 }  // namespace engine

@@ -3,10 +3,11 @@
 //
 // How the UI fills it (this interface stays stable):
 //   - Get it with `world.facility<engine::UiBatch>()`.
-//   - Every frame, in a facility's Draw hook with Order() below Renderer::kOrder (the UI's
-//     own facility, for example Order() = 100), call Clear() and then add the items back
-//     to front. The renderer draws them in the order added, after the 3D scene and the
-//     world-space labels, with alpha blending and no depth test.
+//   - In a facility's Draw hook with Order() below Renderer::kOrder (the UI's own
+//     facility, for example Order() = 100), call Clear() and then add the items back to
+//     front, whenever they changed: the batch keeps them, and the renderer draws what it
+//     holds every frame, in the order added, after the 3D scene and the world-space
+//     labels, with alpha blending and no depth test.
 //   - Headless runs have no Renderer (`world.findFacility<engine::Renderer>()` is null);
 //     the batch still works there, but nothing reads it, so filling it can be skipped.
 //

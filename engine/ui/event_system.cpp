@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/render/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
@@ -40,14 +41,20 @@ EventSystem::EventSystem(World& world) : world_(world) {
     grids_.reserve(16);
     mesh_.vertices.reserve(1024);
     mesh_.batches.reserve(64);
+    elements_.reserve(256);
+    layouts_.reserve(256);
+    looks_.reserve(256);
+    gatheredCanvases_.reserve(8);
 }
 
 void EventSystem::Register(Canvas& canvas) {
     Add(canvases_, canvas);
     SortCanvases();
+    canvasesChanged_ = true;
 }
 void EventSystem::Unregister(Canvas& canvas) {
     Remove(canvases_, canvas);
+    canvasesChanged_ = true;
 }
 void EventSystem::Register(GridLayoutGroup& grid) {
     Add(grids_, grid);
@@ -74,15 +81,112 @@ void EventSystem::LayoutGrids() {
         if (grids_[i]->isActiveAndEnabled()) grids_[i]->SetLayout();
 }
 
+// --- Elements --------------------------------------------------------------------------------
+
+void EventSystem::RefreshElements() const {
+    bool stale = canvasesChanged_ || gatheredVersion_ != world_.structureVersion() ||
+                 gatheredCanvases_.size() != canvases_.size();
+    for (std::size_t i = 0; !stale && i < canvases_.size(); ++i)
+        stale = gatheredCanvases_[i] != canvases_[i];  // sorting orders changed
+    if (!stale) return;
+    elements_.clear();
+    gatheredCanvases_.assign(canvases_.begin(), canvases_.end());
+    for (const Canvas* canvas : canvases_) {
+        if (!canvas || !canvas->isActiveAndEnabled()) continue;
+        Object& o = canvas->object();
+        const int root = static_cast<int>(elements_.size());
+        GatherElements(o, -1, *canvas);
+        for (Transform* child : o.transform().children())
+            if (!child->object().GetComponent<Canvas>())  // a nested canvas is its own
+                GatherElements(child->object(), root, *canvas);
+    }
+    gatheredVersion_ = world_.structureVersion();
+    canvasesChanged_ = false;
+    regathered_ = true;
+}
+
+void EventSystem::GatherElements(Object& object, int parent, const Canvas& canvas) const {
+    if (parent >= 0 && (!object.activeSelf() || object.destroyPending())) return;
+    Element e;
+    e.object = &object;
+    e.parent = parent;
+    e.canvas = &canvas;
+    e.rect = object.GetComponent<RectTransform>();
+    if (e.rect) {
+        e.image = object.GetComponent<Image>();
+        e.button = object.GetComponent<Button>();
+        e.text = object.GetComponent<Text>();
+        e.graphic = object.GetComponent<Graphic>();
+    }
+    const int self = static_cast<int>(elements_.size());
+    elements_.push_back(e);
+    if (parent < 0) return;  // the canvas's children are gathered by RefreshElements
+    for (Transform* child : object.transform().children()) {
+        if (child->object().GetComponent<Canvas>()) continue;
+        GatherElements(child->object(), self, canvas);
+    }
+}
+
+void EventSystem::ResolveLayouts() const {
+    RefreshElements();
+    layouts_.resize(elements_.size());
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const Element& e = elements_[i];
+        if (e.parent < 0) {
+            layouts_[i] = RectTransform::OfCanvas(*e.canvas);
+            continue;
+        }
+        const RectTransform::Layout& parent = layouts_[static_cast<std::size_t>(e.parent)];
+        layouts_[i] = e.rect ? e.rect->ResolveIn(parent) : parent;
+    }
+}
+
+namespace {
+std::uint64_t HashText(const std::string& text) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h ^ text.size();
+}
+void Put(float out[4], const Color& c) {
+    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+}
+}  // namespace
+
+EventSystem::Look EventSystem::LookOf(std::size_t index) const {
+    const Element& e = elements_[index];
+    Look look;
+    if (!e.rect) return look;
+    const UiRect screen = ToScreen(*e.canvas, layouts_[index].CanvasRect());
+    look.rect[0] = screen.min.x, look.rect[1] = screen.min.y;
+    look.rect[2] = screen.max.x, look.rect[3] = screen.max.y;
+    if (e.image && e.image->enabled()) {
+        const Color c = e.button ? Multiply(e.image->color, e.button->tint()) : e.image->color;
+        Put(look.color, c);
+        look.fill = e.image->fillAmount();
+        look.sprite = e.image->sprite.get();
+        look.flags |= 1u | static_cast<std::uint32_t>(e.image->type) << 4 |
+                      static_cast<std::uint32_t>(e.image->fillMethod) << 8 |
+                      (e.image->fillClockwise ? 1u << 12 : 0u);
+    }
+    if (e.text && e.text->enabled()) {
+        look.flags |= 2u | static_cast<std::uint32_t>(e.text->alignment) << 16;
+        Put(look.textColor, e.text->color);
+        look.textHeight = e.text->fontSize * e.canvas->scaleFactor() * layouts_[index].frame.scale.y;
+        look.textHash = HashText(e.text->text);
+    }
+    return look;
+}
+
 Graphic* EventSystem::Raycast(glm::vec2 screenPoint) const {
-    Graphic* hit = nullptr;
-    Walk([&](Object& o, const RectTransform::Layout& layout, const Canvas& canvas) {
-        if (!o.GetComponent<RectTransform>()) return;
-        Graphic* g = o.GetComponent<Graphic>();
-        if (!g || !g->enabled() || !g->raycastTarget) return;
-        if (layout.CanvasRect().Contains(canvas.ScreenToCanvas(screenPoint))) hit = g;
-    });
-    return hit;
+    ResolveLayouts();
+    const Graphic* hit = nullptr;
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const Element& e = elements_[i];
+        const Graphic* g = e.graphic;
+        if (!g || !g->enabled() || !g->raycastTarget) continue;
+        if (layouts_[i].CanvasRect().Contains(e.canvas->ScreenToCanvas(screenPoint))) hit = g;
+    }
+    return const_cast<Graphic*>(hit);
 }
 
 Button* EventSystem::ButtonAt(glm::vec2 screenPoint) const {
@@ -131,21 +235,35 @@ void EventSystem::AfterUpdate(World& world) {
 }
 
 void EventSystem::BuildMesh(UiMesh& out) const {
+    ResolveLayouts();
     out.Clear();
-    Walk([&](Object& o, const RectTransform::Layout& layout, const Canvas& canvas) {
-        if (!o.GetComponent<RectTransform>()) return;
-        const Image* image = o.GetComponent<Image>();
-        if (!image || !image->enabled()) return;
-        Color color = image->color;
-        if (const Button* b = o.GetComponent<Button>()) color = Multiply(color, b->tint());
-        out.AddImage(*image, ToScreen(canvas, layout.CanvasRect()), color);
-    });
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const Element& e = elements_[i];
+        if (!e.rect || !e.image || !e.image->enabled()) continue;
+        Color color = e.image->color;
+        if (e.button) color = Multiply(color, e.button->tint());
+        out.AddImage(*e.image, ToScreen(*e.canvas, layouts_[i].CanvasRect()), color);
+    }
 }
 
 void EventSystem::Draw(World& world) {
     SortCanvases();
     LayoutGrids();
-    BuildMesh(mesh_);
+    ResolveLayouts();
+    // Built again only when an element came, went or looks different.
+    bool changed = !looksValid_ || regathered_;
+    regathered_ = false;
+    looks_.resize(elements_.size());
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const Look look = LookOf(i);
+        if (!(look == looks_[i])) {
+            looks_[i] = look;
+            changed = true;
+        }
+    }
+    looksValid_ = true;
+    meshRebuilt_ = changed;
+    if (changed) BuildMesh(mesh_);
     DrawUi(world, *this);
 }
 

@@ -9,6 +9,7 @@
 //
 // Canvases and grids register themselves while enabled.
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -25,7 +26,9 @@ class Button;
 class Canvas;
 class Graphic;
 class GridLayoutGroup;
+class Image;
 class Object;
+class Text;
 class World;
 
 class EventSystem : public Facility {
@@ -59,6 +62,26 @@ public:
     const UiMesh& mesh() const { return mesh_; }
     void BuildMesh(UiMesh& out) const;
 
+    // --- What is drawn ----------------------------------------------------------------------
+    // Every active element under an enabled canvas, in drawing order, with what it draws and
+    // where (as of the last Draw). The list is gathered again only when the hierarchy
+    // changed (World::structureVersion); the frames in between look nothing up.
+    struct Element {
+        Object* object = nullptr;
+        int parent = -1;  // index of the element it is laid out in; -1 for a canvas
+        const Canvas* canvas = nullptr;
+        const RectTransform* rect = nullptr;
+        const Image* image = nullptr;
+        const Button* button = nullptr;
+        const Text* text = nullptr;
+        const Graphic* graphic = nullptr;  // what the pointer can hit
+    };
+    const std::vector<Element>& elements() const { return elements_; }
+    // The layouts of elements() as of the last Draw or hit test.
+    const std::vector<RectTransform::Layout>& layouts() const { return layouts_; }
+    // Whether the last Draw found anything changed and built the mesh again.
+    bool meshRebuilt() const { return meshRebuilt_; }
+
     void AfterUpdate(World& world) override;
     void Draw(World& world) override;
 
@@ -72,6 +95,23 @@ private:
     void WalkObject(Object& object, const RectTransform::Layout& parent, const Canvas& canvas,
                     Visit& visit) const;
     void SortCanvases();
+    // Gathers elements_ again when the hierarchy or the canvases changed.
+    void RefreshElements() const;
+    void GatherElements(Object& object, int parent, const Canvas& canvas) const;
+    // Lays every element out now (layouts_).
+    void ResolveLayouts() const;
+    // What one element would draw now; the mesh is built again when any of them differs.
+    struct Look {
+        float rect[4] = {0, 0, 0, 0};
+        float color[4] = {0, 0, 0, 0};
+        float textColor[4] = {0, 0, 0, 0};
+        float fill = 0.0f, textHeight = 0.0f;
+        const void* sprite = nullptr;
+        std::uint64_t textHash = 0;
+        std::uint32_t flags = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look LookOf(std::size_t index) const;
 
     World& world_;
     std::vector<Canvas*> canvases_;
@@ -80,6 +120,16 @@ private:
     bool hasSafeArea_ = false;
     UiRect safeArea_;
     UiMesh mesh_;
+
+    mutable std::vector<Element> elements_;
+    mutable std::vector<RectTransform::Layout> layouts_;
+    mutable std::vector<const Canvas*> gatheredCanvases_;  // in the order gathered
+    mutable std::uint64_t gatheredVersion_ = ~std::uint64_t(0);
+    mutable bool canvasesChanged_ = true;
+    mutable bool regathered_ = false;  // since the last Draw
+    std::vector<Look> looks_;
+    bool meshRebuilt_ = false;
+    bool looksValid_ = false;
 };
 
 // Whether the current world's pointer is over the user interface.

@@ -39,34 +39,38 @@ struct Scratch {
 void DrawUi(World& world, const EventSystem& events) {
     if (!world.findFacility<Renderer>()) return;
     UiBatch& batch = world.facility<UiBatch>();
+    // Nothing changed: the batch still holds what the last frame drew.
+    if (!events.meshRebuilt() && !batch.commands().empty()) return;
     batch.Clear();
     static Scratch scratch;  // keeps its buffers: no allocation in steady frames
-    events.Walk([&](Object& o, const RectTransform::Layout& layout, const Canvas& canvas) {
-        if (!o.GetComponent<RectTransform>()) return;
-        const UiRect c = layout.CanvasRect();
+    const auto& elements = events.elements();
+    const auto& layouts = events.layouts();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const EventSystem::Element& e = elements[i];
+        if (!e.rect) continue;
+        const Canvas& canvas = *e.canvas;
+        const UiRect c = layouts[i].CanvasRect();
         const glm::vec2 a = canvas.CanvasToScreen(c.min), b = canvas.CanvasToScreen(c.max);
         const UiRect screen{{a.x, b.y}, {b.x, a.y}};
-        if (const Image* image = o.GetComponent<Image>(); image && image->enabled()) {
+        if (const Image* image = e.image; image && image->enabled()) {
             Color color = image->color;
-            if (const Button* button = o.GetComponent<Button>())
-                color = Multiply(color, button->tint());
+            if (e.button) color = Multiply(color, e.button->tint());
             scratch.mesh.Clear();
             scratch.mesh.AddImage(*image, screen, color);
             scratch.vertices.clear();
             for (const UiMeshVertex& v : scratch.mesh.vertices)
                 scratch.vertices.push_back(UiVertex{v.position, v.uv, v.color});
-            if (!scratch.vertices.empty())
-                batch.AddTriangles(scratch.vertices, image->sprite.get());
+            if (!scratch.vertices.empty()) batch.AddTriangles(scratch.vertices, image->sprite.get());
         }
-        if (const Text* text = o.GetComponent<Text>();
+        if (const Text* text = e.text;
             text && text->enabled() && !text->text.empty() && text->color.a > 0.0f) {
             // The label's size scales with the canvas and with the element's scale.
-            const float height = text->fontSize * canvas.scaleFactor() * layout.frame.scale.y;
+            const float height = text->fontSize * canvas.scaleFactor() * layouts[i].frame.scale.y;
             batch.AddText(text->text,
                           {screen.min.x, screen.min.y, screen.size().x, screen.size().y}, height,
                           text->color, text->alignment);
         }
-    });
+    }
 }
 
 }  // namespace engine

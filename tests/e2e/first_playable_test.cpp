@@ -166,6 +166,21 @@ TEST(FirstPlayable, ASquadOfElevenStandingAndWalkingAllocatesNothingPerFrame) {
     EXPECT_EQ(report["log"]["errors"], 0);
 }
 
+TEST(FirstPlayable, ACrowdOfTwoHundredWalkingAndStoppingAllocatesNothingPerFrame) {
+    test::TempDir data;
+    Touches t(70);
+    t.Walk(1, 0, 15.0f).Release().Wait(100);
+    auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()), "--report",
+                              "--scene", "scenes/Crowd200", "--data-dir", data.str(), "--input",
+                              t.Write(data, "crowd.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Json report = Json::parse(r.out);
+    ASSERT_EQ(report["squad"].size(), 200u);
+    EXPECT_GT(report["player"]["position"][0].get<float>(), 0.0f) << "the crowd's leader walked";
+    EXPECT_EQ(report["allocationsPerFrame"]["max"], 0);
+    EXPECT_EQ(report["log"]["errors"], 0);
+}
+
 }  // namespace
 
 namespace {

@@ -71,8 +71,8 @@ TEST(Runner, TheSameSeedRepeatsTheRun) {
                                 "--scene", "scenes/Tiny", "--data-dir", b.str()});
     ASSERT_EQ(one.exitCode, 0);
     auto ra = nlohmann::json::parse(one.out), rb = nlohmann::json::parse(two.out);
-    ra.erase("frameMs");
-    rb.erase("frameMs");
+    for (auto* r : {&ra, &rb})
+        for (const char* measured : {"frameMs", "startup", "memory"}) r->erase(measured);
     EXPECT_EQ(ra, rb);
 }
 
@@ -95,7 +95,8 @@ TEST(Runner, ARecordedRunReplaysToTheSameGame) {
     ASSERT_EQ(b.exitCode, 0) << b.err;
     auto ra = nlohmann::json::parse(a.out), rb = nlohmann::json::parse(b.out);
     EXPECT_GT(ra["player"]["position"][2].get<double>(), 1.0) << "the touches walked the player";
-    for (auto* r : {&ra, &rb}) r->erase("frameMs");
+    for (auto* r : {&ra, &rb})
+        for (const char* measured : {"frameMs", "startup", "memory"}) r->erase(measured);
     EXPECT_EQ(ra, rb) << "the recording holds the same touches";
 }
 

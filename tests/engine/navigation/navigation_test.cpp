@@ -231,6 +231,50 @@ TEST_F(Level, TwoAgentsCrossingPassEachOther) {
     EXPECT_GT(closest, 0.6f) << "they stepped aside instead of walking through each other";
 }
 
+// Every avoidance quality still walks round an agent that stands in the way (a standing
+// agent plans nothing of its own, but is kept apart from the walker).
+TEST_F(Level, EveryAvoidanceQualityWalksRoundAStandingAgent) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    for (ObstacleAvoidanceQuality quality :
+         {ObstacleAvoidanceQuality::None, ObstacleAvoidanceQuality::Low,
+          ObstacleAvoidanceQuality::Medium, ObstacleAvoidanceQuality::High}) {
+        NavMeshAgent& standing = Agent("Standing", {0, 0, 10});
+        NavMeshAgent& walker = Agent("Walker", {0, 0, 4});
+        walker.obstacleAvoidanceType = quality;
+        walker.SetDestination({0, 0, 16});
+        float closest = 100.0f;
+        const bool arrived = RunUntil(
+            [&] {
+                closest = std::min(closest, glm::distance(walker.transform().position(),
+                                                          standing.transform().position()));
+                return !walker.hasPath();
+            },
+            20.0);
+        EXPECT_TRUE(arrived) << static_cast<int>(quality);
+        EXPECT_NEAR(walker.transform().position().z, 16.0f, 0.6f) << static_cast<int>(quality);
+        EXPECT_GT(closest, 0.6f) << static_cast<int>(quality) << ": walked through it";
+        world.Destroy(standing.object());
+        world.Destroy(walker.object());
+        world.Frame(kFrame);
+    }
+}
+
+// Agents put down on one spot (by a wall, a crowd, a teleport) do not stay stacked.
+TEST_F(Level, AgentsOnOneSpotMoveApart) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    std::vector<NavMeshAgent*> stack;
+    for (const char* name : {"A", "B", "C", "D"}) stack.push_back(&Agent(name, {3, 0, 10}));
+    RunUntil([] { return false; }, 3.0);
+    for (std::size_t i = 0; i < stack.size(); ++i)
+        for (std::size_t j = i + 1; j < stack.size(); ++j)
+            EXPECT_GT(glm::distance(stack[i]->transform().position(),
+                                    stack[j]->transform().position()),
+                      0.5f)
+                << i << " and " << j << " still overlap";
+}
+
 TEST(Navigation, ABakeWithNoWalkableGroundIsEmptyAndAgentsStandStill) {
     Log::SetEcho(false);
     Log::Clear();

@@ -1,8 +1,10 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/engine/ui/ui_fixture.h"
 
+#include "engine/render/text.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/button.h"
@@ -172,6 +174,57 @@ TEST_F(UiTest, FilledImagesClampTheirAmountAndCoverTheirShare) {
     mesh.Clear();
     mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{});
     EXPECT_TRUE(mesh.vertices.empty());
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// The mesh is built again exactly when something it shows changed.
+TEST_F(UiTest, TheMeshIsBuiltAgainOnlyWhenSomethingInItChanged) {
+    RectTransform& bar = Fixed("Bar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40});
+    Image& image = bar.object().AddComponent<Image>();
+    image.type = ImageType::Filled;
+    Object& label = Element("Label").object();
+    Text& text = label.AddComponent<Text>();
+    text.text = "12";
+    EventSystem& events = world.facility<EventSystem>();
+    Frame();
+    EXPECT_TRUE(events.meshRebuilt()) << "the first frame builds it";
+    Frame();
+    EXPECT_FALSE(events.meshRebuilt()) << "nothing changed";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"moved", [&] { bar.anchoredPosition.x += 5; }},
+        {"resized", [&] { bar.sizeDelta.y = 50; }},
+        {"recoloured", [&] { image.color.a = 0.5f; }},
+        {"filled", [&] { image.SetFillAmount(0.25f); }},
+        {"image off", [&] { image.SetEnabled(false); }},
+        {"image on", [&] { image.SetEnabled(true); }},
+        {"relabelled", [&] { text.text = "13"; }},
+        {"hidden", [&] { label.SetActive(false); }},
+        {"shown", [&] { label.SetActive(true); }},
+        {"added", [&] { Element("New").object().AddComponent<Image>(); }},
+        {"canvas off", [&] { canvas->SetEnabled(false); }},
+        {"canvas on", [&] { canvas->SetEnabled(true); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        Frame();
+        EXPECT_TRUE(events.meshRebuilt()) << c.what;
+        Frame();
+        EXPECT_FALSE(events.meshRebuilt()) << c.what << ", then nothing";
+    }
+    image.SetFillAmount(0.25f);  // the same value again
+    Frame();
+    EXPECT_FALSE(events.meshRebuilt());
+    EXPECT_EQ(events.mesh().batches.size(), 1u);
 }
 
 }  // namespace
