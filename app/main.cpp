@@ -39,6 +39,7 @@ struct RenderFigures {
     const engine::Renderer* renderer = nullptr;
     std::vector<double> drawMs;
     double firstFrameMs = 0.0;  // process start to the first frame on the screen
+    int samples = 0;            // multisampling the window got
 };
 
 double Median(std::vector<double> v) {
@@ -105,6 +106,8 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
         w.Number(Median(render.drawMs));
         w.Key("firstFrameMs");
         w.Number(render.firstFrameMs);
+        w.Key("samples");
+        w.Integer(render.samples);
         w.EndObject();
     }
     game::WriteReport(w, world);
@@ -149,6 +152,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             renderer = &world.facility<engine::Renderer>();
             renderer->SetViewport(window->drawableSize());
             render.renderer = renderer;
+            render.samples = window->samples();
             render.drawMs.reserve(1 << 16);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());

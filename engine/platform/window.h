@@ -28,6 +28,8 @@ struct WindowSettings {
     bool visible = true;  ///< false: a hidden window (screenshots, tests)
     bool resizable = true;
     bool vsync = true;
+    int samples = 4;  ///< multisampling per pixel, smoothing the edges; 0: none. Without
+                      ///< the driver's support the window opens without it.
 };
 
 class Window {
@@ -41,7 +43,9 @@ public:
 
     // Shows the frame just drawn (swaps buffers; waits for vsync when on).
     void Present();
-    glm::ivec2 drawableSize() const;  ///< [px]
+    glm::ivec2 drawableSize() const;
+    // Samples per pixel the window got (0: no multisampling).
+    int samples() const;  ///< [px]
     glm::ivec2 windowSize() const;    ///< [points]
     // The GL_VERSION and GL_RENDERER strings of the context.
     std::string glDescription() const;

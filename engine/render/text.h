@@ -7,8 +7,10 @@
 // -Z side (turn it with a Billboard to face the camera), centred vertically on the
 // object, aligned horizontally on it. Headless it keeps its fields like any component.
 //
+// A world label may carry a dark outline, so it reads on grass, paths and pale ground alike.
+//
 // Content: {"type": "Text", "text": "120", "fontSize": 36, "color": "#ffffff",
-//           "alignment": "Center", "worldScale": 0.02}
+//           "alignment": "Center", "worldScale": 0.02, "outlineColor": "#1f2a1fe6"}
 
 #include <string>
 
@@ -25,6 +27,8 @@ public:
     Color color;             ///< alpha fades the whole label
     TextAlignment alignment = TextAlignment::Center;
     float worldScale = 0.02f;  ///< [m per fontSize unit] in world space: 36 -> 0.72 m line
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  ///< world labels: drawn round the glyphs; alpha 0: none
+    float outlineWidth = 0.07f;  ///< world labels: [fraction of the line height] 0..0.3
 
     // Height of one line in world space [m].
     float worldLineHeight() const { return fontSize * worldScale; }
@@ -39,6 +43,8 @@ public:
         type.Field("color", &Text::color);
         type.Field("alignment", &Text::alignment);
         type.Field("worldScale", &Text::worldScale);
+        type.Field("outlineColor", &Text::outlineColor);
+        type.Field("outlineWidth", &Text::outlineWidth);
     }
 };
 

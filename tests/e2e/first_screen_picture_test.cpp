@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "support/picture.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -82,6 +85,17 @@ TEST(FirstScreen, TheStartShowsTheFieldTheMarketAndTheFarmerHouse) {
         return Near(p, {0xf2, 0xc9, 0x4c}, 60) && p.r > p.b + 80;
     });
     EXPECT_GT(wheat, 5000) << "the field ahead";
+}
+
+// Edges are smoothed: the window asks for multisampling and the driver here gives it.
+TEST(FirstScreen, TheWindowDrawsWithMultisampling) {
+    test::TempDir dir;
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
+    auto r = test::RunHamlet({"--frames", "3", "--report", "--data-dir", dir.str(), "--screenshot",
+                              (dir.path() / "frame.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto report = nlohmann::json::parse(r.out);
+    EXPECT_GE(report["render"]["samples"].get<int>(), 2) << report["render"].dump();
 }
 
 }  // namespace
