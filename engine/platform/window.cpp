@@ -50,9 +50,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     for (const int samples : {std::max(settings.samples, 0), 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        s.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, settings.size.x, settings.size.y,
-                                    flags);
+        s.window =
+            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.size.x, settings.size.y, flags);
         if (s.window) s.context = SDL_GL_CreateContext(s.window);
         if (s.context || samples == 0) break;
         if (s.window) SDL_DestroyWindow(s.window);

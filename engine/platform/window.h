@@ -43,10 +43,10 @@ public:
 
     // Shows the frame just drawn (swaps buffers; waits for vsync when on).
     void Present();
-    glm::ivec2 drawableSize() const;
-    // Samples per pixel the window got (0: no multisampling).
-    int samples() const;  ///< [px]
+    glm::ivec2 drawableSize() const;  ///< [px]
     glm::ivec2 windowSize() const;    ///< [points]
+    // Samples per pixel the window got (0: no multisampling).
+    int samples() const;
     // The GL_VERSION and GL_RENDERER strings of the context.
     std::string glDescription() const;
 

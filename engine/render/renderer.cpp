@@ -448,9 +448,14 @@ void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera&
             outline.a *= text->color.a;
             const float w = std::clamp(text->outlineWidth, 0.0f, 0.3f) * size;
             constexpr float kDiagonal = 0.70710678f;
-            const glm::vec2 directions[8] = {{1, 0},  {-1, 0}, {0, 1}, {0, -1},
-                                             {kDiagonal, kDiagonal},   {-kDiagonal, kDiagonal},
-                                             {kDiagonal, -kDiagonal},  {-kDiagonal, -kDiagonal}};
+            const glm::vec2 directions[8] = {{1, 0},
+                                             {-1, 0},
+                                             {0, 1},
+                                             {0, -1},
+                                             {kDiagonal, kDiagonal},
+                                             {-kDiagonal, kDiagonal},
+                                             {kDiagonal, -kDiagonal},
+                                             {-kDiagonal, -kDiagonal}};
             for (const glm::vec2& d : directions) glyphs(d * w, outline);
         }
         glyphs(glm::vec2(0.0f), text->color);

@@ -27,8 +27,10 @@ public:
     Color color;             ///< alpha fades the whole label
     TextAlignment alignment = TextAlignment::Center;
     float worldScale = 0.02f;  ///< [m per fontSize unit] in world space: 36 -> 0.72 m line
-    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};  ///< world labels: drawn round the glyphs; alpha 0: none
-    float outlineWidth = 0.07f;  ///< world labels: [fraction of the line height] 0..0.3
+    // World labels: the outline drawn round the glyphs (alpha 0: none) and its width as a
+    // fraction of the line height, 0..0.3.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth = 0.07f;
 
     // Height of one line in world space [m].
     float worldLineHeight() const { return fontSize * worldScale; }

@@ -140,9 +140,11 @@ void StateChangerSystem::GatherSquad(bool sendOffPlace) {
     const glm::vec3 player = game->Player->transform().position();
     const std::size_t count = followers.size();
     const auto angleOf = [](const glm::vec3& offset) { return std::atan2(offset.x, -offset.z); };
-    std::sort(followers.begin(), followers.end(), [&](const CharacterComponent* a, const CharacterComponent* b) {
-        return angleOf(a->transform().position() - player) < angleOf(b->transform().position() - player);
-    });
+    std::sort(followers.begin(), followers.end(),
+              [&](const CharacterComponent* a, const CharacterComponent* b) {
+                  return angleOf(a->transform().position() - player) <
+                         angleOf(b->transform().position() - player);
+              });
     std::array<std::uint8_t, kMaxPlaced> places{};
     const std::size_t placed = std::min(count, kMaxPlaced);
     for (std::size_t p = 0; p < placed; ++p) places[p] = static_cast<std::uint8_t>(p);
@@ -156,7 +158,8 @@ void StateChangerSystem::GatherSquad(bool sendOffPlace) {
     for (std::size_t turn = 0; turn < placed; ++turn) {
         float cost = 0.0f;
         for (std::size_t i = 0; i < placed; ++i) {
-            const glm::vec3 d = player + PlaceOffset(places[(i + turn) % placed], count, followSpacing) -
+            const glm::vec3 d = player +
+                                PlaceOffset(places[(i + turn) % placed], count, followSpacing) -
                                 followers[i]->transform().position();
             cost += d.x * d.x + d.z * d.z;
         }

@@ -5,7 +5,8 @@
 //     standing members farther out than their places run there, so the squad gathers round
 //     the player.
 //   - Keeps the squad together: a worker chaseRadius farther from the player than its
-//     place's ring is sent to Chase; the stop's work leaves members that run to their places running.
+//     place's ring is sent to Chase; the stop's work leaves members running to their
+//     places alone (they join in when they arrive).
 //   - Remembers, per squad member, the interactable it most recently started to touch.
 //   - When a touch begins, ends the squad's work: busy members to Idle, every tool off.
 //   - When a touch ends, waits for the next physics step (the members' colliders, back on,
@@ -76,8 +77,8 @@ public:
     // [m] place `index` of `count` round the player, from the player: six on the first ring
     // (`spacing` out), twelve on the second and so on; the last ring's places spread evenly.
     static glm::vec3 PlaceOffset(std::size_t index, std::size_t count, float spacing);
-    // Gives the followers their places; with `sendOffPlace`, standing ones off their places
-    // go to Chase.
+    // Gives the followers their places; with `sendOffPlace`, standing ones farther out than
+    // their places go to Chase.
     void GatherSquad(bool sendOffPlace);
 
     // The pending contacts, in the order they were recorded.
@@ -100,7 +101,7 @@ public:
 
 private:
     static constexpr std::size_t kMaxPlaced = 64;  // a larger squad takes the rest in order
-    static constexpr float kOffPlace = 0.75f;  // [m] a standing member this far out runs back
+    static constexpr float kOffPlace = 0.75f;      // [m] a standing member this far out runs back
     bool InventoryNotFull() const;
     // In the squad, not the player, alive and active.
     bool IsFollower(const CharacterComponent* member) const;
@@ -116,7 +117,7 @@ private:
     std::vector<Contact> examined;  // Work's copy of the pool, kept to reuse its storage
     std::vector<CharacterComponent*> followers;  // GatherSquad's list, kept for its storage
     bool subscribed = false;
-    bool workPending = false;  // a pass waits for the next physics step
-    std::size_t placedFollowers = 0;  // how many followers the places were given to
+    bool workPending = false;                       // a pass waits for the next physics step
+    std::size_t placedFollowers = 0;                // how many followers the places were given to
     engine::Ref<InteractablesComponent> squadWork;  // what the stop set the squad to work on
 };

@@ -22,9 +22,9 @@ using test::Touches;
 
 Json Play(const test::TempDir& data, const Touches& touches,
           const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{"--headless", "--frames", std::to_string(touches.frame()),
-                                  "--report",   "--data-dir", data.str(),
-                                  "--input",    touches.Write(data, "touches.txt")};
+    std::vector<std::string> args{
+        "--headless", "--frames", std::to_string(touches.frame()),   "--report", "--data-dir",
+        data.str(),   "--input",  touches.Write(data, "touches.txt")};
     args.insert(args.end(), extra.begin(), extra.end());
     auto r = test::RunHamlet(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -36,7 +36,8 @@ float DistanceBehind(const CharacterComponent& character, const GameData& game) 
     if (!game.Player || game.Player.get() == &character) return 0.0f;
     const glm::vec3 d = character.transform().position() - game.Player->transform().position();
     const glm::vec3 ring = character.FollowOffset;
-    const float behind = std::sqrt(d.x * d.x + d.z * d.z) - std::sqrt(ring.x * ring.x + ring.z * ring.z);
+    const float behind =
+        std::sqrt(d.x * d.x + d.z * d.z) - std::sqrt(ring.x * ring.x + ring.z * ring.z);
     return behind > 0.0f ? behind : 0.0f;
 }
 

@@ -52,7 +52,9 @@ Rgb Face(const std::string& sprite) {
 }
 
 double Luminance(Rgb c) {
-    const auto f = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto f = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b);
 }
 
@@ -79,7 +81,8 @@ void CheckLabels(const Json& object, const std::string& path, Rgb behind, bool h
     }
     if (const Json* text = Component(object, "Text"); text && hasBehind) {
         const double ratio = Contrast(Hex((*text)["color"]), behind);
-        EXPECT_GE(ratio, 4.5) << here << " \"" << (*text)["text"].get<std::string>() << "\" reads at " << ratio << " : 1";
+        EXPECT_GE(ratio, 4.5) << here << " \"" << (*text)["text"].get<std::string>()
+                              << "\" reads at " << ratio << " : 1";
     }
     if (object.contains("children"))
         for (const Json& child : object["children"]) CheckLabels(child, here, behind, hasBehind);
@@ -105,11 +108,14 @@ TEST(Readability, LabelsInTheWorldHaveADarkOutline) {
                 ++labels;
                 ASSERT_TRUE(label->contains("outlineColor")) << o.value("name", "?");
                 const std::string outline = (*label)["outlineColor"];
-                const double alpha = outline.size() == 9 ? std::stoi(outline.substr(7, 2), nullptr, 16) / 255.0 : 1.0;
+                const double alpha = outline.size() == 9
+                                         ? std::stoi(outline.substr(7, 2), nullptr, 16) / 255.0
+                                         : 1.0;
                 EXPECT_GE(alpha, 0.8);
                 EXPECT_GE(Contrast(Hex((*label)["color"]), Hex(outline)), 4.5);
                 for (Rgb ground : grounds)
-                    EXPECT_GE(Contrast(Hex(outline), ground), 3.0) << "the outline shows on the ground";
+                    EXPECT_GE(Contrast(Hex(outline), ground), 3.0)
+                        << "the outline shows on the ground";
             }
             if (o.contains("children"))
                 for (const Json& child : o["children"]) self(self, child);
@@ -137,8 +143,10 @@ TEST(Readability, HealthBarsHaveADarkFrame) {
         ASSERT_TRUE(back && fill);
         const Rgb backColour = Hex((*Component(*back, "MeshRenderer"))["color"]);
         EXPECT_GE(Contrast(backColour, grass), 4.5) << "the frame stands out from the grass";
-        const double frameX = ((*back)["scale"][0].get<double>() - (*fill)["scale"][0].get<double>()) / 2;
-        const double frameY = ((*back)["scale"][1].get<double>() - (*fill)["scale"][1].get<double>()) / 2;
+        const double frameX =
+            ((*back)["scale"][0].get<double>() - (*fill)["scale"][0].get<double>()) / 2;
+        const double frameY =
+            ((*back)["scale"][1].get<double>() - (*fill)["scale"][1].get<double>()) / 2;
         EXPECT_GE(std::min(frameX, frameY), 0.05) << "[m] of frame round the fill";
     }
 }

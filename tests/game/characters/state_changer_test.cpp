@@ -142,8 +142,8 @@ TEST_F(StateChangerTest, AStopAssignsTheMatchingWorkersAndStandsTheRest) {
 TEST_F(StateChangerTest, AWorkerSwitchedIntoWorkTurnsUprightToFaceTheTarget) {
     struct Case {
         const char* what;
-        glm::vec3 target;     // from the woodcutter, who starts facing +Z
-        glm::vec3 facing;     // its forward after the switch
+        glm::vec3 target;  // from the woodcutter, who starts facing +Z
+        glm::vec3 facing;  // its forward after the switch
     };
     const Case cases[] = {
         {"ahead on the ground", {0, 0, 5}, {0, 0, 1}},
@@ -155,7 +155,8 @@ TEST_F(StateChangerTest, AWorkerSwitchedIntoWorkTurnsUprightToFaceTheTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto& woodcutter = MakeWorker(CharacterType::Woodcutter, {1, 0.1f, 0});
-        auto& tree = MakeTarget(InteractablesType::Resource, woodcutter.transform().position() + c.target);
+        auto& tree =
+            MakeTarget(InteractablesType::Resource, woodcutter.transform().position() + c.target);
         Contact(tree, woodcutter);
         Stop();
         ASSERT_EQ(StateOf(woodcutter), StateType::Cut);
