@@ -48,6 +48,7 @@ struct RenderFigures {
     const engine::Renderer* renderer = nullptr;
     std::vector<double> drawMs;
     double firstFrameMs = 0.0;  // process start to the first frame on the screen
+    int samples = 0;            // multisampling the window got
 };
 
 // Where the start went, phase by phase [ms], in the order they ran.
@@ -163,6 +164,8 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
         w.Number(Median(render.drawMs));
         w.Key("firstFrameMs");
         w.Number(render.firstFrameMs);
+        w.Key("samples");
+        w.Integer(render.samples);
         w.EndObject();
     }
     w.Key("startup");
@@ -304,6 +307,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             startup.Mark("renderer");  // shaders, shadow map, built-in textures
             renderer->SetViewport(window->drawableSize());
             render.renderer = renderer;
+            render.samples = window->samples();
             render.drawMs.reserve(1 << 16);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());

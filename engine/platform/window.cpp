@@ -1,5 +1,7 @@
 #include "engine/platform/window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include "engine/platform/gl.h"
@@ -44,10 +46,19 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     auto window = std::unique_ptr<Window>(new Window());
     window->state_ = std::make_unique<State>();
     State& s = *window->state_;
-    s.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, settings.size.x, settings.size.y, flags);
+    // With multisampling first; a driver without it gets a plain window.
+    for (const int samples : {std::max(settings.samples, 0), 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        s.window =
+            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.size.x, settings.size.y, flags);
+        if (s.window) s.context = SDL_GL_CreateContext(s.window);
+        if (s.context || samples == 0) break;
+        if (s.window) SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+    }
     if (!s.window) throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
-    s.context = SDL_GL_CreateContext(s.window);
     if (!s.context)
         throw PlatformError(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     if (const char* missing = gl::Load())
@@ -79,6 +90,13 @@ glm::ivec2 Window::drawableSize() const {
     glm::ivec2 size;
     SDL_GL_GetDrawableSize(state_->window, &size.x, &size.y);
     return size;
+}
+
+int Window::samples() const {
+    int buffers = 0, samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    return buffers > 0 ? samples : 0;
 }
 
 glm::ivec2 Window::windowSize() const {

@@ -28,6 +28,8 @@ struct WindowSettings {
     bool visible = true;  ///< false: a hidden window (screenshots, tests)
     bool resizable = true;
     bool vsync = true;
+    int samples = 4;  ///< multisampling per pixel, smoothing the edges; 0: none. Without
+                      ///< the driver's support the window opens without it.
 };
 
 class Window {
@@ -43,6 +45,8 @@ public:
     void Present();
     glm::ivec2 drawableSize() const;  ///< [px]
     glm::ivec2 windowSize() const;    ///< [points]
+    // Samples per pixel the window got (0: no multisampling).
+    int samples() const;
     // The GL_VERSION and GL_RENDERER strings of the context.
     std::string glDescription() const;
 

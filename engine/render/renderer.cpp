@@ -476,15 +476,35 @@ void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera&
         if (text->alignment == TextAlignment::Right) left = -width;
         const float top = size * 0.5f;
         const glm::mat4& m = text->transform().localToWorldMatrix();
-        font.Layout(text->text, size, [&](const GlyphQuad& q) {
-            const float x0 = left + q.rect.x, x1 = x0 + q.rect.z;
-            const float y0 = top - q.rect.y, y1 = y0 - q.rect.w;
-            const glm::vec3 corners[4] = {glm::vec3(m * glm::vec4(x0, y0, 0.0f, 1.0f)),
-                                          glm::vec3(m * glm::vec4(x1, y0, 0.0f, 1.0f)),
-                                          glm::vec3(m * glm::vec4(x1, y1, 0.0f, 1.0f)),
-                                          glm::vec3(m * glm::vec4(x0, y1, 0.0f, 1.0f))};
-            AddUnlitQuad(atlas, corners, q.uv, text->color);
-        });
+        const auto glyphs = [&](glm::vec2 offset, const Color& color) {
+            font.Layout(text->text, size, [&](const GlyphQuad& q) {
+                const float x0 = left + q.rect.x + offset.x, x1 = x0 + q.rect.z;
+                const float y0 = top - q.rect.y + offset.y, y1 = y0 - q.rect.w;
+                const glm::vec3 corners[4] = {glm::vec3(m * glm::vec4(x0, y0, 0.0f, 1.0f)),
+                                              glm::vec3(m * glm::vec4(x1, y0, 0.0f, 1.0f)),
+                                              glm::vec3(m * glm::vec4(x1, y1, 0.0f, 1.0f)),
+                                              glm::vec3(m * glm::vec4(x0, y1, 0.0f, 1.0f))};
+                AddUnlitQuad(atlas, corners, q.uv, color);
+            });
+        };
+        // The outline: the glyphs in the outline colour, pushed out in eight directions and
+        // drawn first, so the label itself covers their middle.
+        if (text->outlineColor.a > 0.0f) {
+            Color outline = text->outlineColor;
+            outline.a *= text->color.a;
+            const float w = std::clamp(text->outlineWidth, 0.0f, 0.3f) * size;
+            constexpr float kDiagonal = 0.70710678f;
+            const glm::vec2 directions[8] = {{1, 0},
+                                             {-1, 0},
+                                             {0, 1},
+                                             {0, -1},
+                                             {kDiagonal, kDiagonal},
+                                             {-kDiagonal, kDiagonal},
+                                             {kDiagonal, -kDiagonal},
+                                             {-kDiagonal, -kDiagonal}};
+            for (const glm::vec2& d : directions) glyphs(d * w, outline);
+        }
+        glyphs(glm::vec2(0.0f), text->color);
     }
 }
 

@@ -7,8 +7,10 @@
 // -Z side (turn it with a Billboard to face the camera), centred vertically on the
 // object, aligned horizontally on it. Headless it keeps its fields like any component.
 //
+// A world label may carry a dark outline, so it reads on grass, paths and pale ground alike.
+//
 // Content: {"type": "Text", "text": "120", "fontSize": 36, "color": "#ffffff",
-//           "alignment": "Center", "worldScale": 0.02}
+//           "alignment": "Center", "worldScale": 0.02, "outlineColor": "#1f2a1fe6"}
 
 #include <cstdint>
 #include <string>
@@ -26,6 +28,10 @@ public:
     Color color;             ///< alpha fades the whole label
     TextAlignment alignment = TextAlignment::Center;
     float worldScale = 0.02f;  ///< [m per fontSize unit] in world space: 36 -> 0.72 m line
+    // World labels: the outline drawn round the glyphs (alpha 0: none) and its width as a
+    // fraction of the line height, 0..0.3.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth = 0.07f;
 
     // Height of one line in world space [m].
     float worldLineHeight() const { return fontSize * worldScale; }
@@ -43,6 +49,8 @@ public:
         type.Field("color", &Text::color);
         type.Field("alignment", &Text::alignment);
         type.Field("worldScale", &Text::worldScale);
+        type.Field("outlineColor", &Text::outlineColor);
+        type.Field("outlineWidth", &Text::outlineWidth);
     }
 
 private:

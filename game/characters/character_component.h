@@ -64,6 +64,13 @@ public:
     // Run time, not authored: the attack state's fight check running for this character
     // (the state asset is shared, so the check belongs here).
     engine::RoutineHandle FightCheck;
+    // Run time, not authored: a follower's place round the player, from the player, given
+    // by the foreman at every stop; a chase runs there.
+    glm::vec3 FollowOffset{0.0f};
+    // Run time, not authored: [s] how long a chase has come no nearer its place, and [m] the
+    // nearest it came.
+    float ChaseStuckTime = 0.0f;
+    float ChaseNearest = 0.0f;
 
     template <class B>
     static void Describe(B& type) {

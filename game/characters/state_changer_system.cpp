@@ -1,6 +1,9 @@
 #include "game/characters/state_changer_system.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 
 #include <glm/geometric.hpp>
 
@@ -25,6 +28,9 @@ bool IsIn(StateType state, std::initializer_list<StateType> set) {
 
 void StateChangerSystem::OnInit() {
     pool.clear();
+    pool.reserve(32);
+    examined.reserve(32);
+    followers.reserve(32);
     states[InteractablesType::Culture] = StateType::Harvesting;
     states[InteractablesType::Resource] = StateType::Cut;
     states[InteractablesType::Enemy] = StateType::Attack;
@@ -56,9 +62,21 @@ void StateChangerSystem::OnUpdate() {
         if (!member || !member->FSMComponent || member->Type == CharacterType::Player) continue;
         if (member->FSMComponent->GetState() != StateType::Chase) IsResetChase(*member);
     }
+    // Members standing by while the squad works (back from their places, or hemmed in on
+    // the way) join in.
+    if (squadWork && !engine::Input::GetPointer()) {
+        for (std::size_t i = 0; i < game->Workers.size() && squadWork; ++i) {
+            CharacterComponent* member = game->Workers[i].get();
+            if (IsFollower(member) && member->FSMComponent->GetState() == StateType::Idle)
+                JoinWork(*squadWork, *member);
+        }
+    }
     if (engine::Input::GetPointerUp()) {
-        StartRoutine(Work());
+        GatherSquad(true);  // members off their places join the work when they get there
+        workPending = true;
+        StartRoutine(Work(true));
     } else if (engine::Input::GetPointerDown()) {
+        squadWork = nullptr;
         for (std::size_t i = 0; i < game->Workers.size(); ++i) {
             CharacterComponent* member = game->Workers[i].get();
             if (!member) continue;
@@ -74,13 +92,109 @@ void StateChangerSystem::OnUpdate() {
                 }
             }
         }
+    } else if (CountFollowers() != placedFollowers) {
+        // A new squad (the scene's start, a hire, a loss) stands round the player afresh.
+        GatherSquad(!engine::Input::GetPointer());
     }
+}
+
+glm::vec3 StateChangerSystem::PlaceOffset(std::size_t index, std::size_t count, float spacing) {
+    constexpr float kTwoPi = 6.28318530718f;
+    if (spacing <= 0.0f) spacing = 1.0f;
+    std::size_t first = 0;  // the first place on this ring
+    for (std::size_t ring = 1;; ++ring) {
+        const float radius = spacing * static_cast<float>(ring);
+        const auto room = static_cast<std::size_t>(kTwoPi * radius / spacing);
+        if (index < first + room) {
+            const std::size_t onRing = std::min(room, std::max(count, index + 1) - first);
+            // Half a step off the axis: the first place is behind the player, to its left.
+            const float step = kTwoPi / static_cast<float>(onRing);
+            const float angle = step * (static_cast<float>(index - first) + 0.5f);
+            return {radius * std::sin(angle), 0.0f, -radius * std::cos(angle)};
+        }
+        first += room;
+    }
+}
+
+bool StateChangerSystem::IsFollower(const CharacterComponent* member) const {
+    return member && member != game->Player.get() && member->FSMComponent &&
+           member->object().activeInHierarchy() &&
+           member->FSMComponent->GetState() != StateType::Dying;
+}
+
+std::size_t StateChangerSystem::CountFollowers() const {
+    std::size_t n = 0;
+    for (const auto& member : game->Workers)
+        if (IsFollower(member.get())) ++n;
+    return n;
+}
+
+void StateChangerSystem::GatherSquad(bool sendOffPlace) {
+    if (!game->Player) return;
+    followers.clear();
+    for (const auto& member : game->Workers)
+        if (IsFollower(member.get())) followers.push_back(member.get());
+    placedFollowers = followers.size();
+    // Followers and places both in turn round the player, matched in that order at the
+    // turn that asks the least running: nobody's way crosses another's.
+    const glm::vec3 player = game->Player->transform().position();
+    const std::size_t count = followers.size();
+    const auto angleOf = [](const glm::vec3& offset) { return std::atan2(offset.x, -offset.z); };
+    std::sort(followers.begin(), followers.end(),
+              [&](const CharacterComponent* a, const CharacterComponent* b) {
+                  return angleOf(a->transform().position() - player) <
+                         angleOf(b->transform().position() - player);
+              });
+    std::array<std::uint8_t, kMaxPlaced> places{};
+    const std::size_t placed = std::min(count, kMaxPlaced);
+    for (std::size_t p = 0; p < placed; ++p) places[p] = static_cast<std::uint8_t>(p);
+    std::sort(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(placed),
+              [&](std::uint8_t a, std::uint8_t b) {
+                  return angleOf(PlaceOffset(a, count, followSpacing)) <
+                         angleOf(PlaceOffset(b, count, followSpacing));
+              });
+    std::size_t bestTurn = 0;
+    float bestCost = -1.0f;
+    for (std::size_t turn = 0; turn < placed; ++turn) {
+        float cost = 0.0f;
+        for (std::size_t i = 0; i < placed; ++i) {
+            const glm::vec3 d = player +
+                                PlaceOffset(places[(i + turn) % placed], count, followSpacing) -
+                                followers[i]->transform().position();
+            cost += d.x * d.x + d.z * d.z;
+        }
+        if (bestCost < 0.0f || cost < bestCost) {
+            bestCost = cost;
+            bestTurn = turn;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t place = i < placed ? places[(i + bestTurn) % placed] : i;
+        followers[i]->FollowOffset = PlaceOffset(place, count, followSpacing);
+    }
+    // Standing members farther out than their places run there, and join the work when they
+    // arrive; those already as near the player stay where they are.
+    for (CharacterComponent* member : followers) {
+        if (!sendOffPlace) break;
+        ::FSMComponent& machine = *member->FSMComponent;
+        if (machine.GetState() != StateType::Idle || !machine.FindAvailableState(StateType::Chase))
+            continue;
+        if (character_actions::DistanceBehind(*member, *game) > kOffPlace)
+            machine.SetState(StateType::Chase);
+    }
+    followers.clear();
 }
 
 void StateChangerSystem::AddSignal(InteractablesComponent* resource,
                                    CharacterComponent* character) {
     RemoveSignal(nullptr, character);
     pool.push_back({character, resource});
+    // A member that comes to stand by its work while the squad stands (back from a chase)
+    // joins in; while the touch is held, or before the stop's own pass, it waits.
+    if (!engine::Input::GetPointer() && !workPending) {
+        workPending = true;
+        StartRoutine(Work(false));
+    }
 }
 
 void StateChangerSystem::RemoveSignal(InteractablesComponent* /*resource*/,
@@ -90,6 +204,7 @@ void StateChangerSystem::RemoveSignal(InteractablesComponent* /*resource*/,
 
 void StateChangerSystem::OnWorkDone(CharacterComponent* character,
                                     InteractablesComponent* resource) {
+    if (squadWork.get() == resource) squadWork = nullptr;
     for (std::size_t i = 0; i < pool.size();) {
         if (pool[i].resource.get() != resource) {
             ++i;
@@ -102,10 +217,22 @@ void StateChangerSystem::OnWorkDone(CharacterComponent* character,
     SetIdleState(character);
 }
 
-engine::Routine StateChangerSystem::Work() {
+engine::Routine StateChangerSystem::Work(bool wholeSquad) {
     co_await engine::NextPhysicsStep{};
+    workPending = false;
     examined.clear();
-    std::swap(examined, pool);
+    if (wholeSquad) {
+        std::swap(examined, pool);
+    } else {
+        // Only the contacts of standing members; the others wait for the stop's pass.
+        std::erase_if(pool, [this](const Contact& c) {
+            const CharacterComponent* member = c.character.get();
+            const bool standing = member && member->FSMComponent &&
+                                  member->FSMComponent->GetState() == StateType::Idle;
+            if (standing) examined.push_back(c);
+            return standing || !member;
+        });
+    }
     for (const Contact& contact : examined) {
         CharacterComponent* character = contact.character.get();
         InteractablesComponent* resource = contact.resource.get();
@@ -114,9 +241,38 @@ engine::Routine StateChangerSystem::Work() {
         }
         const StateType state = character->FSMComponent->GetState();
         if (state != StateType::Idle && state != StateType::Moving) continue;
-        FindCharacterToSwitchState(*resource, *character);
+        if (wholeSquad)
+            FindCharacterToSwitchState(*resource, *character);
+        else
+            JoinWork(*resource, *character);
     }
     examined.clear();
+}
+
+void StateChangerSystem::JoinWork(InteractablesComponent& resource, CharacterComponent& character) {
+    if (IsResetChase(character)) return;
+    const auto kind = [&](std::initializer_list<CharacterType> kinds) {
+        return std::find(kinds.begin(), kinds.end(), character.Type) != kinds.end();
+    };
+    bool fits = false, needsRoom = true;
+    switch (resource.Type()) {
+        case InteractablesType::Culture:
+            fits = kind({CharacterType::Player, CharacterType::Farmer});
+            break;
+        case InteractablesType::Resource:
+            fits = kind({CharacterType::Woodcutter});
+            break;
+        case InteractablesType::Enemy:
+            fits = kind({CharacterType::Soldier});
+            needsRoom = false;
+            break;
+        case InteractablesType::Characters:
+            break;
+    }
+    if (!fits) return;
+    const StateType state = states.at(resource.Type());
+    if (character.FSMComponent->FindAvailableState(state) && (!needsRoom || InventoryNotFull()))
+        SwitchCharaterState(resource, character);
 }
 
 bool StateChangerSystem::IsResetChase(CharacterComponent& character) {
@@ -124,8 +280,7 @@ bool StateChangerSystem::IsResetChase(CharacterComponent& character) {
         return false;
     }
     if (!game->Player) return false;
-    if (GetDistanceSqrMagnitude(character.transform(), game->Player->transform()) >
-        chaseRadius * chaseRadius) {
+    if (character_actions::DistanceBehind(character, *game) > chaseRadius) {
         character.FSMComponent->SetState(StateType::Chase);
         return true;
     }
@@ -175,9 +330,12 @@ void StateChangerSystem::SwitchToCharacters(InteractablesComponent& /*resource*/
 void StateChangerSystem::SwitchSquad(InteractablesComponent& resource,
                                      std::initializer_list<CharacterType> kinds, StateType state,
                                      bool needsRoom) {
+    squadWork = &resource;
     for (std::size_t i = 0; i < game->Workers.size(); ++i) {
         CharacterComponent* member = game->Workers[i].get();
         if (!member) continue;
+        // Members running to their places join in when they arrive.
+        if (member->FSMComponent && member->FSMComponent->GetState() == StateType::Chase) continue;
         const bool ofKind = std::find(kinds.begin(), kinds.end(), member->Type) != kinds.end();
         if (ofKind && member->FSMComponent && member->FSMComponent->FindAvailableState(state) &&
             (!needsRoom || InventoryNotFull())) {

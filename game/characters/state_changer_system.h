@@ -1,7 +1,12 @@
 #pragma once
 // StateChangerSystem: the squad's foreman.
-//   - Keeps the squad together: a worker farther than chaseRadius from the player is sent
-//     to Chase.
+//   - Gives every follower a place round the player (rings followSpacing apart, matched to
+//     the followers in turn round the player) at every stop and whenever the squad changes;
+//     standing members farther out than their places run there, so the squad gathers round
+//     the player.
+//   - Keeps the squad together: a worker chaseRadius farther from the player than its
+//     place's ring is sent to Chase; the stop's work leaves members running to their
+//     places alone (they join in when they arrive).
 //   - Remembers, per squad member, the interactable it most recently started to touch.
 //   - When a touch begins, ends the squad's work: busy members to Idle, every tool off.
 //   - When a touch ends, waits for the next physics step (the members' colliders, back on,
@@ -9,11 +14,19 @@
 //     kind of worker that matches the touched interactable faces it and works, the rest of
 //     the squad stands in Idle. Contacts are examined in the order they were recorded, so
 //     with contacts of different kinds the latest decides the squad's work.
+//   - While the squad works, a member of the working kind standing idle by it (back from a
+//     chase) joins in.
+//   - A contact that begins while the squad stands (a member back from a chase, at its
+//     place by a field) is worked after the next physics step too, by that member alone:
+//     it joins in when the work is its kind's; nobody else changes.
 //   - When a tree or stone is used up (OnWorkDoneSignal), releases the squad.
 
+#include <cstddef>
 #include <map>
 #include <utility>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -43,7 +56,11 @@ public:
     void OnWorkDone(CharacterComponent* character, InteractablesComponent* resource);
 
     // After the next physics step, every pending contact once; the pool is empty after.
-    engine::Routine Work();
+    // The stop's pass (wholeSquad) sets the whole squad to work; a later pass lets each
+    // standing member with a contact join the work of its kind.
+    engine::Routine Work(bool wholeSquad = true);
+    // A standing member starts the work `resource` asks of its kind, if it is its kind's.
+    void JoinWork(InteractablesComponent& resource, CharacterComponent& character);
     // Leash test: true when it sent the character to Chase.
     bool IsResetChase(CharacterComponent& character);
     void FindCharacterToSwitchState(InteractablesComponent& resource,
@@ -57,6 +74,12 @@ public:
     // Idle for a squad member; EnemyIdle on every enemy for an enemy.
     void SetIdleState(CharacterComponent* character);
     static float GetDistanceSqrMagnitude(const engine::Transform& t1, const engine::Transform& t2);
+    // [m] place `index` of `count` round the player, from the player: six on the first ring
+    // (`spacing` out), twelve on the second and so on; the last ring's places spread evenly.
+    static glm::vec3 PlaceOffset(std::size_t index, std::size_t count, float spacing);
+    // Gives the followers their places; with `sendOffPlace`, standing ones farther out than
+    // their places go to Chase.
+    void GatherSquad(bool sendOffPlace);
 
     // The pending contacts, in the order they were recorded.
     struct Contact {
@@ -66,16 +89,23 @@ public:
     const std::vector<Contact>& Pool() const { return pool; }
     const std::map<InteractablesType, StateType>& WorkTable() const { return states; }
 
-    float chaseRadius = 1.3f;  ///< [m] leash radius around the player, > 0
+    float chaseRadius = 1.3f;    ///< [m] leash: how far beyond its place's ring, > 0
+    float followSpacing = 1.2f;  ///< [m] 0.5..3: between the rings of places and on them
 
     template <class B>
     static void Describe(B& type) {
         Tessam::GameSystem::Describe(type);
         type.Field("chaseRadius", &StateChangerSystem::chaseRadius);
+        type.Field("followSpacing", &StateChangerSystem::followSpacing);
     }
 
 private:
+    static constexpr std::size_t kMaxPlaced = 64;  // a larger squad takes the rest in order
+    static constexpr float kOffPlace = 0.75f;      // [m] a standing member this far out runs back
     bool InventoryNotFull() const;
+    // In the squad, not the player, alive and active.
+    bool IsFollower(const CharacterComponent* member) const;
+    std::size_t CountFollowers() const;
     // Switches the members of `kind` that have `state` (and, with `needsRoom`, only while
     // the inventory has room) into work on `resource`; the rest of the squad to Idle.
     void SwitchSquad(InteractablesComponent& resource, std::initializer_list<CharacterType> kinds,
@@ -85,5 +115,9 @@ private:
     std::map<InteractablesType, StateType> states;
     std::vector<Contact> pool;
     std::vector<Contact> examined;  // Work's copy of the pool, kept to reuse its storage
+    std::vector<CharacterComponent*> followers;  // GatherSquad's list, kept for its storage
     bool subscribed = false;
+    bool workPending = false;                       // a pass waits for the next physics step
+    std::size_t placedFollowers = 0;                // how many followers the places were given to
+    engine::Ref<InteractablesComponent> squadWork;  // what the stop set the squad to work on
 };

@@ -19,15 +19,17 @@ void GroundOpenerSystem::OnDestroy() {
 }
 
 void GroundOpenerSystem::OpenGround(NodeComponent* node, bool status) {
-    const auto at = std::find_if(touching.begin(), touching.end(),
-                                 [node](const engine::Ref<NodeComponent>& n) { return n.get() == node; });
+    const auto at =
+        std::find_if(touching.begin(), touching.end(),
+                     [node](const engine::Ref<NodeComponent>& n) { return n.get() == node; });
     if (status && at == touching.end()) touching.push_back(node);
     if (!status && at != touching.end()) touching.erase(at);
     ChooseTile();
 }
 
 void GroundOpenerSystem::ChooseTile() {
-    std::erase_if(touching, [](const engine::Ref<NodeComponent>& n) { return !n || !n->IsLocked(); });
+    std::erase_if(touching,
+                  [](const engine::Ref<NodeComponent>& n) { return !n || !n->IsLocked(); });
     isPlayerClose = !touching.empty();
     NodeComponent* nearest = nullptr;
     if (isPlayerClose) {

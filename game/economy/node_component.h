@@ -26,8 +26,8 @@ public:
     // price) replaces Price, a negative one keeps the authored price; a tile with nothing
     // left to pay opens at once.
     void PreStart(std::int32_t count);
-    // Opens the tile: ground shown and grown back to its authored size, border and price hidden, obstacle and trigger off, the
-    // tag cleared. Dispatches OnNewGroundOpened.
+    // Opens the tile: ground shown and grown back to its authored size, border and price hidden,
+    // obstacle and trigger off, the tag cleared. Dispatches OnNewGroundOpened.
     void OpenGround();
 
     engine::Text* PriceText() const { return priceText.get(); }

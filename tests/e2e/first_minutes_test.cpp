@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,9 @@ using test::Touches;
 
 Json Play(const test::TempDir& data, const Touches& touches,
           const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{"--headless", "--frames", std::to_string(touches.frame()),
-                                  "--report",   "--data-dir", data.str(),
-                                  "--input",    touches.Write(data, "touches.txt")};
+    std::vector<std::string> args{
+        "--headless", "--frames", std::to_string(touches.frame()),   "--report", "--data-dir",
+        data.str(),   "--input",  touches.Write(data, "touches.txt")};
     args.insert(args.end(), extra.begin(), extra.end());
     auto r = test::RunHamlet(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -130,6 +131,48 @@ TEST(FirstMinutes, OnlyTheTileThePlayerStandsAgainstTakesCoins) {
         EXPECT_EQ(Count(report, "Coin") + paidCoins, 10) << "no coin lost or made";
         if (c.tilesPaid > 0) EXPECT_EQ(Count(report, "Coin"), 0);
         EXPECT_EQ(report["log"]["errors"], 0);
+    }
+}
+
+// SquadRun: the player and ten farmers; a wheat field's centre 6 units ahead of the start.
+TEST(FirstMinutes, ASquadOfTenGathersRoundThePlayerAndAllHarvestWithinThreeSeconds) {
+    struct Case {
+        const char* what;
+        int waitBeforeWalking;  // frames the squad stands at the start
+    };
+    const Case cases[] = {{"walking off at once", 0}, {"after standing two seconds", 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir data;
+        Touches t(10 + c.waitBeforeWalking);
+        t.Walk(0, 1, 6.0f).Release().Wait(180 - 2);  // three seconds after the stop
+        Json report = Play(data, t, {"--scene", "scenes/SquadRun"});
+        const Json& squad = report["squad"];
+        ASSERT_EQ(squad.size(), 11u);
+        const Json& p = squad[0]["position"];
+        for (const Json& member : squad) {
+            const float dx = member["position"][0].get<float>() - p[0].get<float>();
+            const float dz = member["position"][2].get<float>() - p[2].get<float>();
+            EXPECT_EQ(member["state"], "Harvesting") << member.dump();
+            EXPECT_LT(std::sqrt(dx * dx + dz * dz), 3.0f) << "round the player: " << member.dump();
+        }
+        EXPECT_EQ(report["log"]["errors"], 0);
+    }
+}
+
+// Standing at the start, the squad gathers round the player.
+TEST(FirstMinutes, AStandingSquadGathersRoundThePlayer) {
+    test::TempDir data;
+    Touches t(180);  // three seconds of standing
+    Json report = Play(data, t, {"--scene", "scenes/SquadRun"});
+    const Json& squad = report["squad"];
+    ASSERT_EQ(squad.size(), 11u);
+    const Json& p = squad[0]["position"];
+    for (const Json& member : squad) {
+        const float dx = member["position"][0].get<float>() - p[0].get<float>();
+        const float dz = member["position"][2].get<float>() - p[2].get<float>();
+        EXPECT_LT(std::sqrt(dx * dx + dz * dz), 3.0f) << member.dump();
+        EXPECT_EQ(member["state"], "Idle") << member.dump();
     }
 }
 

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "support/picture.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -54,6 +57,45 @@ TEST(FirstScreen, TheJoystickShowsOnlyWhileAFingerIsDown) {
         else
             EXPECT_LT(atFinger, 50) << "white pixels where the finger was";
     }
+}
+
+bool Near(test::Rgb p, test::Rgb want, int tolerance) {
+    return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
+           std::abs(p.b - want.b) <= tolerance;
+}
+
+// At the start the first field lies ahead, the market to the left and the farmer house to
+// the right, their fronts (sign and door, facing the camera) beside the player.
+TEST(FirstScreen, TheStartShowsTheFieldTheMarketAndTheFarmerHouse) {
+    test::TempDir dir;
+    test::Picture picture(Shoot(dir, 20));
+    ASSERT_TRUE(picture.ok());
+    const int w = picture.width();
+    // The fronts: the band of the screen the player stands in, left and right of the path.
+    const auto front = [&](int x0, int x1) {
+        return picture.Count(x0, 500, x1, 660, [](test::Rgb p) {
+            // The walls' warm grey and the signs' pale boards, lit or in shadow.
+            return std::abs(p.r - p.g) < 30 && std::abs(p.g - p.b) < 40 && p.r > 90;
+        });
+    };
+    EXPECT_GT(front(0, w / 3), 7000) << "the market's front, left of the player";
+    EXPECT_GT(front(2 * w / 3, w), 7000) << "the farmer house's front, right of the player";
+    // Wheat stalks of the first field, ahead of the player.
+    const int wheat = picture.Count(w / 3, 250, 2 * w / 3, 450, [](test::Rgb p) {
+        return Near(p, {0xf2, 0xc9, 0x4c}, 60) && p.r > p.b + 80;
+    });
+    EXPECT_GT(wheat, 5000) << "the field ahead";
+}
+
+// Edges are smoothed: the window asks for multisampling and the driver here gives it.
+TEST(FirstScreen, TheWindowDrawsWithMultisampling) {
+    test::TempDir dir;
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
+    auto r = test::RunHamlet({"--frames", "3", "--report", "--data-dir", dir.str(), "--screenshot",
+                              (dir.path() / "frame.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto report = nlohmann::json::parse(r.out);
+    EXPECT_GE(report["render"]["samples"].get<int>(), 2) << report["render"].dump();
 }
 
 }  // namespace

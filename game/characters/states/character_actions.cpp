@@ -1,5 +1,7 @@
 #include "game/characters/states/character_actions.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/animation/animator.h"
@@ -17,6 +19,26 @@ void FaceTowards(CharacterComponent& character, const glm::vec3& target) {
     const glm::vec3 flat(target.x - here.x, 0.0f, target.z - here.z);
     if (glm::dot(flat, flat) < 1e-6f) return;
     t.LookAt(here + flat);
+}
+
+glm::vec3 PlaceOf(const CharacterComponent& character, const GameData& game) {
+    if (!game.Player) return character.transform().position();
+    if (game.Player.get() == &character) return character.transform().position();
+    return game.Player->transform().position() + character.FollowOffset;
+}
+
+float DistanceToPlace(const CharacterComponent& character, const GameData& game) {
+    const glm::vec3 d = PlaceOf(character, game) - character.transform().position();
+    return std::sqrt(d.x * d.x + d.z * d.z);
+}
+
+float DistanceBehind(const CharacterComponent& character, const GameData& game) {
+    if (!game.Player || game.Player.get() == &character) return 0.0f;
+    const glm::vec3 d = character.transform().position() - game.Player->transform().position();
+    const glm::vec3 ring = character.FollowOffset;
+    const float behind =
+        std::sqrt(d.x * d.x + d.z * d.z) - std::sqrt(ring.x * ring.x + ring.z * ring.z);
+    return behind > 0.0f ? behind : 0.0f;
 }
 
 void Play(CharacterComponent& character, std::string_view state) {

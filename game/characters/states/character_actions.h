@@ -17,6 +17,14 @@ namespace character_actions {
 // upright whatever the target's height, and keeps its heading when the target is right
 // under or over it (a field's pivot when it stands on the field's centre).
 void FaceTowards(CharacterComponent& character, const glm::vec3& target);
+// [m] the character's place: the player's position plus its CharacterComponent::FollowOffset
+// (the player's own place is where it stands); the character's position without a player.
+glm::vec3 PlaceOf(const CharacterComponent& character, const GameData& game);
+// [m] distance to PlaceOf on the ground plane.
+float DistanceToPlace(const CharacterComponent& character, const GameData& game);
+// [m] how much farther from the player the character stands than its place's ring (0 when
+// nearer): the measure of falling behind, which crowding on the ring does not raise.
+float DistanceBehind(const CharacterComponent& character, const GameData& game);
 // Plays an animator state; nothing without an animator.
 void Play(CharacterComponent& character, std::string_view state);
 // The character's own contact volume on or off; nothing without one.

@@ -1,5 +1,6 @@
 #include "game/characters/states/chase_state.h"
 
+#include "engine/core/time.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "game/characters/character_component.h"
 #include "game/characters/fsm_component.h"
@@ -14,10 +15,19 @@ void ChaseState::Work(CharacterComponent& character) {
         EnableCollider(character, false);
     }
     Play(character, "Running");
-    if (character.Agent && gamedata->Player) {
-        character.Agent->SetDestination(gamedata->Player->transform().position());
+    if (character.Agent && gamedata->Player)
+        character.Agent->SetDestination(PlaceOf(character, *gamedata));
+    // Headway: coming nearer the place than ever before in this chase, by a quarter metre.
+    constexpr float kHeadway = 0.25f;
+    const float distance = DistanceToPlace(character, *gamedata);
+    if (character.ChaseStuckTime == 0.0f || distance < character.ChaseNearest - kHeadway) {
+        character.ChaseNearest = distance;
+        character.ChaseStuckTime = engine::Time::deltaTime();
+    } else {
+        character.ChaseStuckTime += engine::Time::deltaTime();
     }
-    if (DistanceToPlayer(character, *gamedata) <= stoppingDistance) {
+    if (distance <= stoppingDistance || character.ChaseStuckTime >= giveUpSeconds) {
+        character.ChaseStuckTime = 0.0f;
         if (character.Agent) character.Agent->ResetPath();
         EnableCollider(character, true);
         character.isRunning = false;

@@ -1,6 +1,9 @@
 #pragma once
-// ChaseState: a worker that fell behind runs to the player along the navigation mesh and
-// stands again within stoppingDistance.
+// ChaseState: a worker that fell behind, or stands off its place when the squad stops, runs
+// along the navigation mesh to its place round the player (CharacterComponent::FollowOffset,
+// given by the foreman) and stands again within stoppingDistance of it. Hemmed in by the
+// others for giveUpSeconds, it stands where it is: the squad's leash and the idle state send
+// it again only when it is really far.
 
 #include "game/characters/character_state.h"
 
@@ -9,11 +12,13 @@ public:
     ChaseState() { type = StateType::Chase; }
     void Work(CharacterComponent& character) override;
 
-    float stoppingDistance = 1.0f;  ///< [m] 0.1..3: stop this close to the player
+    float stoppingDistance = 1.0f;  ///< [m] 0.1..3: stop this close to the place
+    float giveUpSeconds = 0.5f;     ///< [s] > 0: stand after this long without headway
 
     template <class B>
     static void Describe(B& t) {
         CharacterState::Describe(t);
         t.Field("stoppingDistance", &ChaseState::stoppingDistance);
+        t.Field("giveUpSeconds", &ChaseState::giveUpSeconds);
     }
 };

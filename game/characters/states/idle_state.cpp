@@ -11,7 +11,7 @@ void IdleState::Work(CharacterComponent& character) {
     Play(character, "Idle");
     character.SetActiveProgressBar(AnyEnemyInRadius(character));
     ::FSMComponent& machine = *character.FSMComponent;
-    if (DistanceToPlayer(character, *gamedata) >= followOffsetDistance &&
+    if (DistanceBehind(character, *gamedata) >= followOffsetDistance &&
         character.Type != CharacterType::Player && machine.FindAvailableState(StateType::Chase)) {
         machine.SetState(StateType::Chase);
     }

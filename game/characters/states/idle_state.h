@@ -1,7 +1,8 @@
 #pragma once
 // IdleState: standing. Shows the health bar while an enemy is near, sends a worker that
-// fell behind to Chase, and everybody to Moving while the touch is held (workers switch
-// their contact volume off; the player keeps its own).
+// fell behind (followOffsetDistance farther from the player than its place's ring) to Chase, and
+// everybody to Moving while the touch is held (workers switch their contact volume off; the player
+// keeps its own).
 
 #include "game/characters/character_state.h"
 

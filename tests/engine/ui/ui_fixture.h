@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/pointer_event.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/platform/pointer_event.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

@@ -33,6 +33,11 @@ protected:
     void Leave(InteractablesComponent& target, CharacterComponent& c) {
         engine::Signals::Get<OnObjectExitColliderSignal>().Dispatch(&target, &c);
     }
+    // The finger goes down: the squad walks, and contacts wait for the stop.
+    void Walk() {
+        touch.Down();
+        Frames(1);
+    }
     // The touch ends; the next physics step lets the foreman assign the work.
     void Stop() {
         touch.Up();
@@ -41,6 +46,31 @@ protected:
 
     Foreman* foreman = nullptr;
 };
+
+// The places round the player: room for everybody, and a squad of ten within two rings.
+TEST(FollowPlaces, EveryFollowerHasRoomOfItsOwnNearThePlayer) {
+    struct Case {
+        std::size_t count;
+        float outermost;  // [spacings] the farthest ring used
+    };
+    const Case cases[] = {{1, 1}, {6, 1}, {7, 2}, {10, 2}, {18, 2}, {19, 3}};
+    const float spacing = 1.2f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " followers");
+        float farthest = 0.0f;
+        for (std::size_t i = 0; i < c.count; ++i) {
+            const glm::vec3 a = StateChangerSystem::PlaceOffset(i, c.count, spacing);
+            EXPECT_EQ(a.y, 0.0f);
+            EXPECT_GE(glm::length(a), spacing - 1e-4f) << "clear of the player";
+            farthest = std::max(farthest, glm::length(a));
+            for (std::size_t j = 0; j < i; ++j) {
+                const glm::vec3 b = StateChangerSystem::PlaceOffset(j, c.count, spacing);
+                EXPECT_GE(glm::distance(a, b), 0.85f * spacing) << i << " and " << j;
+            }
+        }
+        EXPECT_NEAR(farthest, c.outermost * spacing, 1e-3f);
+    }
+}
 
 TEST_F(StateChangerTest, TheWorkTableHasAStateForEveryKindButTheSquadsOwn) {
     const std::map<InteractablesType, StateType> expected{
@@ -112,8 +142,8 @@ TEST_F(StateChangerTest, AStopAssignsTheMatchingWorkersAndStandsTheRest) {
 TEST_F(StateChangerTest, AWorkerSwitchedIntoWorkTurnsUprightToFaceTheTarget) {
     struct Case {
         const char* what;
-        glm::vec3 target;     // from the woodcutter, who starts facing +Z
-        glm::vec3 facing;     // its forward after the switch
+        glm::vec3 target;  // from the woodcutter, who starts facing +Z
+        glm::vec3 facing;  // its forward after the switch
     };
     const Case cases[] = {
         {"ahead on the ground", {0, 0, 5}, {0, 0, 1}},
@@ -125,7 +155,8 @@ TEST_F(StateChangerTest, AWorkerSwitchedIntoWorkTurnsUprightToFaceTheTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto& woodcutter = MakeWorker(CharacterType::Woodcutter, {1, 0.1f, 0});
-        auto& tree = MakeTarget(InteractablesType::Resource, woodcutter.transform().position() + c.target);
+        auto& tree =
+            MakeTarget(InteractablesType::Resource, woodcutter.transform().position() + c.target);
         Contact(tree, woodcutter);
         Stop();
         ASSERT_EQ(StateOf(woodcutter), StateType::Cut);
@@ -145,6 +176,7 @@ TEST_F(StateChangerTest, PendingContactsAreReplacedByTheLatestAndDroppedOnAnyExi
     auto& farmer = MakeWorker(CharacterType::Farmer, {0.5f, 0, 0});
     auto& tree = MakeTarget(InteractablesType::Resource, {3, 0, 0});
     auto& field = MakeTarget(InteractablesType::Culture, {-3, 0, 0});
+    Walk();
 
     // A tree, then a field: only the field is pending.
     Contact(tree, farmer);
@@ -187,6 +219,7 @@ TEST_F(StateChangerTest, ContactsThatCannotBeWorkedAreDroppedWithoutEffect) {
         auto& farmer = MakeWorker(CharacterType::Farmer, c.farmerAt);
         auto& field = MakeTarget(InteractablesType::Culture, {0, 0, 3});
         field.ready = c.ready;
+        Walk();
         Contact(field, farmer);
         if (c.destroyTarget) engine::Destroy(field.object());
         Stop();

@@ -127,7 +127,8 @@ TEST(ShippedLevels, HousesArriveInTurnAndEachSpawnPointIsTagged) {
         std::set<B> houses;
         std::size_t spawnPoints;
     };
-    const Case cases[] = {{0, first, 0}, {1, second, 0}, {2, third, 3}, {3, third, 3}, {4, third, 3}};
+    const Case cases[] = {
+        {0, first, 0}, {1, second, 0}, {2, third, 3}, {3, third, 3}, {4, third, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level template " << c.level + 1);
         Tessam::ResetProcessStateForTests();

@@ -1,0 +1,154 @@
+// What the screen shows must be readable: every label of the game screen against what is
+// behind it, the labels in the world against any ground, and the health bars on the grass.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Rgb {
+    double r, g, b;
+};
+
+std::string Read(const std::string& relative) {
+    std::ifstream in(std::string(HAMLET_DEFAULT_CONTENT_DIR) + "/" + relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Json Load(const std::string& path) {
+    return Json::parse(Read(path + ".json"), nullptr, true, true);
+}
+
+Rgb Hex(const std::string& text) {
+    const auto part = [&](int at) { return std::stoi(text.substr(at, 2), nullptr, 16) / 255.0; };
+    return {part(1), part(3), part(5)};
+}
+
+Rgb Times(Rgb a, Rgb b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+
+// The colour of a sprite's face: the fill of the icon's last shape.
+Rgb Face(const std::string& sprite) {
+    const std::string svg = Read(sprite + ".svg");
+    const std::regex fill("fill=\"(#[0-9a-fA-F]{6})\"");
+    Rgb last{1, 1, 1};
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), fill); it != std::sregex_iterator();
+         ++it)
+        last = Hex((*it)[1].str());
+    return last;
+}
+
+double Luminance(Rgb c) {
+    const auto f = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b);
+}
+
+double Contrast(Rgb a, Rgb b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+const Json* Component(const Json& object, const std::string& type) {
+    if (!object.contains("components")) return nullptr;
+    for (const Json& c : object["components"])
+        if (c["type"] == type) return &c;
+    return nullptr;
+}
+
+// Every Text under an Image: its colour against the image's (its tint times its sprite).
+void CheckLabels(const Json& object, const std::string& path, Rgb behind, bool hasBehind) {
+    const std::string here = path + "/" + object.value("name", "?");
+    if (const Json* image = Component(object, "Image")) {
+        Rgb tint = image->contains("color") ? Hex((*image)["color"]) : Rgb{1, 1, 1};
+        if (image->contains("sprite")) tint = Times(tint, Face((*image)["sprite"]["sprite"]));
+        behind = tint;
+        hasBehind = true;
+    }
+    if (const Json* text = Component(object, "Text"); text && hasBehind) {
+        const double ratio = Contrast(Hex((*text)["color"]), behind);
+        EXPECT_GE(ratio, 4.5) << here << " \"" << (*text)["text"].get<std::string>()
+                              << "\" reads at " << ratio << " : 1";
+    }
+    if (object.contains("children"))
+        for (const Json& child : object["children"]) CheckLabels(child, here, behind, hasBehind);
+}
+
+TEST(Readability, EveryLabelOfTheGameScreenStandsOutFromItsBackground) {
+    for (const char* path : {"templates/ui/GameScreen", "templates/ui/ResourceBar"}) {
+        SCOPED_TRACE(path);
+        CheckLabels(Load(path), "", {}, false);
+    }
+}
+
+// A world label lies on grass, paths, pale locked ground or water: its outline carries it.
+TEST(Readability, LabelsInTheWorldHaveADarkOutline) {
+    const Rgb grounds[] = {Hex("#7cc36a"), Hex("#d8b47c"), Hex("#a9c99e"), Hex("#5db7de")};
+    for (const char* path : {"templates/world/NewGround", "templates/world/Ship"}) {
+        SCOPED_TRACE(path);
+        const std::string text = Read(std::string(path) + ".json");
+        const Json tile = Json::parse(text, nullptr, true, true);
+        int labels = 0;
+        const auto visit = [&](const auto& self, const Json& o) -> void {
+            if (const Json* label = Component(o, "Text")) {
+                ++labels;
+                ASSERT_TRUE(label->contains("outlineColor")) << o.value("name", "?");
+                const std::string outline = (*label)["outlineColor"];
+                const double alpha = outline.size() == 9
+                                         ? std::stoi(outline.substr(7, 2), nullptr, 16) / 255.0
+                                         : 1.0;
+                EXPECT_GE(alpha, 0.8);
+                EXPECT_GE(Contrast(Hex((*label)["color"]), Hex(outline)), 4.5);
+                for (Rgb ground : grounds)
+                    EXPECT_GE(Contrast(Hex(outline), ground), 3.0)
+                        << "the outline shows on the ground";
+            }
+            if (o.contains("children"))
+                for (const Json& child : o["children"]) self(self, child);
+        };
+        visit(visit, tile);
+        EXPECT_GT(labels, 0);
+    }
+}
+
+// A health bar's fill sits on a dark back that frames it all round, darker than the grass.
+TEST(Readability, HealthBarsHaveADarkFrame) {
+    const Rgb grass = Hex("#7cc36a");
+    for (const char* kind : {"Player", "Farmer", "Carrier", "Woodcutter", "Soldier"}) {
+        SCOPED_TRACE(kind);
+        const Json character = Load(std::string("templates/characters/") + kind);
+        const Json* bar = nullptr;
+        for (const Json& child : character["children"])
+            if (child["name"] == "HealthBar") bar = &child;
+        ASSERT_NE(bar, nullptr);
+        const Json *back = nullptr, *fill = nullptr;
+        for (const Json& part : (*bar)["children"]) {
+            if (part["name"] == "Back") back = &part;
+            if (part["name"] == "Fill") fill = &part;
+        }
+        ASSERT_TRUE(back && fill);
+        const Rgb backColour = Hex((*Component(*back, "MeshRenderer"))["color"]);
+        EXPECT_GE(Contrast(backColour, grass), 4.5) << "the frame stands out from the grass";
+        const double frameX =
+            ((*back)["scale"][0].get<double>() - (*fill)["scale"][0].get<double>()) / 2;
+        const double frameY =
+            ((*back)["scale"][1].get<double>() - (*fill)["scale"][1].get<double>()) / 2;
+        EXPECT_GE(std::min(frameX, frameY), 0.05) << "[m] of frame round the fill";
+    }
+}
+
+}  // namespace
