@@ -10,8 +10,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include <glm/common.hpp>
+
 #include "app/options.h"
 #include "app/run_stats.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/sound_clip.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/content/value.h"
@@ -19,13 +23,18 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/app_events.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/png_io.h"
 #include "engine/platform/scripted_input.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/preferences.h"
+#include "engine/ui/event_system.h"
 #include "game/register_types.h"
+#include "game/settings/settings_report.h"
 #include "game/world/game_report.h"
 
 namespace {
@@ -37,6 +46,7 @@ constexpr double kMaxFrameSeconds = 0.1;
 // What a run that draws measured, for --report.
 struct RenderFigures {
     const engine::Renderer* renderer = nullptr;
+    const engine::Window* window = nullptr;
     std::vector<double> drawMs;
     double firstFrameMs = 0.0;  // process start to the first frame on the screen
 };
@@ -58,8 +68,51 @@ int CheckContent() {
     return 1;
 }
 
+// How fast the frames came, for --report: the cap and what was measured.
+struct PaceFigures {
+    int cap = 0;           // [frames/s] the cap at the end of the run; 0: none
+    double measured = 0.0; // [frames/s] frames over wall time after the first second
+};
+
+void WriteAudio(engine::Writer& w, const engine::World& world) {
+    const auto* audio = world.findFacility<engine::Audio>();
+    w.Key("audio");
+    if (!audio) {
+        w.Null();
+        return;
+    }
+    w.BeginObject();
+    w.Key("driver");
+    w.String(audio->driver());
+    w.Key("sampleRate");
+    w.Integer(engine::Audio::kSampleRate);
+    w.Key("effects");
+    w.Bool(audio->effectsOn());
+    w.Key("music");
+    w.Bool(audio->musicPlaying());
+    w.Key("mixedFrames");
+    w.Integer(static_cast<std::int64_t>(audio->mixedFrames()));
+    w.Key("dropped");
+    w.Integer(static_cast<std::int64_t>(audio->dropped()));
+    // Each effect played: its clip and the output frame it started at.
+    w.Key("played");
+    w.BeginArray();
+    for (const engine::Audio::Played& p : audio->played()) {
+        w.BeginObject();
+        w.Key("clip");
+        w.String(p.clip->path());
+        w.Key("frame");
+        w.Integer(static_cast<std::int64_t>(p.sampleFrame));
+        w.Key("seconds");
+        w.Number(p.clip->Length());
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
 void PrintReport(const app::RunStats& stats, const engine::World& world,
-                 const RenderFigures& render) {
+                 const RenderFigures& render, const PaceFigures& pace) {
     engine::Writer w;
     w.BeginObject();
     w.Key("frames");
@@ -105,9 +158,38 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
         w.Number(Median(render.drawMs));
         w.Key("firstFrameMs");
         w.Number(render.firstFrameMs);
+        if (render.window) {
+            w.Key("context");
+            w.BeginObject();
+            w.Key("api");
+            w.String(render.window->api() == engine::GlApi::Es ? "es" : "core");
+            w.Key("version");
+            w.String(render.window->glVersion());
+            w.Key("renderer");
+            w.String(render.window->glRenderer());
+            w.EndObject();
+        }
+        w.EndObject();
+    }
+    w.Key("frameRate");
+    w.BeginObject();
+    w.Key("cap");
+    w.Integer(pace.cap);
+    w.Key("measured");
+    w.Number(pace.measured);
+    w.EndObject();
+    WriteAudio(w, world);
+    if (const auto* haptics = world.findFacility<engine::Haptics>()) {
+        w.Key("haptics");
+        w.BeginObject();
+        w.Key("device");
+        w.Bool(haptics->present());
+        w.Key("pulses");
+        w.Integer(static_cast<std::int64_t>(haptics->pulses()));
         w.EndObject();
     }
     game::WriteReport(w, world);
+    game::WriteSettingsReport(w, world);
     w.EndObject();
     std::printf("%s\n", w.Text().c_str());
 }
@@ -144,11 +226,13 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             ws.size = {options.windowWidth, options.windowHeight};
             ws.visible = !screenshot;
             ws.vsync = !screenshot;
+            ws.api = options.es ? engine::GlApi::Es : engine::GlApi::Core;
             window = engine::Window::Open(ws);
             world.SetScreenSize(window->drawableSize());
             renderer = &world.facility<engine::Renderer>();
             renderer->SetViewport(window->drawableSize());
             render.renderer = renderer;
+            render.window = window.get();
             render.drawMs.reserve(1 << 16);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());
@@ -183,6 +267,40 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         return 2;
     }
     world.SetInputSource(source);
+    engine::AppEvents& appEvents = world.facility<engine::AppEvents>();
+    if (sdl) sdl->SetAppEvents(&appEvents);
+    if (script) script->SetAppEvents(&appEvents);
+
+    // The frame-rate cap: windowed always (60 unless --fps), headless only with --fps,
+    // which then also steps the simulation at that rate.
+    engine::FramePacer& pacer = world.facility<engine::FramePacer>();
+    const bool paced = (windowed && !screenshot) || options.fps.has_value();
+    pacer.SetCap(paced ? options.fps.value_or(engine::FramePacer::kDefaultCap) : 0);
+    const double headlessStep = options.fps ? 1.0 / *options.fps : kHeadlessFrameSeconds;
+
+    // Sound in a window, and headless when asked for; never for a screenshot. No device is
+    // no error: the game plays on in silence.
+    if ((windowed && !screenshot) || options.audio) {
+        try {
+            world.facility<engine::Audio>();
+        } catch (const engine::AudioError& e) {
+            engine::Log::Info(std::string("Playing without sound: ") + e.what());
+        }
+    }
+    if (windowed && !screenshot) world.facility<engine::Haptics>();
+
+    // The safe area: the screen minus the insets given, kept as the screen changes.
+    const auto applySafeArea = [&] {
+        if (!options.safeArea) return;
+        const auto& in = *options.safeArea;
+        const glm::vec2 screen(world.screenSize());
+        const glm::vec2 min(static_cast<float>(in[0]), static_cast<float>(in[1]));
+        const glm::vec2 max(screen.x - static_cast<float>(in[2]),
+                            screen.y - static_cast<float>(in[3]));
+        world.facility<engine::EventSystem>().SetSafeArea(
+            {glm::min(min, screen), glm::max(glm::min(max, screen), glm::min(min, screen))});
+    };
+    applySafeArea();
 
     try {
         std::string scene = options.scene;
@@ -201,19 +319,30 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     using Clock = std::chrono::steady_clock;
     const auto runStart = Clock::now();
     auto lastFrame = runStart;
+    Clock::duration pausedTime{};  // wall time spent paused: the game's clocks skip it
+    bool wasPaused = false;
+    std::uint64_t steadyFrames = 0;
+    Clock::time_point steadyStart{};
     // Measured frame time only in a visible window; headless and screenshots repeat exactly.
     const bool measured = windowed && !screenshot;
     std::vector<std::uint8_t> pixels;
     engine::PointerState windowPointer;  // the window's pointer while a script drives input
     while (!options.frames || stats.frames() < *options.frames) {
         const auto start = Clock::now();
-        double frameSeconds = kHeadlessFrameSeconds;
+        double frameSeconds = headlessStep;
         if (measured && stats.frames() > 0) {
             frameSeconds = std::clamp(std::chrono::duration<double>(start - lastFrame).count(), 0.0,
                                       kMaxFrameSeconds);
+            // The first frame after a pause goes on as if no time had passed.
+            if (wasPaused) {
+                pausedTime += start - lastFrame;
+                const int cap = pacer.EffectiveCap();
+                frameSeconds = cap > 0 ? 1.0 / cap : kHeadlessFrameSeconds;
+            }
         }
         lastFrame = start;
-        if (measured) world.SetRealtime(std::chrono::duration<double>(start - runStart).count());
+        if (measured)
+            world.SetRealtime(std::chrono::duration<double>(start - runStart - pausedTime).count());
         // With a script in charge, the window's events still close and resize it.
         if (sdl && script) {
             windowPointer.down = windowPointer.up = false;
@@ -222,6 +351,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
 
         const std::uint64_t allocationsBefore = engine::AllocationCount();
         world.Frame(frameSeconds);
+        wasPaused = world.paused();
         const std::uint64_t allocations = engine::AllocationCount() - allocationsBefore;
         if (window) {
             if (screenshot && stats.frames() + 1 == *options.frames) {
@@ -242,17 +372,32 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         stats.AddFrame(ms, allocations, world.clock().time > 1.0);
+        if (start - runStart >= std::chrono::seconds(1)) {
+            if (steadyFrames++ == 0) steadyStart = start;
+        }
         if (world.quitRequested()) break;
         if (sdl) {
-            if (sdl->quitRequested()) break;
+            if (sdl->quitRequested()) {
+                appEvents.Raise(engine::AppEvent::Quit);  // the game saves
+                break;
+            }
             if (sdl->TakeResized()) {
                 world.SetScreenSize(window->drawableSize());
                 renderer->SetViewport(window->drawableSize());
                 sdl->SetScreen(window->drawableSize(), pixelsPerPoint());
+                applySafeArea();
             }
         }
+        // Sleep (never spin) until the next frame is due.
+        if (pacer.cap() > 0) pacer.WaitForNextFrame();
     }
-    if (options.report) PrintReport(stats, world, render);
+    PaceFigures pace;
+    pace.cap = pacer.EffectiveCap();
+    if (steadyFrames > 1) {
+        const double seconds = std::chrono::duration<double>(lastFrame - steadyStart).count();
+        if (seconds > 0.0) pace.measured = static_cast<double>(steadyFrames - 1) / seconds;
+    }
+    if (options.report) PrintReport(stats, world, render, pace);
     engine::Preferences::Uninstall();
     return 0;
 }

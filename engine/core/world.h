@@ -15,6 +15,12 @@
 //   9. destroy what was destroyed (OnDisable, OnDestroy, then freed)
 //  10. a requested scene load
 //
+// A paused world (SetPaused) still reads input, delivers the user interface's clicks
+// (facilities that run while paused), draws, destroys and loads scenes, but its clocks
+// stand still and nothing else runs: no physics step, Update, routine, tween, animation,
+// agent, LateUpdate or delayed task. A pause asked for while the input is read (a lost
+// focus, the back key) already holds for that frame.
+//
 // Exactly one world is current at a time (the last one made current); the static
 // helpers (Time, Input, Instantiate, Destroy, ...) act on it.
 
@@ -88,6 +94,8 @@ public:
     // --- Frame loop --------------------------------------------------------------------
     void Frame(double frameSeconds);
     void Quit() { quitRequested_ = true; }
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     bool quitRequested() const { return quitRequested_; }
     const Clock& clock() const { return clock_; }
     // Windowed runs feed the measured wall clock; headless runs leave it simulated.
@@ -146,6 +154,7 @@ private:
     void DestroyComponentNow(Component& c);
     void ProcessDestroyQueue();
     void PerformSceneLoad();
+    void PausedFrame();
     Object& InstantiateAt(const Object& original, Transform* parent, const glm::vec3* position,
                           const glm::quat* rotation);
     std::vector<Component*>& RefreshList();
@@ -167,6 +176,7 @@ private:
     double realtimeOverride_ = 0.0;
     bool hasRealtimeOverride_ = false;
     bool quitRequested_ = false;
+    bool paused_ = false;
     std::uint64_t nextSequence_ = 1;
 
     std::vector<Component*> fixedList_, updateList_, lateList_, pending_;

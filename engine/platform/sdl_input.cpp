@@ -30,6 +30,9 @@ void SdlInput::Poll(std::uint64_t, PointerState& state) {
         return glm::vec2(x * static_cast<float>(drawableSize_.x),
                          y * static_cast<float>(drawableSize_.y));
     };
+    const auto raise = [&](AppEvent event) {
+        if (appEvents_) appEvents_->Raise(event);
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -37,8 +40,33 @@ void SdlInput::Poll(std::uint64_t, PointerState& state) {
                 quitRequested_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: resized_ = true; break;
+                    case SDL_WINDOWEVENT_CLOSE: quitRequested_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: raise(AppEvent::FocusLost); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: raise(AppEvent::FocusGained); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: raise(AppEvent::Minimised); break;
+                    case SDL_WINDOWEVENT_RESTORED: raise(AppEvent::Restored); break;
+                    default: break;
+                }
+                break;
+            // A phone's app lifecycle. SDL also calls event watchers with these from the
+            // system's thread; the game reads them here, on the main thread, instead.
+            case SDL_APP_WILLENTERBACKGROUND:
+                raise(AppEvent::WillEnterBackground);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                raise(AppEvent::DidEnterForeground);
+                break;
+            case SDL_APP_TERMINATING:
+                raise(AppEvent::Quit);
+                quitRequested_ = true;
+                break;
+            case SDL_KEYDOWN:
+                // Escape on a desktop is a phone's back key.
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    raise(AppEvent::Back);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||

@@ -1,0 +1,118 @@
+#pragma once
+// Audio: the sound device and its mixer (SDL2_mixer), a facility of the world.
+//
+// Like the renderer it exists only where sound is wanted: the app makes it in a window
+// (and headless with --audio); headless runs never touch the sound device, so they are
+// silent. With SDL_AUDIODRIVER=dummy it runs and makes no sound; with SDL_AUDIODRIVER=disk
+// what it plays goes to the file SDL_DISKAUDIOFILE.
+//
+//     Audio& audio = world.facility<Audio>();   // throws AudioError without a device
+//     audio.Prepare(clip);                       // at a scene's start: synthesised once
+//     audio.Play(clip);                          // in a frame: never waits
+//
+// Mixing happens on the device's own thread; Play only hands a ready buffer to a free
+// channel, so it never blocks a frame (and allocates nothing). Clips are synthesised by
+// Prepare (or on their first play), outside the steady frames.
+//
+// The effects and the music can be switched off one by one. FadeOut lowers everything
+// to silence over a short time and then pauses the device's channels (a paused game);
+// FadeIn resumes them where they were.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/facility.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class SoundClip;
+class World;
+
+// The sound device could not be opened; the message says why.
+class AudioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Audio : public Facility {
+public:
+    static constexpr int kSampleRate = 44100;  ///< [Hz] the mixer's output, stereo, 16 bit
+    static constexpr int kEffectChannels = 16;
+
+    // Opens the default sound device. Throws AudioError when there is none.
+    explicit Audio(World& world);
+    ~Audio() override;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // --- Sounds ----------------------------------------------------------------------
+    // Synthesises the clip's samples now, if that has not happened yet.
+    void Prepare(const SoundClip& clip);
+    // Plays an effect once. False when it is dropped: effects are off, the clip was played
+    // less than its minInterval ago or is playing maxVoices times, or no channel is free.
+    bool Play(const SoundClip& clip);
+    // Loops the clip on the music channel (replacing what played there).
+    void PlayMusic(const SoundClip& clip);
+    void StopMusic();
+
+    // --- Switches --------------------------------------------------------------------
+    void SetEffectsOn(bool on);  // off also silences the effects playing now
+    void SetMusicOn(bool on);    // off stops the music; on starts the last tune again
+    bool effectsOn() const { return effectsOn_; }
+    bool musicOn() const { return musicOn_; }
+    // Everything fades to silence over `seconds`, then the channels pause.
+    void FadeOut(double seconds);
+    // The channels resume where they stopped and fade back in.
+    void FadeIn(double seconds);
+    bool fadedOut() const { return fadingOut_; }
+
+    // --- What happened, for the run report ------------------------------------------
+    struct Played {
+        const SoundClip* clip;
+        std::uint64_t sampleFrame;  ///< the output position when it was started
+    };
+    // Every effect started (the first kMaxPlayedKept), in order.
+    const std::vector<Played>& played() const { return played_; }
+    std::uint64_t dropped() const { return dropped_; }
+    // Sample frames (one per channel pair) mixed so far: the position in the output.
+    std::uint64_t mixedFrames() const;
+    // The SDL driver in use ("pulseaudio", "alsa", "disk", "dummy", ...).
+    const std::string& driver() const { return driver_; }
+    bool musicPlaying() const;
+    static constexpr std::size_t kMaxPlayedKept = 4096;
+
+    // Finishes a fade-out (pauses the channels once silent). Runs in paused frames too.
+    void AfterUpdate(World& world) override;
+    bool RunsWhilePaused() const override { return true; }
+
+private:
+    struct Sound {
+        std::vector<std::int16_t> pcm;  // stereo, interleaved
+        Mix_Chunk* chunk = nullptr;
+        double lastPlay = -1e9;  // [s] realtime clock
+    };
+    struct Mixer;  // state shared with the device's thread
+    Sound& SoundFor(const SoundClip& clip);
+    int VoicesOf(const Sound& sound) const;
+
+    World& world_;
+    std::unique_ptr<Mixer> mixer_;
+    std::unordered_map<const SoundClip*, Sound> sounds_;
+    const SoundClip* tune_ = nullptr;
+    bool effectsOn_ = true;
+    bool musicOn_ = true;
+    bool fadingOut_ = false;
+    bool channelsPaused_ = false;
+    std::vector<Played> played_;
+    std::uint64_t dropped_ = 0;
+    std::string driver_;
+};
+
+}  // namespace engine
