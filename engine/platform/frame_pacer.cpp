@@ -6,8 +6,9 @@
 namespace engine {
 
 int FramePacer::EffectiveCap() const {
-    if (!batterySaver_) return cap_;
-    return cap_ == 0 ? kBatterySaverCap : std::min(cap_, kBatterySaverCap);
+    // An unpaced run (headless) stays unpaced: the saver lowers a cap, it sets none.
+    if (!batterySaver_ || cap_ == 0) return cap_;
+    return std::min(cap_, kBatterySaverCap);
 }
 
 double FramePacer::WaitForNextFrame() {

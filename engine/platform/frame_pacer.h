@@ -31,7 +31,7 @@ public:
     int cap() const { return cap_; }
     void SetBatterySaver(bool on) { batterySaver_ = on; }
     bool batterySaver() const { return batterySaver_; }
-    // The cap that holds now: the battery saver's when it is on and lower.
+    // The cap that holds now: the battery saver's when it is on and lower; 0 stays 0.
     int EffectiveCap() const;
 
     // Sleeps until the next frame is due. Returns the seconds slept.
