@@ -41,8 +41,8 @@ double Oscillate(Wave wave, double phase) {
     return 0.0;
 }
 
-// Adds one tone into `out` from sample `first`, wrapping past the end when `wrap`.
-void Render(const Tone& tone, double gain, int rate, std::vector<float>& out, bool wrap) {
+// Adds one tone into `out` from its start; what falls past the end is cut.
+void Render(const Tone& tone, double gain, int rate, std::vector<float>& out) {
     const std::size_t total = out.size();
     const auto first = static_cast<std::size_t>(std::llround(tone.start * rate));
     const auto count = static_cast<std::size_t>(std::llround(tone.length * rate));
@@ -51,11 +51,8 @@ void Render(const Tone& tone, double gain, int rate, std::vector<float>& out, bo
     double low = 0.0;  // the noise's low-pass state
     std::uint32_t seed = 0x9e3779b9u ^ static_cast<std::uint32_t>(first * 2654435761u);
     for (std::size_t i = 0; i < count; ++i) {
-        std::size_t at = first + i;
-        if (at >= total) {
-            if (!wrap || total == 0) break;
-            at %= total;
-        }
+        const std::size_t at = first + i;
+        if (at >= total) break;
         const double t = static_cast<double>(i) / rate;
         const double f = tone.from * std::pow(to / tone.from, t / tone.length);
         double v;
@@ -161,10 +158,10 @@ std::vector<float> Synthesize(const SoundClip& clip, int sampleRate) {
         throw std::invalid_argument(clip.path() + ": " + problem);
     const auto total = static_cast<std::size_t>(std::llround(clip.Length() * sampleRate));
     std::vector<float> out(total, 0.0f);
-    for (const Tone& t : clip.tones) Render(t, clip.volume, sampleRate, out, false);
+    for (const Tone& t : clip.tones) Render(t, clip.volume, sampleRate, out);
     if (clip.IsTune()) {
         std::size_t steps = 0;
-        for (const Tone& t : TuneTones(clip, &steps)) Render(t, clip.volume, sampleRate, out, true);
+        for (const Tone& t : TuneTones(clip, &steps)) Render(t, clip.volume, sampleRate, out);
     }
     for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
     return out;

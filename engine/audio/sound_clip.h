@@ -15,8 +15,8 @@
 //   "step": 0.25, "tracks": [{"wave": "Triangle", "volume": 0.3, "decay": 0.4,
 //                             "notes": "C4 E4 G4 - A4 . G4 E4"}]
 // A note is a name with its octave (C4 is middle C, sharps as C#4), "-" holds the note
-// before one more step and "." is a rest. A tune's length is its longest track; notes
-// that ring past the end wrap round to its start, so it loops without a seam.
+// before one more step and "." is a rest. A tune's length is its longest track; every
+// note ends by then, and faded, so the tune loops without a click.
 //
 // `minInterval` and `maxVoices` keep bursts pleasant: a play within minInterval seconds
 // of the last one of this clip, or beyond maxVoices at once, is dropped.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
+
 namespace engine {
 namespace {
 
@@ -131,6 +133,45 @@ TEST(InputRecorder, ARecordingReplaysToTheSameStates) {
         EXPECT_EQ(state.position, want.position) << "frame " << f;
     }
     std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ScriptedInputAppEvents, TheAppsEventsAreRaisedAtTheirFrameBeforeThePointer) {
+    std::vector<ScriptedAppEvent> appEvents;
+    auto pointer = ScriptedInput::Parse("2 focus-lost\n2 down 5 5\n4 back\n4 background\n",
+                                        "s.txt", &appEvents);
+    ASSERT_EQ(pointer.size(), 1u);
+    ASSERT_EQ(appEvents.size(), 3u);
+    EXPECT_EQ(appEvents[0].event, AppEvent::FocusLost);
+    EXPECT_EQ(appEvents[2].event, AppEvent::WillEnterBackground);
+
+    ScriptedInput input(pointer, appEvents);
+    World world;
+    AppEvents& sink = world.facility<AppEvents>();
+    input.SetAppEvents(&sink);
+    std::vector<std::string> heard;
+    PointerState state;
+    sink.Subscribe(&heard, [&](AppEvent e) {
+        heard.push_back(std::string(AppEventName(e)) + (state.held ? " held" : " free"));
+    });
+    for (std::uint64_t frame = 1; frame <= 5; ++frame) input.Poll(frame, state);
+    EXPECT_EQ(heard, (std::vector<std::string>{"focus-lost free", "back held", "background held"}));
+    EXPECT_EQ(sink.count(AppEvent::Back), 1u);
+
+    sink.Unsubscribe(&heard);
+    sink.Raise(AppEvent::Back);
+    EXPECT_EQ(heard.size(), 3u) << "no listener after unsubscribing";
+}
+
+TEST(ScriptedInputAppEvents, AnAppEventTakesNoPosition) {
+    EXPECT_THROW(ScriptedInput::Parse("3 back 1 2\n", "s.txt"), InputScriptError);
+    EXPECT_THROW(ScriptedInput::Parse("3 back\n2 down 1 1\n", "s.txt"), InputScriptError)
+        << "frames never go back, whatever the event";
 }
 
 }  // namespace
