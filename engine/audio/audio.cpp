@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/sound_clip.h"
@@ -66,6 +67,8 @@ Audio::Audio(World& world) : world_(world), mixer_(std::make_unique<Mixer>()) {
 }
 
 Audio::~Audio() {
+    for (auto& [clip, sound] : sounds_)
+        if (sound.making.valid()) sound.making.wait();
     Mix_HaltChannel(-1);
     Mix_SetPostMix(nullptr, nullptr);
     for (auto& [clip, sound] : sounds_)
@@ -78,7 +81,24 @@ Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
     auto found = sounds_.find(&clip);
     if (found != sounds_.end()) return found->second;
     Sound& sound = sounds_[&clip];
-    const std::vector<float> mono = Synthesize(clip, kSampleRate);
+    // Content keeps its assets for the whole run, so the worker may read the clip.
+    sound.making = std::async(std::launch::async, [&clip] {
+        try {
+            return Synthesize(clip, kSampleRate);
+        } catch (const std::exception&) {
+            return std::vector<float>();  // a bad description stays silent
+        }
+    });
+    return sound;
+}
+
+bool Audio::Take(Sound& sound) {
+    if (sound.chunk) return true;
+    if (!sound.making.valid() ||
+        sound.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    const std::vector<float> mono = sound.making.get();
+    if (mono.empty()) return false;
     sound.pcm.resize(mono.size() * 2);
     for (std::size_t i = 0; i < mono.size(); ++i) {
         const auto v = static_cast<std::int16_t>(std::lround(mono[i] * 32767.0f));
@@ -86,11 +106,15 @@ Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
     }
     sound.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound.pcm.data()),
                                     static_cast<Uint32>(sound.pcm.size() * sizeof(std::int16_t)));
-    return sound;
+    return sound.chunk != nullptr;
 }
 
 void Audio::Prepare(const SoundClip& clip) {
     SoundFor(clip);
+}
+
+bool Audio::Ready(const SoundClip& clip) {
+    return Take(SoundFor(clip));
 }
 
 int Audio::VoicesOf(const Sound& sound) const {
@@ -107,7 +131,7 @@ bool Audio::Play(const SoundClip& clip) {
         return false;
     }
     Sound& sound = SoundFor(clip);
-    if (!sound.chunk || now - sound.lastPlay < clip.minInterval ||
+    if (!Take(sound) || now - sound.lastPlay < clip.minInterval ||
         VoicesOf(sound) >= clip.maxVoices) {
         ++dropped_;
         return false;
@@ -123,13 +147,22 @@ bool Audio::Play(const SoundClip& clip) {
 
 void Audio::PlayMusic(const SoundClip& clip) {
     tune_ = &clip;
-    Sound& sound = SoundFor(clip);
-    if (!musicOn_ || !sound.chunk) return;
+    tuneWaiting_ = true;
+    SoundFor(clip);
+    StartTune();
+}
+
+void Audio::StartTune() {
+    if (!tune_ || !tuneWaiting_ || !musicOn_) return;
+    Sound& sound = SoundFor(*tune_);
+    if (!Take(sound)) return;  // AfterUpdate tries again
+    tuneWaiting_ = false;
     Mix_PlayChannel(kMusicChannel, sound.chunk, -1);
     if (channelsPaused_) Mix_Pause(kMusicChannel);
 }
 
 void Audio::StopMusic() {
+    tuneWaiting_ = false;
     Mix_HaltChannel(kMusicChannel);
 }
 
@@ -173,6 +206,7 @@ void Audio::FadeIn(double seconds) {
 }
 
 void Audio::AfterUpdate(World&) {
+    if (tuneWaiting_) StartTune();
     if (fadingOut_ && !channelsPaused_ && mixer_->gain.load() <= 0.0f) {
         Mix_Pause(-1);
         channelsPaused_ = true;

@@ -11,8 +11,9 @@
 //     audio.Play(clip);                          // in a frame: never waits
 //
 // Mixing happens on the device's own thread; Play only hands a ready buffer to a free
-// channel, so it never blocks a frame (and allocates nothing). Clips are synthesised by
-// Prepare (or on their first play), outside the steady frames.
+// channel, so it never blocks a frame (and allocates nothing). Clips are synthesised on
+// worker threads from Prepare (or their first play) on: a clip asked for before it is
+// ready is dropped, and the music starts as soon as its loop is made.
 //
 // The effects and the music can be switched off one by one. FadeOut lowers everything
 // to silence over a short time and then pauses the device's channels (a paused game);
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -53,8 +55,10 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     // --- Sounds ----------------------------------------------------------------------
-    // Synthesises the clip's samples now, if that has not happened yet.
+    // Starts synthesising the clip's samples on a worker thread, if that has not happened.
     void Prepare(const SoundClip& clip);
+    // Whether the clip's samples are made and ready to play.
+    bool Ready(const SoundClip& clip);
     // Plays an effect once. False when it is dropped: effects are off, the clip was played
     // less than its minInterval ago or is playing maxVoices times, or no channel is free.
     bool Play(const SoundClip& clip);
@@ -88,24 +92,30 @@ public:
     bool musicPlaying() const;
     static constexpr std::size_t kMaxPlayedKept = 4096;
 
-    // Finishes a fade-out (pauses the channels once silent). Runs in paused frames too.
+    // Takes the clips that are made, starts the music when its loop is, and finishes a
+    // fade-out (pauses the channels once silent). Runs in paused frames too.
     void AfterUpdate(World& world) override;
     bool RunsWhilePaused() const override { return true; }
 
 private:
     struct Sound {
+        std::future<std::vector<float>> making;  // the worker's samples, until taken
         std::vector<std::int16_t> pcm;  // stereo, interleaved
         Mix_Chunk* chunk = nullptr;
         double lastPlay = -1e9;  // [s] realtime clock
     };
     struct Mixer;  // state shared with the device's thread
     Sound& SoundFor(const SoundClip& clip);
+    // Makes the chunk once the worker is done; false while it is not.
+    bool Take(Sound& sound);
+    void StartTune();
     int VoicesOf(const Sound& sound) const;
 
     World& world_;
     std::unique_ptr<Mixer> mixer_;
     std::unordered_map<const SoundClip*, Sound> sounds_;
     const SoundClip* tune_ = nullptr;
+    bool tuneWaiting_ = false;  // asked to play before its loop was made
     bool effectsOn_ = true;
     bool musicOn_ = true;
     bool fadingOut_ = false;

@@ -50,16 +50,20 @@ void Render(const Tone& tone, double gain, int rate, std::vector<float>& out) {
     double phase = 0.0;
     double low = 0.0;  // the noise's low-pass state
     std::uint32_t seed = 0x9e3779b9u ^ static_cast<std::uint32_t>(first * 2654435761u);
+    // The glide and the decay are exponential: a constant factor a sample each.
+    double f = tone.from;
+    const double glide = std::pow(to / tone.from, 1.0 / (static_cast<double>(tone.length) * rate));
+    const double fall = tone.decay > 0.0f ? std::exp(-1.0 / (static_cast<double>(tone.decay) * rate)) : 1.0;
+    double decay = 1.0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = first + i;
         if (at >= total) break;
         const double t = static_cast<double>(i) / rate;
-        const double f = tone.from * std::pow(to / tone.from, t / tone.length);
         double v;
         if (tone.wave == Wave::Noise) {
             seed = seed * 1664525u + 1013904223u;
             const double white = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-            const double k = 1.0 - std::exp(-2.0 * kPi * f / rate);
+            const double k = std::min(1.0, 2.0 * kPi * f / rate);
             low += k * (white - low);
             v = low * 1.6;
         } else {
@@ -67,8 +71,12 @@ void Render(const Tone& tone, double gain, int rate, std::vector<float>& out) {
             phase += f / rate;
             phase -= std::floor(phase);
         }
-        double env = tone.attack > 0.0f ? std::min(1.0, t / tone.attack) : 1.0;
-        if (tone.decay > 0.0f) env *= std::exp(-std::max(0.0, t - tone.attack) / tone.decay);
+        f *= glide;
+        double env = decay;
+        if (t < tone.attack)
+            env *= t / tone.attack;
+        else
+            decay *= fall;
         const double left = tone.length - t;
         if (left < kEndFade) env *= left / kEndFade;
         out[at] += static_cast<float>(v * env * tone.volume * gain);
