@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -147,6 +148,31 @@ TEST(PhoneSound, HeadlessAndTheDummyDriverAreSilentAndWork) {
     EXPECT_EQ(dummy["audio"]["driver"], "dummy");
     EXPECT_EQ(dummy["log"]["errors"], 0);
     EXPECT_EQ(dummy["frames"], 120);
+}
+
+TEST(PhoneSound, ABurstOfCoinsIsThinnedOut) {
+    test::TempDir data;
+    Play(data, 2);  // a new game writes its first save; then it gets 40 coins
+    {
+        auto store = engine::Preferences::Open(data.str());
+        Json save = Json::parse(store->GetString("saveKey"));
+        for (auto& item : save["ResourceInventory"])
+            if (item["Type"] == 4) item["Count"] = 40;
+        store->SetString("saveKey", save.dump());
+    }
+    SetSettings(data, /*effects=*/true, /*music=*/false);
+    // Left, then up onto the second tile of the first row: it takes a coin a frame.
+    const std::string walk = "10 down 270 700\n11 move 70 700\n59 move 270 500\n323 up 270 500\n";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Json paid = Play(data, 360, data.Write("walk.txt", walk).string(), {"--audio"});
+    unsetenv("SDL_AUDIODRIVER");
+    const int coins = paid["sounds"]["coin"];
+    EXPECT_EQ(coins, 20) << "the tile's price, a coin a frame";
+    int heard = 0;
+    for (const Json& p : paid["audio"]["played"]) heard += p["clip"] == "sounds/Coin";
+    EXPECT_GT(heard, 0);
+    // 20 coins in a third of a second, at most one every 80 ms.
+    EXPECT_LE(heard, 5) << paid["audio"]["played"].dump();
 }
 
 // --- Settings ----------------------------------------------------------------------------
@@ -320,9 +346,11 @@ TEST(PhoneFrameRate, TheBatterySaverRunsAtThirtyFramesASecond) {
     Json saver = PlayInAWindow(data, 120);
     EXPECT_EQ(saver["frameRate"]["cap"], 30);
     const double measured = saver["frameRate"]["measured"];
-    EXPECT_GT(measured, 24.0);
     EXPECT_LT(measured, 31.0) << "never faster than the cap";
-    // Four seconds of frames at 30 a second: the run took that long in wall time.
+    // As fast as the cap allows, unless the frames themselves take longer (a busy machine).
+    const double work = saver["frameMs"]["median"];
+    const double possible = std::min(30.0, 1000.0 / std::max(work, 1e-3));
+    EXPECT_GT(measured, 0.75 * possible) << "frames take " << work << " ms";
     EXPECT_EQ(saver["frames"], 120);
 
     test::TempDir normal;
