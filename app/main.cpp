@@ -282,7 +282,8 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     // no error: the game plays on in silence.
     if ((windowed && !screenshot) || options.audio) {
         try {
-            world.facility<engine::Audio>();
+            // Headless, every clock is simulated: the sounds follow it exactly.
+            world.facility<engine::Audio>().SetWaitForClips(!windowed || screenshot);
         } catch (const engine::AudioError& e) {
             engine::Log::Info(std::string("Playing without sound: ") + e.what());
         }

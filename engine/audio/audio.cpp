@@ -94,9 +94,9 @@ Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
 
 bool Audio::Take(Sound& sound) {
     if (sound.chunk) return true;
-    if (!sound.making.valid() ||
-        sound.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return false;
+    if (!sound.making.valid()) return false;
+    if (waitForClips_) sound.making.wait();
+    if (sound.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     const std::vector<float> mono = sound.making.get();
     if (mono.empty()) return false;
     sound.pcm.resize(mono.size() * 2);

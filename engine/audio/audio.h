@@ -59,6 +59,9 @@ public:
     void Prepare(const SoundClip& clip);
     // Whether the clip's samples are made and ready to play.
     bool Ready(const SoundClip& clip);
+    // A run on the simulated clock (headless) waits for a clip rather than drop it, so what
+    // it plays is the same every time.
+    void SetWaitForClips(bool wait) { waitForClips_ = wait; }
     // Plays an effect once. False when it is dropped: effects are off, the clip was played
     // less than its minInterval ago or is playing maxVoices times, or no channel is free.
     bool Play(const SoundClip& clip);
@@ -116,6 +119,7 @@ private:
     std::unordered_map<const SoundClip*, Sound> sounds_;
     const SoundClip* tune_ = nullptr;
     bool tuneWaiting_ = false;  // asked to play before its loop was made
+    bool waitForClips_ = false;
     bool effectsOn_ = true;
     bool musicOn_ = true;
     bool fadingOut_ = false;

@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -91,27 +93,35 @@ double Rms(const std::vector<std::int16_t>& s, std::size_t firstFrame, std::size
     return n ? std::sqrt(sum / n) : 0.0;
 }
 
+// The walk to the field and the market with the sound device writing into `audioFile`, in
+// real time so that the mixer's output follows the game's frames.
 Json PlayAloud(const test::TempDir& data, const std::string& audioFile) {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", audioFile.c_str(), 1);
-    // In real time, so the mixer's output follows the game's frames.
-    Json report = Play(data, kHarvestAndSellFrames, data.Write("walk.txt", kHarvestAndSell).string(),
-                       {"--audio", "--fps", "60"});
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-    return report;
+    const std::string input = data.Write("walk.txt", kHarvestAndSell).string();
+    auto r = test::RunProcess("/usr/bin/env",
+                              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioFile,
+                               HAMLET_BINARY, "--headless", "--audio", "--fps", "60", "--frames",
+                               std::to_string(kHarvestAndSellFrames), "--report", "--data-dir",
+                               data.str(), "--input", input});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return Json::parse(r.out);
 }
 
 TEST(PhoneSound, AHarvestAndASaleAreHeardAndNothingIsWithSoundOff) {
-    test::TempDir on;
+    // The same walk twice at once: with the effects on, and with the sound off. The music
+    // is off in both, so what is heard is the effects.
+    test::TempDir on, off;
     SetSettings(on, /*effects=*/true, /*music=*/false);
+    SetSettings(off, /*effects=*/false, /*music=*/false);
     const std::string onFile = (on.path() / "audio.raw").string();
+    const std::string offFile = (off.path() / "audio.raw").string();
+    auto quietRun = std::async(std::launch::async, [&] { return PlayAloud(off, offFile); });
     Json heard = PlayAloud(on, onFile);
+    Json quiet = quietRun.get();
+
     ASSERT_TRUE(heard["audio"].is_object()) << heard["log"].dump();
     EXPECT_EQ(heard["audio"]["driver"], "disk");
     EXPECT_GT(heard["sounds"]["harvest"].get<int>(), 0);
     EXPECT_EQ(heard["sounds"]["sale"], 1);
-
     const std::vector<std::int16_t> samples = ReadAudio(onFile);
     ASSERT_GT(samples.size(), 44100u * 2) << "the device ran for a while";
     bool harvest = false, sale = false;
@@ -126,11 +136,7 @@ TEST(PhoneSound, AHarvestAndASaleAreHeardAndNothingIsWithSoundOff) {
     }
     EXPECT_TRUE(harvest && sale) << heard["audio"]["played"].dump();
 
-    // The same walk with the sound off: the device runs and writes silence only.
-    test::TempDir off;
-    SetSettings(off, /*effects=*/false, /*music=*/false);
-    const std::string offFile = (off.path() / "audio.raw").string();
-    Json quiet = PlayAloud(off, offFile);
+    // With the sound off the game still harvests and sells; the device writes silence only.
     EXPECT_EQ(quiet["sounds"]["sale"], 1) << "the game still sold";
     EXPECT_TRUE(quiet["audio"]["played"].empty());
     const std::vector<std::int16_t> silence = ReadAudio(offFile);
