@@ -70,8 +70,9 @@ int CheckContent() {
 
 // How fast the frames came, for --report: the cap and what was measured.
 struct PaceFigures {
-    int cap = 0;           // [frames/s] the cap at the end of the run; 0: none
-    double measured = 0.0; // [frames/s] frames over wall time after the first second
+    int cap = 0;            // [frames/s] the cap at the end of the run; 0: none
+    double measured = 0.0;  // [frames/s] frames over wall time after the first second
+    double sleptMs = 0.0;   // [ms] slept a frame, on average, waiting for the next one
 };
 
 void WriteAudio(engine::Writer& w, const engine::World& world) {
@@ -177,6 +178,8 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
     w.Integer(pace.cap);
     w.Key("measured");
     w.Number(pace.measured);
+    w.Key("sleptMs");
+    w.Number(pace.sleptMs);
     w.EndObject();
     WriteAudio(w, world);
     if (const auto* haptics = world.findFacility<engine::Haptics>()) {
@@ -394,6 +397,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     }
     PaceFigures pace;
     pace.cap = pacer.EffectiveCap();
+    if (pacer.frames() > 0) pace.sleptMs = pacer.sleptSeconds() * 1000.0 / pacer.frames();
     if (steadyFrames > 1) {
         const double seconds = std::chrono::duration<double>(lastFrame - steadyStart).count();
         if (seconds > 0.0) pace.measured = static_cast<double>(steadyFrames - 1) / seconds;
