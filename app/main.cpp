@@ -78,7 +78,7 @@ struct PaceFigures {
 void WriteAudio(engine::Writer& w, const engine::World& world) {
     const auto* audio = world.findFacility<engine::Audio>();
     w.Key("audio");
-    if (!audio) {
+    if (!audio || !audio->open()) {
         w.Null();
         return;
     }
@@ -281,16 +281,19 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     pacer.SetCap(paced ? options.fps.value_or(engine::FramePacer::kDefaultCap) : 0);
     const double headlessStep = options.fps ? 1.0 / *options.fps : kHeadlessFrameSeconds;
 
-    // Sound in a window, and headless when asked for; never for a screenshot. No device is
-    // no error: the game plays on in silence.
-    if ((windowed && !screenshot) || options.audio) {
+    // Sound in a window, and headless when asked for; never for a screenshot. The device
+    // opens after the first frame (below); headless, every clock is simulated and the
+    // sounds follow it exactly.
+    const bool audible = (windowed && !screenshot) || options.audio;
+    if (audible) world.facility<engine::Audio>().SetWaitForClips(!windowed || screenshot);
+    const auto openAudio = [&] {
         try {
-            // Headless, every clock is simulated: the sounds follow it exactly.
-            world.facility<engine::Audio>().SetWaitForClips(!windowed || screenshot);
+            world.facility<engine::Audio>().Open();
         } catch (const engine::AudioError& e) {
+            // No device is no error: the game plays on in silence.
             engine::Log::Info(std::string("Playing without sound: ") + e.what());
         }
-    }
+    };
     if (windowed && !screenshot) world.facility<engine::Haptics>();
 
     // The safe area: the screen minus the insets given, kept as the screen changes.
@@ -392,6 +395,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                 applySafeArea();
             }
         }
+        if (audible && stats.frames() == 1) openAudio();
         // Sleep (never spin) until the next frame is due.
         if (pacer.cap() > 0) pacer.WaitForNextFrame();
     }

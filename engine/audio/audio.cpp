@@ -50,6 +50,12 @@ struct Audio::Mixer {
 };
 
 Audio::Audio(World& world) : world_(world), mixer_(std::make_unique<Mixer>()) {
+    played_.reserve(kMaxPlayedKept);
+    sounds_.reserve(64);
+}
+
+void Audio::Open() {
+    if (open_) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw AudioError(std::string("cannot start SDL audio: ") + SDL_GetError());
     if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr, 0) != 0) {
@@ -57,18 +63,19 @@ Audio::Audio(World& world) : world_(world), mixer_(std::make_unique<Mixer>()) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw AudioError("no sound device: " + why);
     }
+    open_ = true;
     const char* driver = SDL_GetCurrentAudioDriver();
     driver_ = driver ? driver : "?";
     Mix_AllocateChannels(kEffectChannels + 1);
     Mix_ReserveChannels(1);
     Mix_SetPostMix(&Mixer::PostMix, mixer_.get());
-    played_.reserve(kMaxPlayedKept);
-    sounds_.reserve(64);
+    StartTune();
 }
 
 Audio::~Audio() {
     for (auto& [clip, sound] : sounds_)
         if (sound.making.valid()) sound.making.wait();
+    if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_SetPostMix(nullptr, nullptr);
     for (auto& [clip, sound] : sounds_)
@@ -94,6 +101,7 @@ Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
 
 bool Audio::Take(Sound& sound) {
     if (sound.chunk) return true;
+    if (!open_) return false;
     if (!sound.making.valid()) return false;
     if (waitForClips_) sound.making.wait();
     if (sound.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
@@ -119,6 +127,7 @@ bool Audio::Ready(const SoundClip& clip) {
 
 int Audio::VoicesOf(const Sound& sound) const {
     int voices = 0;
+    if (!open_) return 0;
     for (int c = 1; c <= kEffectChannels; ++c)
         if (Mix_Playing(c) && Mix_GetChunk(c) == sound.chunk) ++voices;
     return voices;
@@ -163,16 +172,16 @@ void Audio::StartTune() {
 
 void Audio::StopMusic() {
     tuneWaiting_ = false;
-    Mix_HaltChannel(kMusicChannel);
+    if (open_) Mix_HaltChannel(kMusicChannel);
 }
 
 bool Audio::musicPlaying() const {
-    return Mix_Playing(kMusicChannel) != 0;
+    return open_ && Mix_Playing(kMusicChannel) != 0;
 }
 
 void Audio::SetEffectsOn(bool on) {
     effectsOn_ = on;
-    if (!on)
+    if (!on && open_)
         for (int c = 1; c <= kEffectChannels; ++c) Mix_HaltChannel(c);
 }
 
@@ -197,7 +206,7 @@ void Audio::FadeOut(double seconds) {
 
 void Audio::FadeIn(double seconds) {
     fadingOut_ = false;
-    if (channelsPaused_) {
+    if (channelsPaused_ && open_) {
         Mix_Resume(-1);
         channelsPaused_ = false;
     }
@@ -207,7 +216,7 @@ void Audio::FadeIn(double seconds) {
 
 void Audio::AfterUpdate(World&) {
     if (tuneWaiting_) StartTune();
-    if (fadingOut_ && !channelsPaused_ && mixer_->gain.load() <= 0.0f) {
+    if (open_ && fadingOut_ && !channelsPaused_ && mixer_->gain.load() <= 0.0f) {
         Mix_Pause(-1);
         channelsPaused_ = true;
     }

@@ -6,9 +6,14 @@
 // silent. With SDL_AUDIODRIVER=dummy it runs and makes no sound; with SDL_AUDIODRIVER=disk
 // what it plays goes to the file SDL_DISKAUDIOFILE.
 //
-//     Audio& audio = world.facility<Audio>();   // throws AudioError without a device
-//     audio.Prepare(clip);                       // at a scene's start: synthesised once
-//     audio.Play(clip);                          // in a frame: never waits
+//     Audio& audio = world.facility<Audio>();
+//     audio.Open();          // the device; throws AudioError without one (the app does
+//                            // this after the first frame, so nothing delays it)
+//     audio.Prepare(clip);   // at a scene's start: synthesised once, on a worker thread
+//     audio.Play(clip);      // in a frame: never waits
+//
+// Until the device is open (or when it cannot be) every call is taken and nothing is
+// heard: the switches and the tune asked for hold from the moment it opens.
 //
 // Mixing happens on the device's own thread; Play only hands a ready buffer to a free
 // channel, so it never blocks a frame (and allocates nothing). Clips are synthesised on
@@ -48,8 +53,10 @@ public:
     static constexpr int kSampleRate = 44100;  ///< [Hz] the mixer's output, stereo, 16 bit
     static constexpr int kEffectChannels = 16;
 
-    // Opens the default sound device. Throws AudioError when there is none.
     explicit Audio(World& world);
+    // Opens the default sound device. Throws AudioError when there is none.
+    void Open();
+    bool open() const { return open_; }
     ~Audio() override;
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -90,7 +97,8 @@ public:
     std::uint64_t dropped() const { return dropped_; }
     // Sample frames (one per channel pair) mixed so far: the position in the output.
     std::uint64_t mixedFrames() const;
-    // The SDL driver in use ("pulseaudio", "alsa", "disk", "dummy", ...).
+    // The SDL driver in use ("pulseaudio", "alsa", "disk", "dummy", ...); empty while
+    // the device is not open.
     const std::string& driver() const { return driver_; }
     bool musicPlaying() const;
     static constexpr std::size_t kMaxPlayedKept = 4096;
@@ -120,6 +128,7 @@ private:
     const SoundClip* tune_ = nullptr;
     bool tuneWaiting_ = false;  // asked to play before its loop was made
     bool waitForClips_ = false;
+    bool open_ = false;
     bool effectsOn_ = true;
     bool musicOn_ = true;
     bool fadingOut_ = false;

@@ -359,7 +359,9 @@ TEST(PhoneFrameRate, TheBatterySaverRunsAtThirtyFramesASecond) {
     const double work = saver["frameMs"]["median"];
     const double possible = std::min(30.0, 1000.0 / std::max(work, 1e-3));
     EXPECT_GT(measured, 0.6 * possible) << "frames take " << work << " ms";
-    if (work < 20.0) EXPECT_GT(saver["frameRate"]["sleptMs"].get<double>(), 5.0);
+    if (work < 20.0) {
+        EXPECT_GT(saver["frameRate"]["sleptMs"].get<double>(), 5.0);
+    }
     EXPECT_EQ(saver["frames"], 120);
 
     test::TempDir normal;
@@ -387,9 +389,21 @@ TEST(PhoneScreen, ASafeAreaKeepsTheButtonsClearOfTheNotch) {
     for (auto& [path, button] : open["menuButtons"].items())
         EXPECT_GE(button["rect"][1].get<double>(), 120.0) << path;
 
-    auto bad = test::RunHamlet({"--headless", "--safe-area", "0,120,0"});
-    EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.err.find("--safe-area"), std::string::npos);
+}
+
+TEST(PhoneFlags, BadValuesAreRefusedWithTheFlagNamed) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--safe-area", "0,120,0"}, {"--safe-area", "0,-1,0,0"}, {"--safe-area", "a,b,c,d"},
+        {"--gl", "vulkan"},         {"--fps", "0"},             {"--fps", "2000"},
+        {"--fps", "fast"},          {"--gl"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--headless", "--frames", "1"};
+        args.insert(args.end(), c.begin(), c.end());
+        auto r = test::RunHamlet(args);
+        EXPECT_EQ(r.exitCode, 2) << c[0];
+        EXPECT_NE(r.err.find(c[0]), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
