@@ -73,9 +73,10 @@ const std::shared_ptr<engine::SoundClip>& SoundSystem::ClipOf(SoundCue cue) cons
 }
 
 void SoundSystem::Subscribe(bool on) {
-    if (on == subscribed_) return;
-    subscribed_ = on;
     constexpr int kAfterTheGame = 100;
+    // The hub takes a handler once however often it is subscribed; the save event does
+    // not, so it is left first.
+    Tessam::Bootstrap::OnSaveEvent().Unsubscribe(this);
     if (on) {
         engine::Signals::Get<AddResourceSignal>().Subscribe<&SoundSystem::OnResourceAdded>(
             *this, kAfterTheGame);
@@ -105,7 +106,6 @@ void SoundSystem::Subscribe(bool on) {
             *this);
         engine::Signals::Get<OnHiringButtonClick>().Unsubscribe<&SoundSystem::OnHire>(*this);
         engine::Signals::Get<ShipReady>().Unsubscribe<&SoundSystem::OnShipReady>(*this);
-        Tessam::Bootstrap::OnSaveEvent().Unsubscribe(this);
     }
 }
 

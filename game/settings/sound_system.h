@@ -112,7 +112,6 @@ private:
     void Subscribe(bool on);
 
     std::array<std::uint32_t, kSoundCueCount> counts_{};
-    bool subscribed_ = false;
     std::int32_t carried_ = 0;      // non-coin units at the last inventory change
     std::int32_t upgrades_ = 0;     // house levels plus squad capacity, likewise
     std::int32_t level_ = 0;        // the level at the start
