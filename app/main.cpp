@@ -273,6 +273,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     engine::AppEvents& appEvents = world.facility<engine::AppEvents>();
     if (sdl) sdl->SetAppEvents(&appEvents);
     if (script) script->SetAppEvents(&appEvents);
+    if (recorder) recorder->Watch(appEvents);
 
     // The frame-rate cap: windowed always (60 unless --fps), headless only with --fps,
     // which then also steps the simulation at that rate.

@@ -155,10 +155,19 @@ InputRecorder::InputRecorder(InputSource& source, const std::string& file) : sou
 }
 
 InputRecorder::~InputRecorder() {
+    if (watched_) watched_->Unsubscribe(this);
     if (file_) std::fclose(file_);
 }
 
+void InputRecorder::Watch(AppEvents& events) {
+    watched_ = &events;
+    events.Subscribe(this, [this](AppEvent e) {
+        std::fprintf(file_, "%llu %s\n", static_cast<unsigned long long>(frame_), AppEventName(e));
+    });
+}
+
 void InputRecorder::Poll(std::uint64_t frame, PointerState& state) {
+    frame_ = frame;
     source_.Poll(frame, state);
     char line[96];
     const auto write = [&](PointerEvent::Kind kind, glm::vec2 at) {

@@ -81,11 +81,16 @@ public:
     InputRecorder& operator=(const InputRecorder&) = delete;
 
     void Poll(std::uint64_t frame, PointerState& state) override;
+    // Also writes the app's events raised on `events` (a lost focus, the back key), at the
+    // frame being read, so a replay pauses where the recorded run did.
+    void Watch(AppEvents& events);
 
 private:
     InputSource& source_;
     std::FILE* file_ = nullptr;
     PointerState last_;
+    AppEvents* watched_ = nullptr;
+    std::uint64_t frame_ = 0;  // the frame being read
 };
 
 // Writes one event as a script line (without the newline) into `out`; returns its length.
