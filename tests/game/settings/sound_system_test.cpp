@@ -8,6 +8,7 @@
 
 #include "engine/core/world.h"
 #include "engine/signals/signals.h"
+#include "game/characters/enemy_component.h"
 #include "game/framework/bootstrap.h"
 #include "game/framework/process_state.h"
 #include "game/model/game_signals.h"
@@ -133,6 +134,28 @@ TEST_F(SoundCues, AfterTheHubIsClearedNothingIsHeardUntilTheNextStart) {
     sounds->OnInit();
     engine::Signals::Get<MarketSell>().Dispatch(2);
     EXPECT_EQ(Count(SoundCue::Sale), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundCues, AnEnemyLosingHealthIsAHit) {
+    auto data = std::make_shared<Tessam::GameData>();
+    sounds->Give(player, data);
+    auto& enemy = world.CreateObject("Enemy").AddComponent<EnemyComponent>();
+    enemy.Health = 5;
+    data->Enemies.push_back(enemy);
+    sounds->OnUpdate();  // sees the enemy
+    EXPECT_EQ(Count(SoundCue::EnemyHit), 0u);
+    enemy.Health = 4;
+    sounds->OnUpdate();
+    EXPECT_EQ(Count(SoundCue::EnemyHit), 1u);
+    sounds->OnUpdate();
+    EXPECT_EQ(Count(SoundCue::EnemyHit), 1u) << "once a hit";
+    enemy.Health = 6;  // healed: no hit
+    sounds->OnUpdate();
+    EXPECT_EQ(Count(SoundCue::EnemyHit), 1u);
 }
 
 }  // namespace
