@@ -124,8 +124,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 at = comma + 1;
             }
             if (!ok) {
-                r.error = "--safe-area takes four insets LEFT,TOP,RIGHT,BOTTOM in pixels (for "
-                          "example 0,90,0,40), not \"" + text + "\"";
+                r.error =
+                    "--safe-area takes four insets LEFT,TOP,RIGHT,BOTTOM in pixels (for "
+                    "example 0,90,0,40), not \"" +
+                    text + "\"";
                 return r;
             }
             o.safeArea = insets;

@@ -12,10 +12,10 @@
 
 namespace {
 
-const char* kClips[] = {"sounds/Harvest", "sounds/Pickup",        "sounds/Sale",
-                        "sounds/Coin",    "sounds/TileOpen",      "sounds/Upgrade",
-                        "sounds/Hire",    "sounds/ShipArrival",   "sounds/ShipDeparture",
-                        "sounds/Tap",     "sounds/EnemyHit",      "sounds/Music"};
+const char* kClips[] = {"sounds/Harvest", "sounds/Pickup",      "sounds/Sale",
+                        "sounds/Coin",    "sounds/TileOpen",    "sounds/Upgrade",
+                        "sounds/Hire",    "sounds/ShipArrival", "sounds/ShipDeparture",
+                        "sounds/Tap",     "sounds/EnemyHit",    "sounds/Music"};
 
 std::shared_ptr<engine::SoundClip> Load(const char* path) {
     engine::RegisterAudioTypes();

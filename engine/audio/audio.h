@@ -111,7 +111,7 @@ public:
 private:
     struct Sound {
         std::future<std::vector<float>> making;  // the worker's samples, until taken
-        std::vector<std::int16_t> pcm;  // stereo, interleaved
+        std::vector<std::int16_t> pcm;           // stereo, interleaved
         Mix_Chunk* chunk = nullptr;
         double lastPlay = -1e9;  // [s] realtime clock
     };

@@ -26,17 +26,21 @@ std::vector<std::string> Tokens(const std::string& notes) {
 // One oscillator's value at a phase in turns (0..1).
 double Oscillate(Wave wave, double phase) {
     switch (wave) {
-        case Wave::Sine: return std::sin(2.0 * kPi * phase);
-        case Wave::Triangle: return 1.0 - 4.0 * std::abs(phase - 0.5);
+        case Wave::Sine:
+            return std::sin(2.0 * kPi * phase);
+        case Wave::Triangle:
+            return 1.0 - 4.0 * std::abs(phase - 0.5);
         // Rounded edges: softer than a bare square and with less aliasing.
-        case Wave::Square: return std::tanh(4.0 * std::sin(2.0 * kPi * phase)) / std::tanh(4.0);
+        case Wave::Square:
+            return std::tanh(4.0 * std::sin(2.0 * kPi * phase)) / std::tanh(4.0);
         case Wave::Saw: {
             // The first harmonics only: a mellow saw without aliasing.
             double v = 0.0;
             for (int k = 1; k <= 6; ++k) v += std::sin(2.0 * kPi * phase * k) / k;
             return v * 0.55;
         }
-        case Wave::Noise: return 0.0;
+        case Wave::Noise:
+            return 0.0;
     }
     return 0.0;
 }
@@ -53,7 +57,8 @@ void Render(const Tone& tone, double gain, int rate, std::vector<float>& out) {
     // The glide and the decay are exponential: a constant factor a sample each.
     double f = tone.from;
     const double glide = std::pow(to / tone.from, 1.0 / (static_cast<double>(tone.length) * rate));
-    const double fall = tone.decay > 0.0f ? std::exp(-1.0 / (static_cast<double>(tone.decay) * rate)) : 1.0;
+    const double fall =
+        tone.decay > 0.0f ? std::exp(-1.0 / (static_cast<double>(tone.decay) * rate)) : 1.0;
     double decay = 1.0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t at = first + i;

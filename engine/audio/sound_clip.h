@@ -32,13 +32,13 @@ enum class Wave { Sine, Triangle, Square, Saw, Noise };
 
 struct Tone {
     Wave wave = Wave::Sine;
-    float start = 0.0f;    ///< [s] >= 0
-    float length = 0.1f;   ///< [s] > 0
-    float from = 440.0f;   ///< [Hz] > 0
-    float to = 0.0f;       ///< [Hz]; 0: the same as `from`
-    float attack = 0.005f; ///< [s] >= 0
-    float decay = 0.0f;    ///< [s] time constant of the fall; 0 holds
-    float volume = 1.0f;   ///< 0..1
+    float start = 0.0f;     ///< [s] >= 0
+    float length = 0.1f;    ///< [s] > 0
+    float from = 440.0f;    ///< [Hz] > 0
+    float to = 0.0f;        ///< [Hz]; 0: the same as `from`
+    float attack = 0.005f;  ///< [s] >= 0
+    float decay = 0.0f;     ///< [s] time constant of the fall; 0 holds
+    float volume = 1.0f;    ///< 0..1
 
     template <class B>
     static void Describe(B& type) {
@@ -55,11 +55,11 @@ struct Tone {
 
 struct NoteTrack {
     Wave wave = Wave::Triangle;
-    float volume = 0.3f;    ///< 0..1
-    float attack = 0.01f;   ///< [s]
-    float decay = 0.0f;     ///< [s] 0 holds
-    int transpose = 0;      ///< [semitones]
-    std::string notes;      ///< "C4 E4 - . G4"
+    float volume = 0.3f;   ///< 0..1
+    float attack = 0.01f;  ///< [s]
+    float decay = 0.0f;    ///< [s] 0 holds
+    int transpose = 0;     ///< [semitones]
+    std::string notes;     ///< "C4 E4 - . G4"
 
     template <class B>
     static void Describe(B& type) {

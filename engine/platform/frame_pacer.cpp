@@ -19,7 +19,8 @@ double FramePacer::WaitForNextFrame() {
         started_ = false;
         return 0.0;
     }
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
     if (!started_) {
         started_ = true;
         due_ = now;

@@ -41,13 +41,26 @@ void SdlInput::Poll(std::uint64_t, PointerState& state) {
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: resized_ = true; break;
-                    case SDL_WINDOWEVENT_CLOSE: quitRequested_ = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: raise(AppEvent::FocusLost); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: raise(AppEvent::FocusGained); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: raise(AppEvent::Minimised); break;
-                    case SDL_WINDOWEVENT_RESTORED: raise(AppEvent::Restored); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        resized_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quitRequested_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        raise(AppEvent::FocusLost);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        raise(AppEvent::FocusGained);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        raise(AppEvent::Minimised);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        raise(AppEvent::Restored);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             // A phone's app lifecycle. SDL also calls event watchers with these from the

@@ -69,7 +69,8 @@ void SettingsPanel::Apply() const {
         audio->SetEffectsOn(settings_.SoundEffects);
         audio->SetMusicOn(settings_.Music);
     }
-    if (auto* haptics = w->findFacility<engine::Haptics>()) haptics->SetEnabled(settings_.Vibration);
+    if (auto* haptics = w->findFacility<engine::Haptics>())
+        haptics->SetEnabled(settings_.Vibration);
     w->facility<engine::FramePacer>().SetBatterySaver(settings_.BatterySaver);
 }
 

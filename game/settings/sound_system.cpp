@@ -17,8 +17,8 @@ namespace {
 const SoundSystem* current = nullptr;
 
 constexpr std::array<const char*, kSoundCueCount> kCueNames = {
-    "harvest", "pickup", "sale", "coin",          "tileOpen", "upgrade",
-    "hire",    "shipArrival", "shipDeparture", "tap", "enemyHit",
+    "harvest", "pickup",      "sale",          "coin", "tileOpen", "upgrade",
+    "hire",    "shipArrival", "shipDeparture", "tap",  "enemyHit",
 };
 
 // A vibration that goes with a cue: strength 0..1 and length; none where strength is 0.
@@ -27,17 +27,17 @@ struct Buzz {
     std::uint32_t milliseconds;
 };
 constexpr std::array<Buzz, kSoundCueCount> kBuzz = {{
-    {0.0f, 0},     // harvest
-    {0.0f, 0},     // pickup
-    {0.4f, 40},    // sale
-    {0.0f, 0},     // coin
-    {0.5f, 60},    // tile opening
-    {0.6f, 80},    // upgrade
-    {0.3f, 40},    // hire
-    {0.5f, 120},   // ship arrival
-    {0.8f, 150},   // ship departure
-    {0.0f, 0},     // tap
-    {0.35f, 30},   // enemy hit
+    {0.0f, 0},    // harvest
+    {0.0f, 0},    // pickup
+    {0.4f, 40},   // sale
+    {0.0f, 0},    // coin
+    {0.5f, 60},   // tile opening
+    {0.6f, 80},   // upgrade
+    {0.3f, 40},   // hire
+    {0.5f, 120},  // ship arrival
+    {0.8f, 150},  // ship departure
+    {0.0f, 0},    // tap
+    {0.35f, 30},  // enemy hit
 }};
 
 engine::Audio* AudioOf(const engine::Component& c) {
@@ -57,17 +57,28 @@ const SoundSystem* SoundSystem::Current() {
 
 const std::shared_ptr<engine::SoundClip>& SoundSystem::ClipOf(SoundCue cue) const {
     switch (cue) {
-        case SoundCue::Harvest: return Harvest;
-        case SoundCue::Pickup: return Pickup;
-        case SoundCue::Sale: return Sale;
-        case SoundCue::Coin: return Coin;
-        case SoundCue::TileOpen: return TileOpen;
-        case SoundCue::Upgrade: return Upgrade;
-        case SoundCue::Hire: return Hire;
-        case SoundCue::ShipArrival: return ShipArrival;
-        case SoundCue::ShipDeparture: return ShipDeparture;
-        case SoundCue::Tap: return Tap;
-        case SoundCue::EnemyHit: return EnemyHit;
+        case SoundCue::Harvest:
+            return Harvest;
+        case SoundCue::Pickup:
+            return Pickup;
+        case SoundCue::Sale:
+            return Sale;
+        case SoundCue::Coin:
+            return Coin;
+        case SoundCue::TileOpen:
+            return TileOpen;
+        case SoundCue::Upgrade:
+            return Upgrade;
+        case SoundCue::Hire:
+            return Hire;
+        case SoundCue::ShipArrival:
+            return ShipArrival;
+        case SoundCue::ShipDeparture:
+            return ShipDeparture;
+        case SoundCue::Tap:
+            return Tap;
+        case SoundCue::EnemyHit:
+            return EnemyHit;
     }
     return Harvest;
 }
@@ -87,23 +98,21 @@ void SoundSystem::Subscribe(bool on) {
         engine::Signals::Get<MarketSell>().Subscribe<&SoundSystem::OnSale>(*this, kAfterTheGame);
         engine::Signals::Get<OnNewGroundOpened>().Subscribe<&SoundSystem::OnGroundOpened>(
             *this, kAfterTheGame);
-        engine::Signals::Get<OnHiringButtonClick>().Subscribe<&SoundSystem::OnHire>(
-            *this, kAfterTheGame);
+        engine::Signals::Get<OnHiringButtonClick>().Subscribe<&SoundSystem::OnHire>(*this,
+                                                                                    kAfterTheGame);
         engine::Signals::Get<ShipReady>().Subscribe<&SoundSystem::OnShipReady>(*this,
-                                                                                kAfterTheGame);
+                                                                               kAfterTheGame);
         Tessam::Bootstrap::OnSaveEvent().Subscribe(this, [this] { OnSave(); });
     } else {
         // The hub may have been cleared already (a level change): unsubscribing from a
         // fresh signal is harmless.
-        engine::Signals::Get<AddResourceSignal>().Unsubscribe<&SoundSystem::OnResourceAdded>(
-            *this);
+        engine::Signals::Get<AddResourceSignal>().Unsubscribe<&SoundSystem::OnResourceAdded>(*this);
         engine::Signals::Get<SubstractResource>().Unsubscribe<&SoundSystem::OnResourceSubtracted>(
             *this);
         engine::Signals::Get<UpdateInventory>().Unsubscribe<&SoundSystem::OnInventoryChanged>(
             *this);
         engine::Signals::Get<MarketSell>().Unsubscribe<&SoundSystem::OnSale>(*this);
-        engine::Signals::Get<OnNewGroundOpened>().Unsubscribe<&SoundSystem::OnGroundOpened>(
-            *this);
+        engine::Signals::Get<OnNewGroundOpened>().Unsubscribe<&SoundSystem::OnGroundOpened>(*this);
         engine::Signals::Get<OnHiringButtonClick>().Unsubscribe<&SoundSystem::OnHire>(*this);
         engine::Signals::Get<ShipReady>().Unsubscribe<&SoundSystem::OnShipReady>(*this);
     }
@@ -227,8 +236,7 @@ void SoundSystem::WatchEnemies() {
     if (!game) return;
     const auto& live = game->Enemies;
     bool same = live.size() == enemies_.size();
-    for (std::size_t i = 0; same && i < live.size(); ++i)
-        same = live[i].get() == enemies_[i].enemy;
+    for (std::size_t i = 0; same && i < live.size(); ++i) same = live[i].get() == enemies_[i].enemy;
     if (!same) {
         enemies_.clear();
         for (const auto& e : live)

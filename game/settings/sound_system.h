@@ -61,7 +61,7 @@ public:
     std::shared_ptr<engine::SoundClip> Harvest, Pickup, Sale, Coin, TileOpen, Upgrade, Hire,
         ShipArrival, ShipDeparture, Tap, EnemyHit;
     std::shared_ptr<engine::SoundClip> Music;  ///< the loop under the game
-    float pickupDelay = 0.3f;  ///< [s] from the hit to the pickup's landing
+    float pickupDelay = 0.3f;                  ///< [s] from the hit to the pickup's landing
 
     void OnInit() override;
     void OnUpdate() override;
@@ -112,9 +112,9 @@ private:
     void Subscribe(bool on);
 
     std::array<std::uint32_t, kSoundCueCount> counts_{};
-    std::int32_t carried_ = 0;      // non-coin units at the last inventory change
-    std::int32_t upgrades_ = 0;     // house levels plus squad capacity, likewise
-    std::int32_t level_ = 0;        // the level at the start
+    std::int32_t carried_ = 0;   // non-coin units at the last inventory change
+    std::int32_t upgrades_ = 0;  // house levels plus squad capacity, likewise
+    std::int32_t level_ = 0;     // the level at the start
     bool departed_ = false;
     std::array<double, 16> pickupsDue_{};  // [s] game time of pickups still in flight
     std::size_t pickupCount_ = 0;

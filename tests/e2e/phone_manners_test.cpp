@@ -52,8 +52,8 @@ std::string CentreOf(const Json& report, const std::string& path) {
 }
 
 std::string Tap(int frame, const std::string& at) {
-    return std::to_string(frame) + " down " + at + "\n" + std::to_string(frame + 2) + " up " +
-           at + "\n";
+    return std::to_string(frame) + " down " + at + "\n" + std::to_string(frame + 2) + " up " + at +
+           "\n";
 }
 
 void SetSettings(const test::TempDir& data, bool effects, bool music, bool saver = false) {
@@ -97,11 +97,11 @@ double Rms(const std::vector<std::int16_t>& s, std::size_t firstFrame, std::size
 // real time so that the mixer's output follows the game's frames.
 Json PlayAloud(const test::TempDir& data, const std::string& audioFile) {
     const std::string input = data.Write("walk.txt", kHarvestAndSell).string();
-    auto r = test::RunProcess("/usr/bin/env",
-                              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioFile,
-                               HAMLET_BINARY, "--headless", "--audio", "--fps", "60", "--frames",
-                               std::to_string(kHarvestAndSellFrames), "--report", "--data-dir",
-                               data.str(), "--input", input});
+    auto r =
+        test::RunProcess("/usr/bin/env", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioFile,
+                                          HAMLET_BINARY, "--headless", "--audio", "--fps", "60",
+                                          "--frames", std::to_string(kHarvestAndSellFrames),
+                                          "--report", "--data-dir", data.str(), "--input", input});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return Json::parse(r.out);
 }
@@ -297,8 +297,9 @@ TEST(PhonePause, TheBackKeyOpensThePanelAndResumeGoesOn) {
     const double stopped = open["simulatedSeconds"];
 
     // Resume by the button: the game goes on from where it stood.
-    Json resumed = Play(
-        data, 100, data.Write("resume.txt", "20 back\n" + Tap(40, CentreOf(open, kResume))).string());
+    Json resumed =
+        Play(data, 100,
+             data.Write("resume.txt", "20 back\n" + Tap(40, CentreOf(open, kResume))).string());
     EXPECT_FALSE(resumed["pause"]["paused"]);
     EXPECT_FALSE(resumed["pause"]["pausePanel"]);
     EXPECT_NEAR(resumed["simulatedSeconds"].get<double>(), stopped + (100 - 42) / 60.0, 1e-6);
@@ -309,8 +310,8 @@ TEST(PhonePause, TheBackKeyOpensThePanelAndResumeGoesOn) {
     EXPECT_EQ(twice["pause"]["pauses"], 1);
 
     // The back key closes an open settings panel first.
-    Json settings = Play(data, 60,
-                         data.Write("gear.txt", Tap(10, CentreOf(open, kGear)) + "30 back\n").string());
+    Json settings = Play(
+        data, 60, data.Write("gear.txt", Tap(10, CentreOf(open, kGear)) + "30 back\n").string());
     EXPECT_FALSE(settings["pause"]["settingsPanel"]);
     EXPECT_FALSE(settings["pause"]["pausePanel"]);
     EXPECT_FALSE(settings["pause"]["paused"]);
@@ -338,8 +339,8 @@ Json PlayInAWindow(const test::TempDir& data, int frames) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
-    auto r = test::RunHamlet({"--frames", std::to_string(frames), "--report", "--data-dir",
-                              data.str()});
+    auto r =
+        test::RunHamlet({"--frames", std::to_string(frames), "--report", "--data-dir", data.str()});
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("SDL_AUDIODRIVER");
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -383,18 +384,22 @@ TEST(PhoneScreen, ASafeAreaKeepsTheButtonsClearOfTheNotch) {
         EXPECT_LE(r[1].get<double>() + r[3].get<double>(), 960.0 - 40) << path;
     }
     // The pause panel's buttons too.
-    Json open = Play(data, 30, data.Write("back.txt", "20 back\n").string(),
-                     {"--safe-area", "0,120,0,40"});
+    Json open =
+        Play(data, 30, data.Write("back.txt", "20 back\n").string(), {"--safe-area", "0,120,0,40"});
     for (auto& [path, button] : open["menuButtons"].items())
         EXPECT_GE(button["rect"][1].get<double>(), 120.0) << path;
-
 }
 
 TEST(PhoneFlags, BadValuesAreRefusedWithTheFlagNamed) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--safe-area", "0,120,0"}, {"--safe-area", "0,-1,0,0"}, {"--safe-area", "a,b,c,d"},
-        {"--gl", "vulkan"},         {"--fps", "0"},             {"--fps", "2000"},
-        {"--fps", "fast"},          {"--gl"},
+        {"--safe-area", "0,120,0"},
+        {"--safe-area", "0,-1,0,0"},
+        {"--safe-area", "a,b,c,d"},
+        {"--gl", "vulkan"},
+        {"--fps", "0"},
+        {"--fps", "2000"},
+        {"--fps", "fast"},
+        {"--gl"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--headless", "--frames", "1"};

@@ -18,9 +18,9 @@ TEST(SoundClipNotes, NamesGiveTheirFrequencies) {
         const char* name;
         double hertz;
     };
-    const Case cases[] = {{"A4", 440.0}, {"A3", 220.0},     {"C4", 261.626}, {"C#4", 277.183},
+    const Case cases[] = {{"A4", 440.0},    {"A3", 220.0},   {"C4", 261.626}, {"C#4", 277.183},
                           {"Bb3", 233.082}, {"E6", 1318.51}, {"H4", 0.0},     {"C", 0.0},
-                          {"C44", 0.0},     {"c4", 0.0},      {"C9", 0.0}};
+                          {"C44", 0.0},     {"c4", 0.0},     {"C9", 0.0}};
     for (const Case& c : cases) EXPECT_NEAR(NoteFrequency(c.name), c.hertz, 0.01) << c.name;
 }
 

@@ -84,7 +84,7 @@ TEST_F(PauseTest, APausedFrameReadsInputRunsTheInterfaceAndDrawsOnly) {
     Frame();
     Frame();
     const double time = world.clock().time, realtime = world.clock().realtime;
-    const std::vector<std::string> running = {"input", "fixed", "step", "update", "routine",
+    const std::vector<std::string> running = {"input", "fixed",     "step", "update", "routine",
                                               "after", "interface", "late", "draw"};
     EXPECT_EQ(Frame(), (std::vector<std::string>{"input", "interface", "draw"}))
         << "paused while the input is read: the same frame stops";

@@ -42,11 +42,12 @@ private:
 std::string Draw(const test::TempDir& dir, const std::string& scene, const std::string& api) {
     const std::string png = (dir.path() / (api + ".png")).string();
     const std::string sceneArg = scene.empty() ? "" : " --scene " + scene;
-    const std::string command = "xvfb-run -a -s '-screen 0 1024x1024x24' env SDL_VIDEODRIVER=x11 "
-                                "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                                std::string(HAMLET_BINARY) + " --gl " + api + sceneArg +
-                                " --frames 20 --seed 1 --data-dir " + (dir.path() / api).string() +
-                                " --screenshot " + png + " > /dev/null 2>&1";
+    const std::string command =
+        "xvfb-run -a -s '-screen 0 1024x1024x24' env SDL_VIDEODRIVER=x11 "
+        "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+        std::string(HAMLET_BINARY) + " --gl " + api + sceneArg +
+        " --frames 20 --seed 1 --data-dir " + (dir.path() / api).string() + " --screenshot " + png +
+        " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return png;
 }

@@ -16,7 +16,8 @@ TEST(FramePacer, TheBatterySaverLowersACapAndSetsNone) {
         int holds;
     };
     const Case cases[] = {
-        {60, false, 60}, {60, true, 30}, {24, true, 24}, {120, true, 30}, {0, true, 0}, {0, false, 0},
+        {60, false, 60}, {60, true, 30}, {24, true, 24},
+        {120, true, 30}, {0, true, 0},   {0, false, 0},
     };
     World world;
     FramePacer& pacer = world.facility<FramePacer>();

@@ -144,8 +144,8 @@ namespace {
 
 TEST(ScriptedInputAppEvents, TheAppsEventsAreRaisedAtTheirFrameBeforeThePointer) {
     std::vector<ScriptedAppEvent> appEvents;
-    auto pointer = ScriptedInput::Parse("2 focus-lost\n2 down 5 5\n4 back\n4 background\n",
-                                        "s.txt", &appEvents);
+    auto pointer = ScriptedInput::Parse("2 focus-lost\n2 down 5 5\n4 back\n4 background\n", "s.txt",
+                                        &appEvents);
     ASSERT_EQ(pointer.size(), 1u);
     ASSERT_EQ(appEvents.size(), 3u);
     EXPECT_EQ(appEvents[0].event, AppEvent::FocusLost);

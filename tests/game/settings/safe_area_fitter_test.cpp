@@ -38,9 +38,9 @@ TEST_F(SafeArea, TheCornerButtonKeepsClearOfTheNotch) {
         glm::ivec2 screen;
     };
     const Case cases[] = {
-        {{{0, 0}, {540, 960}}, {540, 960}},      // no notch
-        {{{0, 90}, {540, 920}}, {540, 960}},     // a notch on top, rounded corners below
-        {{{60, 0}, {1860, 1080}}, {1920, 1080}}, // landscape, the notch on the left
+        {{{0, 0}, {540, 960}}, {540, 960}},       // no notch
+        {{{0, 90}, {540, 920}}, {540, 960}},      // a notch on top, rounded corners below
+        {{{60, 0}, {1860, 1080}}, {1920, 1080}},  // landscape, the notch on the left
         {{{0, 120}, {1080, 1900}}, {1080, 1920}},
     };
     for (const Case& c : cases) {

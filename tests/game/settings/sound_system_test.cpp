@@ -65,42 +65,55 @@ TEST_F(SoundCues, EachEventAsksForItsCueOnce) {
     };
     using engine::Signals;
     const Case cases[] = {
-        {"a hit on a field", [](auto&) { Signals::Get<AddResourceSignal>().Dispatch(ResourceType::Wheat); },
+        {"a hit on a field",
+         [](auto&) { Signals::Get<AddResourceSignal>().Dispatch(ResourceType::Wheat); },
          SoundCue::Harvest, true},
-        {"a coin paid", [](auto&) { Signals::Get<SubstractResource>().Dispatch(ResourceType::Coin); },
+        {"a coin paid",
+         [](auto&) { Signals::Get<SubstractResource>().Dispatch(ResourceType::Coin); },
          SoundCue::Coin, true},
-        {"wheat taken away", [](auto&) { Signals::Get<SubstractResource>().Dispatch(ResourceType::Wheat); },
+        {"wheat taken away",
+         [](auto&) { Signals::Get<SubstractResource>().Dispatch(ResourceType::Wheat); },
          SoundCue::Coin, false},
         {"a sale", [](auto&) { Signals::Get<MarketSell>().Dispatch(4); }, SoundCue::Sale, true},
         {"a tile opening", [](auto&) { Signals::Get<OnNewGroundOpened>().Dispatch(); },
          SoundCue::TileOpen, true},
-        {"a hire", [](auto&) {
+        {"a hire",
+         [](auto&) {
              Signals::Get<OnHiringButtonClick>().Dispatch(CharacterType::Farmer,
                                                           BuildingType::FarmerHouse, true);
-         }, SoundCue::Hire, true},
-        {"a saved worker made again", [](auto&) {
+         },
+         SoundCue::Hire, true},
+        {"a saved worker made again",
+         [](auto&) {
              Signals::Get<OnHiringButtonClick>().Dispatch(CharacterType::Farmer,
                                                           BuildingType::FarmerHouse, false);
-         }, SoundCue::Hire, false},
+         },
+         SoundCue::Hire, false},
         {"the ship appearing", [](auto&) { Signals::Get<ShipReady>().Dispatch(); },
          SoundCue::ShipArrival, true},
-        {"a house upgrade", [](Tessam::PlayerData& p) {
+        {"a house upgrade",
+         [](Tessam::PlayerData& p) {
              p.UpgradeData[0].UpgradeLevel++;
              Signals::Get<UpdateInventory>().Dispatch();
-         }, SoundCue::Upgrade, true},
-        {"a main-house upgrade", [](Tessam::PlayerData& p) {
+         },
+         SoundCue::Upgrade, true},
+        {"a main-house upgrade",
+         [](Tessam::PlayerData& p) {
              p.SquadCapacity++;
              Signals::Get<UpdateInventory>().Dispatch();
-         }, SoundCue::Upgrade, true},
+         },
+         SoundCue::Upgrade, true},
         {"an inventory refresh alone", [](auto&) { Signals::Get<UpdateInventory>().Dispatch(); },
          SoundCue::Upgrade, false},
         {"a save in the same level", [](auto&) { Tessam::Bootstrap::SaveGame(); },
          SoundCue::ShipDeparture, false},
-        {"the ship paid: the level rises and the game saves", [](Tessam::PlayerData& p) {
+        {"the ship paid: the level rises and the game saves",
+         [](Tessam::PlayerData& p) {
              p.Level++;
              Tessam::Bootstrap::SaveGame();
              Tessam::Bootstrap::SaveGame();
-         }, SoundCue::ShipDeparture, true},
+         },
+         SoundCue::ShipDeparture, true},
     };
     for (const Case& c : cases) {
         const std::uint32_t before = Count(c.cue), total = Total();
