@@ -281,6 +281,14 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     const bool paced = (windowed && !screenshot) || options.fps.has_value();
     pacer.SetCap(paced ? options.fps.value_or(engine::FramePacer::kDefaultCap) : 0);
     const double headlessStep = options.fps ? 1.0 / *options.fps : kHeadlessFrameSeconds;
+    // Minimised or in the background, the loop barely wakes until the game is seen again.
+    appEvents.Subscribe(&pacer, [&pacer](engine::AppEvent e) {
+        using engine::AppEvent;
+        if (e == AppEvent::Minimised || e == AppEvent::WillEnterBackground) pacer.SetHidden(true);
+        if (e == AppEvent::Restored || e == AppEvent::DidEnterForeground ||
+            e == AppEvent::FocusGained)
+            pacer.SetHidden(false);
+    });
 
     // Sound in a window, and headless when asked for; never for a screenshot. The device
     // opens after the first frame (below); headless, every clock is simulated and the

@@ -7,8 +7,11 @@ namespace engine {
 
 int FramePacer::EffectiveCap() const {
     // An unpaced run (headless) stays unpaced: the saver lowers a cap, it sets none.
-    if (!batterySaver_ || cap_ == 0) return cap_;
-    return std::min(cap_, kBatterySaverCap);
+    if (cap_ == 0) return 0;
+    int cap = cap_;
+    if (batterySaver_) cap = std::min(cap, kBatterySaverCap);
+    if (hidden_) cap = std::min(cap, kHiddenCap);
+    return cap;
 }
 
 double FramePacer::WaitForNextFrame() {

@@ -23,6 +23,7 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kDefaultCap = 60;
     static constexpr int kBatterySaverCap = 30;
+    static constexpr int kHiddenCap = 5;  ///< minimised or in the background: barely awake
 
     explicit FramePacer(World&) {}
 
@@ -31,7 +32,12 @@ public:
     int cap() const { return cap_; }
     void SetBatterySaver(bool on) { batterySaver_ = on; }
     bool batterySaver() const { return batterySaver_; }
-    // The cap that holds now: the battery saver's when it is on and lower; 0 stays 0.
+    // Nobody can see the game (minimised, in the background): a few frames a second keep
+    // it answering its events and spare the battery.
+    void SetHidden(bool hidden) { hidden_ = hidden; }
+    bool hidden() const { return hidden_; }
+    // The cap that holds now: the lowest of the cap, the battery saver's and the hidden
+    // one that apply; an uncapped run (0) stays uncapped.
     int EffectiveCap() const;
 
     // Sleeps until the next frame is due. Returns the seconds slept.
@@ -45,6 +51,7 @@ public:
 private:
     int cap_ = kDefaultCap;
     bool batterySaver_ = false;
+    bool hidden_ = false;
     bool started_ = false;
     Clock::time_point due_;
     std::uint64_t frames_ = 0;

@@ -9,15 +9,17 @@
 namespace engine {
 namespace {
 
-TEST(FramePacer, TheBatterySaverLowersACapAndSetsNone) {
+TEST(FramePacer, TheBatterySaverAndAHiddenGameLowerACapAndSetNone) {
     struct Case {
         int cap;
         bool saver;
         int holds;
+        bool hidden = false;
     };
     const Case cases[] = {
-        {60, false, 60}, {60, true, 30}, {24, true, 24},
-        {120, true, 30}, {0, true, 0},   {0, false, 0},
+        {60, false, 60},     {60, true, 30},     {24, true, 24},       {120, true, 30},
+        {0, true, 0},        {0, false, 0},      {60, false, 5, true}, {60, true, 5, true},
+        {3, false, 3, true}, {0, true, 0, true},
     };
     World world;
     FramePacer& pacer = world.facility<FramePacer>();
@@ -25,6 +27,7 @@ TEST(FramePacer, TheBatterySaverLowersACapAndSetsNone) {
     for (const Case& c : cases) {
         pacer.SetCap(c.cap);
         pacer.SetBatterySaver(c.saver);
+        pacer.SetHidden(c.hidden);
         EXPECT_EQ(pacer.EffectiveCap(), c.holds) << c.cap << (c.saver ? " saver" : "");
     }
 }
