@@ -33,6 +33,12 @@ void SdlInput::Poll(std::uint64_t, PointerState& state) {
     const auto raise = [&](AppEvent event) {
         if (appEvents_) appEvents_->Raise(event);
     };
+    // A window that goes out of sight never hears the finger lift: let go of it now, so
+    // nothing walks on by itself when the game comes back.
+    const auto letGo = [&] {
+        if (state.held) ApplyPointerEvent(state, Kind::Up, state.position);
+        fingerDown_ = false;
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -48,12 +54,14 @@ void SdlInput::Poll(std::uint64_t, PointerState& state) {
                         quitRequested_ = true;
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        letGo();
                         raise(AppEvent::FocusLost);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         raise(AppEvent::FocusGained);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
+                        letGo();
                         raise(AppEvent::Minimised);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
@@ -66,6 +74,7 @@ void SdlInput::Poll(std::uint64_t, PointerState& state) {
             // A phone's app lifecycle. SDL also calls event watchers with these from the
             // system's thread; the game reads them here, on the main thread, instead.
             case SDL_APP_WILLENTERBACKGROUND:
+                letGo();
                 raise(AppEvent::WillEnterBackground);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:

@@ -170,5 +170,31 @@ TEST_F(SdlInputTest, TheWindowsAndTheAppsEventsReachTheGame) {
     }
 }
 
+TEST_F(SdlInputTest, APointerHeldWhenTheWindowGoesOutOfSightIsLetGo) {
+    SdlInput sdl({540, 960}, {1.0f, 1.0f});
+    for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        PointerState state;
+        PushFinger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+        sdl.Poll(1, state);
+        ASSERT_TRUE(state.held);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = away;
+        SDL_PushEvent(&e);
+        state.down = state.up = false;
+        sdl.Poll(2, state);
+        EXPECT_FALSE(state.held) << int(away);
+        EXPECT_TRUE(state.up) << int(away);
+        // The lift that comes later, if it comes at all, changes nothing; a new touch works.
+        PushFinger(SDL_FINGERUP, 3, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERDOWN, 4, 0.2f, 0.2f);
+        state.down = state.up = false;
+        sdl.Poll(3, state);
+        EXPECT_TRUE(state.down && state.held) << int(away);
+        PushFinger(SDL_FINGERUP, 4, 0.2f, 0.2f);
+        sdl.Poll(4, state);
+    }
+}
+
 }  // namespace
 }  // namespace engine
