@@ -16,8 +16,12 @@
 
 #include <malloc.h>
 
+#include <glm/common.hpp>
+
 #include "app/options.h"
 #include "app/run_stats.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/sound_clip.h"
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/content/value.h"
@@ -25,6 +29,9 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/app_events.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/png_io.h"
 #include "engine/platform/scripted_input.h"
 #include "engine/platform/sdl_input.h"
@@ -32,10 +39,12 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/preferences.h"
 #include "engine/storage/store_lock.h"
+#include "engine/ui/event_system.h"
+#include "game/game_report.h"
 #include "game/model/save_status.h"
 #include "game/register_types.h"
+#include "game/settings/settings_report.h"
 #include "game/support/debug_panel.h"
-#include "game/game_report.h"
 
 namespace {
 
@@ -46,6 +55,7 @@ constexpr double kMaxFrameSeconds = 0.1;
 // What a run that draws measured, for --report.
 struct RenderFigures {
     const engine::Renderer* renderer = nullptr;
+    const engine::Window* window = nullptr;
     std::vector<double> drawMs;
     double firstFrameMs = 0.0;  // process start to the first frame on the screen
     int samples = 0;            // multisampling the window got
@@ -117,8 +127,52 @@ int CheckContent() {
     return 1;
 }
 
+// How fast the frames came, for --report: the cap and what was measured.
+struct PaceFigures {
+    int cap = 0;            // [frames/s] the cap at the end of the run; 0: none
+    double measured = 0.0;  // [frames/s] frames over wall time after the first second
+    double sleptMs = 0.0;   // [ms] slept a frame, on average, waiting for the next one
+};
+
+void WriteAudio(engine::Writer& w, const engine::World& world) {
+    const auto* audio = world.findFacility<engine::Audio>();
+    w.Key("audio");
+    if (!audio || !audio->open()) {
+        w.Null();
+        return;
+    }
+    w.BeginObject();
+    w.Key("driver");
+    w.String(audio->driver());
+    w.Key("sampleRate");
+    w.Integer(engine::Audio::kSampleRate);
+    w.Key("effects");
+    w.Bool(audio->effectsOn());
+    w.Key("music");
+    w.Bool(audio->musicPlaying());
+    w.Key("mixedFrames");
+    w.Integer(static_cast<std::int64_t>(audio->mixedFrames()));
+    w.Key("dropped");
+    w.Integer(static_cast<std::int64_t>(audio->dropped()));
+    // Each effect played: its clip and the output frame it started at.
+    w.Key("played");
+    w.BeginArray();
+    for (const engine::Audio::Played& p : audio->played()) {
+        w.BeginObject();
+        w.Key("clip");
+        w.String(p.clip->path());
+        w.Key("frame");
+        w.Integer(static_cast<std::int64_t>(p.sampleFrame));
+        w.Key("seconds");
+        w.Number(p.clip->Length());
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
 void PrintReport(const app::RunStats& stats, const engine::World& world,
-                 const RenderFigures& render, const Startup& startup) {
+                 const RenderFigures& render, const Startup& startup, const PaceFigures& pace) {
     engine::Writer w;
     w.BeginObject();
     w.Key("frames");
@@ -166,6 +220,36 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
         w.Number(render.firstFrameMs);
         w.Key("samples");
         w.Integer(render.samples);
+        if (render.window) {
+            w.Key("context");
+            w.BeginObject();
+            w.Key("api");
+            w.String(render.window->api() == engine::GlApi::Es ? "es" : "core");
+            w.Key("version");
+            w.String(render.window->glVersion());
+            w.Key("renderer");
+            w.String(render.window->glRenderer());
+            w.EndObject();
+        }
+        w.EndObject();
+    }
+    w.Key("frameRate");
+    w.BeginObject();
+    w.Key("cap");
+    w.Integer(pace.cap);
+    w.Key("measured");
+    w.Number(pace.measured);
+    w.Key("sleptMs");
+    w.Number(pace.sleptMs);
+    w.EndObject();
+    WriteAudio(w, world);
+    if (const auto* haptics = world.findFacility<engine::Haptics>()) {
+        w.Key("haptics");
+        w.BeginObject();
+        w.Key("device");
+        w.Bool(haptics->present());
+        w.Key("pulses");
+        w.Integer(static_cast<std::int64_t>(haptics->pulses()));
         w.EndObject();
     }
     w.Key("startup");
@@ -177,6 +261,7 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
     w.EndObject();
     WriteMemory(w, render);
     game::WriteReport(w, world);
+    game::WriteSettingsReport(w, world);
     w.EndObject();
     std::printf("%s\n", w.Text().c_str());
 }
@@ -286,6 +371,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             ws.size = {options.windowWidth, options.windowHeight};
             ws.visible = !screenshot;
             ws.vsync = !screenshot;
+            ws.api = options.es ? engine::GlApi::Es : engine::GlApi::Core;
             window = engine::Window::Open(ws);
             startup.Mark("window");  // SDL, the window and its GL context
         } catch (const std::exception& e) {
@@ -308,6 +394,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             renderer->SetViewport(window->drawableSize());
             render.renderer = renderer;
             render.samples = window->samples();
+            render.window = window.get();
             render.drawMs.reserve(1 << 16);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());
@@ -332,6 +419,53 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     }
     if (script) script->SetScreen(world.screenSize());
     world.SetInputSource(source);
+    engine::AppEvents& appEvents = world.facility<engine::AppEvents>();
+    if (sdl) sdl->SetAppEvents(&appEvents);
+    if (script) script->SetAppEvents(&appEvents);
+    if (recorder) recorder->Watch(appEvents);
+
+    // The frame-rate cap: windowed always (60 unless --fps), headless only with --fps,
+    // which then also steps the simulation at that rate.
+    engine::FramePacer& pacer = world.facility<engine::FramePacer>();
+    const bool paced = (windowed && !screenshot) || options.fps.has_value();
+    pacer.SetCap(paced ? options.fps.value_or(engine::FramePacer::kDefaultCap) : 0);
+    const double headlessStep = options.fps ? 1.0 / *options.fps : kHeadlessFrameSeconds;
+    // Minimised or in the background, the loop barely wakes until the game is seen again.
+    appEvents.Subscribe(&pacer, [&pacer](engine::AppEvent e) {
+        using engine::AppEvent;
+        if (e == AppEvent::Minimised || e == AppEvent::WillEnterBackground) pacer.SetHidden(true);
+        if (e == AppEvent::Restored || e == AppEvent::DidEnterForeground ||
+            e == AppEvent::FocusGained)
+            pacer.SetHidden(false);
+    });
+
+    // Sound in a window, and headless when asked for; never for a screenshot. The device
+    // opens after the first frame (below); headless, every clock is simulated and the
+    // sounds follow it exactly.
+    const bool audible = (windowed && !screenshot) || options.audio;
+    if (audible) world.facility<engine::Audio>().SetWaitForClips(!windowed || screenshot);
+    const auto openAudio = [&] {
+        try {
+            world.facility<engine::Audio>().Open();
+        } catch (const engine::AudioError& e) {
+            // No device is no error: the game plays on in silence.
+            engine::Log::Info(std::string("Playing without sound: ") + e.what());
+        }
+    };
+    if (windowed && !screenshot) world.facility<engine::Haptics>();
+
+    // The safe area: the screen minus the insets given, kept as the screen changes.
+    const auto applySafeArea = [&] {
+        if (!options.safeArea) return;
+        const auto& in = *options.safeArea;
+        const glm::vec2 screen(world.screenSize());
+        const glm::vec2 min(static_cast<float>(in[0]), static_cast<float>(in[1]));
+        const glm::vec2 max(screen.x - static_cast<float>(in[2]),
+                            screen.y - static_cast<float>(in[3]));
+        world.facility<engine::EventSystem>().SetSafeArea(
+            {glm::min(min, screen), glm::max(glm::min(max, screen), glm::min(min, screen))});
+    };
+    applySafeArea();
 
     if (!overlapped) {
         loadError = load(false);
@@ -343,18 +477,29 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         }
     }
 
+    Clock::duration pausedTime{};  // wall time spent paused: the game's clocks skip it
+    bool wasPaused = false;
+    std::uint64_t steadyFrames = 0;
+    Clock::time_point steadyStart{};
     std::vector<std::uint8_t> pixels;
     engine::PointerState windowPointer;  // the window's pointer while a script drives input
     bool firstShown = false;
     while (!options.frames || stats.frames() < *options.frames) {
         const auto start = Clock::now();
-        double frameSeconds = kHeadlessFrameSeconds;
+        double frameSeconds = headlessStep;
         if (measured && stats.frames() > 0) {
             frameSeconds = std::clamp(std::chrono::duration<double>(start - lastFrame).count(), 0.0,
                                       kMaxFrameSeconds);
+            // The first frame after a pause goes on as if no time had passed.
+            if (wasPaused) {
+                pausedTime += start - lastFrame;
+                const int cap = pacer.EffectiveCap();
+                frameSeconds = cap > 0 ? 1.0 / cap : kHeadlessFrameSeconds;
+            }
         }
         lastFrame = start;
-        if (measured) world.SetRealtime(std::chrono::duration<double>(start - runStart).count());
+        if (measured)
+            world.SetRealtime(std::chrono::duration<double>(start - runStart - pausedTime).count());
         // With a script in charge, the window's events still close and resize it.
         if (sdl && script) {
             windowPointer.down = windowPointer.up = false;
@@ -363,6 +508,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
 
         const std::uint64_t allocationsBefore = engine::AllocationCount();
         world.Frame(frameSeconds);
+        wasPaused = world.paused();
         const std::uint64_t allocations = engine::AllocationCount() - allocationsBefore;
         if (window) {
             if (screenshot && stats.frames() + 1 == *options.frames) {
@@ -387,18 +533,35 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter);
+        if (start - runStart >= std::chrono::seconds(1)) {
+            if (steadyFrames++ == 0) steadyStart = start;
+        }
         if (world.quitRequested()) break;
         if (sdl) {
-            if (sdl->quitRequested()) break;
+            if (sdl->quitRequested()) {
+                appEvents.Raise(engine::AppEvent::Quit);  // the game saves
+                break;
+            }
             if (sdl->TakeResized()) {
                 world.SetScreenSize(window->drawableSize());
                 renderer->SetViewport(window->drawableSize());
                 sdl->SetScreen(window->drawableSize(), pixelsPerPoint());
                 if (script) script->SetScreen(window->drawableSize());
+                applySafeArea();
             }
         }
+        if (audible && stats.frames() == 1) openAudio();
+        // Sleep (never spin) until the next frame is due.
+        if (pacer.cap() > 0) pacer.WaitForNextFrame();
     }
-    if (options.report) PrintReport(stats, world, render, startup);
+    PaceFigures pace;
+    pace.cap = pacer.EffectiveCap();
+    if (pacer.frames() > 0) pace.sleptMs = pacer.sleptSeconds() * 1000.0 / pacer.frames();
+    if (steadyFrames > 1) {
+        const double seconds = std::chrono::duration<double>(lastFrame - steadyStart).count();
+        if (seconds > 0.0) pace.measured = static_cast<double>(steadyFrames - 1) / seconds;
+    }
+    if (options.report) PrintReport(stats, world, render, startup, pace);
     engine::Preferences::Uninstall();
     if (!world.failure().empty()) {
         std::fprintf(stderr, "hamlet: %s\n", world.failure().c_str());

@@ -25,6 +25,11 @@ const char* Usage() {
            "  --input FILE        replay pointer input from FILE (FRAME down|move|up X Y)\n"
            "  --record FILE       record the pointer input to FILE\n"
            "  --screenshot FILE   write frame N (--frames N) as a PNG and exit\n"
+           "  --gl core|es        the OpenGL context: desktop 3.3 core (default) or ES 3.0\n"
+           "  --fps N             cap the frame rate (default 60, 30 in battery saver);\n"
+           "                      headless, it also runs in real time at N frames a second\n"
+           "  --audio             open the sound device even when --headless\n"
+           "  --safe-area L,T,R,B keep the interface clear of these screen edges [px]\n"
            "  --report            print a JSON summary of the run when it ends\n"
            "  --debug-panel       show the testers' panel (add coins, reset, next level)\n"
            "  --steady-after S    count frame figures from S simulated seconds on (default 1)\n"
@@ -96,6 +101,46 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.recordFile)) return r;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (a == "--gl") {
+            std::string text;
+            if (!value(text)) return r;
+            if (text != "es" && text != "core") {
+                r.error = "--gl takes core or es, not \"" + text + "\"";
+                return r;
+            }
+            o.es = text == "es";
+        } else if (a == "--fps") {
+            std::uint64_t n = 0;
+            if (!number(n)) return r;
+            if (n == 0 || n > 1000) {
+                r.error = "--fps takes 1 to 1000 frames a second, not " + std::to_string(n);
+                return r;
+            }
+            o.fps = static_cast<int>(n);
+        } else if (a == "--audio") {
+            o.audio = true;
+        } else if (a == "--safe-area") {
+            std::string text;
+            if (!value(text)) return r;
+            std::array<int, 4> insets{};
+            std::size_t at = 0;
+            bool ok = true;
+            for (int i = 0; i < 4 && ok; ++i) {
+                const std::size_t comma = i < 3 ? text.find(',', at) : text.size();
+                std::uint64_t n = 0;
+                ok = comma != std::string::npos && ParseUnsigned(text.substr(at, comma - at), n) &&
+                     n <= 16384;
+                insets[static_cast<std::size_t>(i)] = static_cast<int>(n);
+                at = comma + 1;
+            }
+            if (!ok) {
+                r.error =
+                    "--safe-area takes four insets LEFT,TOP,RIGHT,BOTTOM in pixels (for "
+                    "example 0,90,0,40), not \"" +
+                    text + "\"";
+                return r;
+            }
+            o.safeArea = insets;
         } else if (a == "--report") {
             o.report = true;
         } else if (a == "--debug-panel") {

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of hamlet.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,11 @@ struct Options {
     std::string inputFile;   // --input: replay this pointer script
     std::string recordFile;  // --record: write the pointer input to this script
     std::string screenshot;  // --screenshot: write the last frame (--frames N) as a PNG
+    bool es = false;         // --gl es: an OpenGL ES 3.0 context, as on phones
+    std::optional<int> fps;  // --fps N: the frame-rate cap (windowed default 60)
+    bool audio = false;      // --audio: open the sound device even when headless
+    // --safe-area L,T,R,B: the screen's insets [px] kept clear of notches and corners
+    std::optional<std::array<int, 4>> safeArea;
     bool report = false;
     bool debugPanel = false;  // --debug-panel: show the testers' panel (always on in debug builds)
     double steadyAfter = 1.0;  // [s] --steady-after: frames after this count as steady

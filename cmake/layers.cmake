@@ -27,10 +27,10 @@ hamlet_layer(game/framework    game/model engine/render engine/ui)
 hamlet_layer(game/support      game/framework game/model engine/core engine/physics engine/render
                                engine/signals engine/storage engine/terrain engine/tween engine/ui)
 hamlet_layer(game/screens      game/framework game/model engine/ui)
-hamlet_layer(game/settings     game/screens game/framework game/model game/support engine/storage
-                               engine/audio)
 hamlet_layer(game/characters   game/framework game/model game/support engine/animation
                                engine/navigation engine/physics engine/signals)
+hamlet_layer(game/settings     game/characters game/screens game/framework game/model game/support
+                               engine/audio engine/platform engine/storage engine/ui)
 hamlet_layer(game/economy      game/characters game/screens game/framework game/model
                                game/support engine/navigation engine/physics engine/tween)
 hamlet_layer(game/buildings    game/economy game/screens)

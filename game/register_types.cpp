@@ -11,6 +11,7 @@
 #include "game/economy/register_economy_types.h"
 #include "game/framework/register_framework_types.h"
 #include "game/model/register_model_types.h"
+#include "game/settings/register_settings_types.h"
 #include "game/support/register_support_types.h"
 #include "game/tutorial/register_tutorial_types.h"
 #include "game/world/register_world_types.h"
@@ -32,6 +33,7 @@ void RegisterTypes() {
     RegisterBuildingTypes();
     RegisterWorldTypes();
     RegisterTutorialTypes();
+    RegisterSettingsTypes();
 }
 
 }  // namespace game

@@ -20,6 +20,8 @@ public:
     virtual void Draw(World&) {}
     // After the old scene's objects are gone and before the new scene is built.
     virtual void SceneUnloaded(World&) {}
+    // Whether AfterUpdate also runs in a paused frame (the user interface, sound).
+    virtual bool RunsWhilePaused() const { return false; }
 };
 
 }  // namespace engine

@@ -437,6 +437,16 @@ void World::PerformSceneLoad() {
 void World::Frame(double frameSeconds) {
     MakeCurrent();
     clock_.frameCount++;
+
+    // 1. Input (it may pause the world).
+    pointer_.down = false;
+    pointer_.up = false;
+    if (inputSource_) inputSource_->Poll(clock_.frameCount, pointer_);
+    if (paused_) {
+        PausedFrame();
+        return;
+    }
+
     clock_.deltaTime = frameSeconds;
     // Frames of one fixed step add up as a product, so 120 frames of 1/60 s make 2 s exactly.
     if (frameSeconds != lastStep_) {
@@ -447,11 +457,6 @@ void World::Frame(double frameSeconds) {
     framesSinceBase_++;
     clock_.time = timeBase_ + static_cast<double>(framesSinceBase_) * frameSeconds;
     clock_.realtime = hasRealtimeOverride_ ? realtimeOverride_ : clock_.time;
-
-    // 1. Input.
-    pointer_.down = false;
-    pointer_.up = false;
-    if (inputSource_) inputSource_->Poll(clock_.frameCount, pointer_);
 
     // 2. Physics steps.
     accumulator_ += frameSeconds;
@@ -514,6 +519,18 @@ void World::Frame(double frameSeconds) {
     if (!destroyQueue_.empty() || !destroyComponentQueue_.empty() || listsHaveHoles_)
         ProcessDestroyQueue();
     // 10. Scene load.
+    if (pendingSceneLoad_) PerformSceneLoad();
+}
+
+void World::PausedFrame() {
+    // The clocks stand still: the game time, and the real-time clock that Delay reads.
+    clock_.deltaTime = 0.0;
+    ForEachFacility([this](Facility& f) {
+        if (f.RunsWhilePaused()) f.AfterUpdate(*this);
+    });
+    ForEachFacility([this](Facility& f) { f.Draw(*this); });
+    if (!destroyQueue_.empty() || !destroyComponentQueue_.empty() || listsHaveHoles_)
+        ProcessDestroyQueue();
     if (pendingSceneLoad_) PerformSceneLoad();
 }
 

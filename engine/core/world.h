@@ -15,6 +15,12 @@
 //   9. destroy what was destroyed (OnDisable, OnDestroy, then freed)
 //  10. a requested scene load
 //
+// A paused world (SetPaused) still reads input, delivers the user interface's clicks
+// (facilities that run while paused), draws, destroys and loads scenes, but its clocks
+// stand still and nothing else runs: no physics step, Update, routine, tween, animation,
+// agent, LateUpdate or delayed task. A pause asked for while the input is read (a lost
+// focus, the back key) already holds for that frame.
+//
 // Exactly one world is current at a time (the last one made current); the static
 // helpers (Time, Input, Instantiate, Destroy, ...) act on it.
 
@@ -89,6 +95,8 @@ public:
     // --- Frame loop --------------------------------------------------------------------
     void Frame(double frameSeconds);
     void Quit() { quitRequested_ = true; }
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     bool quitRequested() const { return quitRequested_; }
     // Ends the run after the current frame as a failure: the game cannot go on (its content
     // is broken). The first message is kept; the program reports it and exits non-zero.
@@ -158,6 +166,7 @@ private:
     void DestroyComponentNow(Component& c);
     void ProcessDestroyQueue();
     void PerformSceneLoad();
+    void PausedFrame();
     Object& InstantiateAt(const Object& original, Transform* parent, const glm::vec3* position,
                           const glm::quat* rotation);
     std::vector<Component*>& RefreshList();
@@ -180,6 +189,7 @@ private:
     bool hasRealtimeOverride_ = false;
     bool quitRequested_ = false;
     std::string failure_;
+    bool paused_ = false;
     std::uint64_t nextSequence_ = 1;
     std::uint64_t structureVersion_ = 0;
 

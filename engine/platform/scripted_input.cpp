@@ -46,10 +46,15 @@ bool ParseFloat(std::string_view token, float& out) {
 
 }  // namespace
 
-ScriptedInput::ScriptedInput(std::vector<PointerEvent> events) : events_(std::move(events)) {
+ScriptedInput::ScriptedInput(std::vector<PointerEvent> events,
+                             std::vector<ScriptedAppEvent> appEvents)
+    : events_(std::move(events)), appEvents_(std::move(appEvents)) {
     std::stable_sort(
         events_.begin(), events_.end(),
         [](const PointerEvent& a, const PointerEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(
+        appEvents_.begin(), appEvents_.end(),
+        [](const ScriptedAppEvent& a, const ScriptedAppEvent& b) { return a.frame < b.frame; });
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::string& file) {
@@ -60,11 +65,15 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::string& file) {
     if (!in) throw InputScriptError(file + ": cannot read the input script");
     std::ostringstream text;
     text << in.rdbuf();
-    return std::make_unique<ScriptedInput>(Parse(text.str(), file));
+    std::vector<ScriptedAppEvent> appEvents;
+    auto events = Parse(text.str(), file, &appEvents);
+    return std::make_unique<ScriptedInput>(std::move(events), std::move(appEvents));
 }
 
-std::vector<PointerEvent> ScriptedInput::Parse(std::string_view text, const std::string& source) {
+std::vector<PointerEvent> ScriptedInput::Parse(std::string_view text, const std::string& source,
+                                               std::vector<ScriptedAppEvent>* appEvents) {
     std::vector<PointerEvent> events;
+    std::uint64_t lastFrame = 0;
     std::size_t lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -78,14 +87,23 @@ std::vector<PointerEvent> ScriptedInput::Parse(std::string_view text, const std:
 
         const auto fail = [&](const std::string& what) {
             throw InputScriptError(source + ":" + std::to_string(lineNumber) + ": " + what +
-                                   " (expected \"FRAME down|move|up X Y\")");
+                                   " (expected \"FRAME down|move|up X Y\" or \"FRAME back\")");
         };
         PointerEvent e;
         const std::string_view frame = NextToken(line);
         auto [ptr, ec] = std::from_chars(frame.data(), frame.data() + frame.size(), e.frame);
         if (ec != std::errc() || ptr != frame.data() + frame.size())
             fail(Quoted(frame) + " is not a frame number");
+        if (e.frame < lastFrame)
+            fail("frame " + std::to_string(e.frame) + " comes after frame " +
+                 std::to_string(lastFrame));
+        lastFrame = e.frame;
         const std::string_view kind = NextToken(line);
+        if (const std::optional<AppEvent> app = AppEventFromName(kind)) {
+            if (!Trim(line).empty()) fail("unexpected " + Quoted(Trim(line)));
+            if (appEvents) appEvents->push_back({e.frame, *app});
+            continue;
+        }
         if (kind == "down")
             e.kind = PointerEvent::Kind::Down;
         else if (kind == "move")
@@ -98,9 +116,6 @@ std::vector<PointerEvent> ScriptedInput::Parse(std::string_view text, const std:
         if (!ParseFloat(x, e.position.x) || !ParseFloat(y, e.position.y))
             fail("the position needs two numbers");
         if (!Trim(line).empty()) fail("unexpected " + Quoted(Trim(line)));
-        if (!events.empty() && e.frame < events.back().frame)
-            fail("frame " + std::to_string(e.frame) + " comes after frame " +
-                 std::to_string(events.back().frame));
         events.push_back(e);
     }
     return events;
@@ -119,6 +134,10 @@ void ScriptedInput::Push(const PointerEvent& event) {
 }
 
 void ScriptedInput::Poll(std::uint64_t frame, PointerState& state) {
+    while (nextApp_ < appEvents_.size() && appEvents_[nextApp_].frame <= frame) {
+        const AppEvent event = appEvents_[nextApp_++].event;
+        if (appEventSink_) appEventSink_->Raise(event);
+    }
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const PointerEvent& e = events_[next_++];
         ApplyPointerEvent(state, e.kind, ClampToScreen(e.position, screen_));
@@ -140,10 +159,19 @@ InputRecorder::InputRecorder(InputSource& source, const std::string& file) : sou
 }
 
 InputRecorder::~InputRecorder() {
+    if (watched_) watched_->Unsubscribe(this);
     if (file_) std::fclose(file_);
 }
 
+void InputRecorder::Watch(AppEvents& events) {
+    watched_ = &events;
+    events.Subscribe(this, [this](AppEvent e) {
+        std::fprintf(file_, "%llu %s\n", static_cast<unsigned long long>(frame_), AppEventName(e));
+    });
+}
+
 void InputRecorder::Poll(std::uint64_t frame, PointerState& state) {
+    frame_ = frame;
     source_.Poll(frame, state);
     char line[96];
     const auto write = [&](PointerEvent::Kind kind, glm::vec2 at) {

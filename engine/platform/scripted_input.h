@@ -8,6 +8,8 @@
 //     10 down 270 700
 //     11 move 270 650
 //     40 up 270 650
+//     41 focus-lost          # the app's events too: focus-lost, focus-gained, minimised,
+//     60 back                # restored, background, foreground, back, quit
 // `#` starts a comment; blank lines are skipped. A bad line is an InputScriptError
 // "FILE:LINE: what is wrong".
 //
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "engine/core/input.h"
+#include "engine/platform/app_events.h"
 #include "engine/platform/pointer_event.h"
 
 namespace engine {
@@ -32,15 +35,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An app event of a script, at the start of that frame (before its pointer events).
+struct ScriptedAppEvent {
+    std::uint64_t frame = 0;
+    AppEvent event = AppEvent::Back;
+};
+
 class ScriptedInput : public InputSource {
 public:
     ScriptedInput() = default;
-    explicit ScriptedInput(std::vector<PointerEvent> events);
+    explicit ScriptedInput(std::vector<PointerEvent> events,
+                           std::vector<ScriptedAppEvent> appEvents = {});
 
     // Reads a script file (throws InputScriptError naming the file and the line).
     static std::unique_ptr<ScriptedInput> Load(const std::string& file);
-    // `source` names the text in error messages.
-    static std::vector<PointerEvent> Parse(std::string_view text, const std::string& source);
+    // `source` names the text in error messages. The app's events go to `appEvents`
+    // when given, else they are dropped.
+    static std::vector<PointerEvent> Parse(std::string_view text, const std::string& source,
+                                           std::vector<ScriptedAppEvent>* appEvents = nullptr);
+    // Where the script's app events are raised; none are without one.
+    void SetAppEvents(AppEvents* events) { appEventSink_ = events; }
 
     void Push(const PointerEvent& event);
     void Poll(std::uint64_t frame, PointerState& state) override;
@@ -54,6 +68,9 @@ private:
     std::vector<PointerEvent> events_;  // sorted by frame, stable
     glm::ivec2 screen_{540, 960};
     std::size_t next_ = 0;
+    std::vector<ScriptedAppEvent> appEvents_;  // sorted by frame
+    std::size_t nextApp_ = 0;
+    AppEvents* appEventSink_ = nullptr;
 };
 
 // Writes what another source produces as a script (`--record FILE`): a line for every
@@ -67,11 +84,16 @@ public:
     InputRecorder& operator=(const InputRecorder&) = delete;
 
     void Poll(std::uint64_t frame, PointerState& state) override;
+    // Also writes the app's events raised on `events` (a lost focus, the back key), at the
+    // frame being read, so a replay pauses where the recorded run did.
+    void Watch(AppEvents& events);
 
 private:
     InputSource& source_;
     std::FILE* file_ = nullptr;
     PointerState last_;
+    AppEvents* watched_ = nullptr;
+    std::uint64_t frame_ = 0;  // the frame being read
 };
 
 // Writes one event as a script line (without the newline) into `out`; returns its length.

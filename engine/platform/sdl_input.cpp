@@ -33,6 +33,15 @@ void SdlInput::Poll(std::uint64_t, PointerState& state) {
                                        y * static_cast<float>(drawableSize_.y)),
                              drawableSize_);
     };
+    const auto raise = [&](AppEvent event) {
+        if (appEvents_) appEvents_->Raise(event);
+    };
+    // A window that goes out of sight never hears the finger lift: let go of it now, so
+    // nothing walks on by itself when the game comes back.
+    const auto letGo = [&] {
+        if (state.held) ApplyPointerEvent(state, Kind::Up, state.position);
+        fingerDown_ = false;
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -40,8 +49,49 @@ void SdlInput::Poll(std::uint64_t, PointerState& state) {
                 quitRequested_ = true;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) quitRequested_ = true;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        resized_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quitRequested_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        letGo();
+                        raise(AppEvent::FocusLost);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        raise(AppEvent::FocusGained);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        letGo();
+                        raise(AppEvent::Minimised);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        raise(AppEvent::Restored);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            // A phone's app lifecycle. SDL also calls event watchers with these from the
+            // system's thread; the game reads them here, on the main thread, instead.
+            case SDL_APP_WILLENTERBACKGROUND:
+                letGo();
+                raise(AppEvent::WillEnterBackground);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                raise(AppEvent::DidEnterForeground);
+                break;
+            case SDL_APP_TERMINATING:
+                raise(AppEvent::Quit);
+                quitRequested_ = true;
+                break;
+            case SDL_KEYDOWN:
+                // Escape on a desktop is a phone's back key.
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    raise(AppEvent::Back);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/input.h"
+#include "engine/platform/app_events.h"
 
 namespace engine {
 
@@ -22,6 +23,8 @@ public:
     // Reads every queued SDL event.
     void Poll(std::uint64_t frame, PointerState& state) override;
     void SetScreen(glm::ivec2 drawableSize, glm::vec2 pixelsPerPoint);
+    // Where the app's events go; none are raised without one.
+    void SetAppEvents(AppEvents* events) { appEvents_ = events; }
 
     // The window was asked to close (or the application to quit).
     bool quitRequested() const { return quitRequested_; }
@@ -35,6 +38,7 @@ private:
     bool resized_ = false;
     bool fingerDown_ = false;
     std::int64_t finger_ = 0;
+    AppEvents* appEvents_ = nullptr;
 };
 
 }  // namespace engine

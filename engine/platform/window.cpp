@@ -11,6 +11,7 @@ namespace engine {
 struct Window::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    GlApi api = GlApi::Core;
 };
 
 namespace {
@@ -30,9 +31,12 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     if (settings.size.x <= 0 || settings.size.y <= 0)
         throw PlatformError("the window size must be positive");
     InitVideo();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const bool es = settings.api == GlApi::Es;
+    const char* wanted = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -60,15 +64,18 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     }
     if (!s.window) throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
     if (!s.context)
-        throw PlatformError(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+        throw PlatformError(std::string("no ") + wanted + " context: " + SDL_GetError());
     if (const char* missing = gl::Load())
         throw PlatformError(std::string("the OpenGL driver lacks ") + missing);
     int major = 0, minor = 0;
     gl::GetIntegerv(GL_MAJOR_VERSION, &major);
     gl::GetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33)
-        throw PlatformError("no OpenGL 3.3 core context: the driver gives " +
-                            std::to_string(major) + "." + std::to_string(minor));
+    const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+    const bool gotEs = version && std::string(version).find("OpenGL ES") != std::string::npos;
+    if (gotEs != es || major * 10 + minor < (es ? 30 : 33))
+        throw PlatformError(std::string("no ") + wanted + " context: the driver gives " +
+                            (version ? version : "?"));
+    s.api = settings.api;
     // Adaptive vsync first, then plain vsync; neither is an error (offscreen has none).
     if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
@@ -105,10 +112,22 @@ glm::ivec2 Window::windowSize() const {
     return size;
 }
 
-std::string Window::glDescription() const {
+std::string Window::glVersion() const {
     const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+    return version ? version : "?";
+}
+
+std::string Window::glRenderer() const {
     const auto* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-    return std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
+    return renderer ? renderer : "?";
+}
+
+std::string Window::glDescription() const {
+    return glVersion() + " on " + glRenderer();
+}
+
+GlApi Window::api() const {
+    return state_->api;
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// Window: an SDL2 window with an OpenGL 3.3 core context (the renderer's shaders also
-// build for OpenGL ES 3.0, the phones' context).
+// Window: an SDL2 window with an OpenGL 3.3 core context, or an OpenGL ES 3.0 context as
+// on phones (`WindowSettings::api`); the renderer builds the same shaders for either.
 //
 //   auto window = Window::Open({.size = {540, 960}});   // throws PlatformError
 //   ... world.Frame(dt); window->Present();
@@ -22,7 +22,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Which OpenGL the window's context speaks.
+enum class GlApi {
+    Core,  ///< desktop OpenGL 3.3 core profile
+    Es,    ///< OpenGL ES 3.0, the phones' API
+};
+
 struct WindowSettings {
+    GlApi api = GlApi::Core;
     glm::ivec2 size{540, 960};  ///< [points] > 0
     std::string title = "hamlet";
     bool visible = true;  ///< false: a hidden window (screenshots, tests)
@@ -49,6 +56,9 @@ public:
     int samples() const;
     // The GL_VERSION and GL_RENDERER strings of the context.
     std::string glDescription() const;
+    std::string glVersion() const;   ///< GL_VERSION, e.g. "OpenGL ES 3.2 Mesa 22.3.6"
+    std::string glRenderer() const;  ///< GL_RENDERER
+    GlApi api() const;               ///< what the context turned out to be
 
 private:
     Window() = default;

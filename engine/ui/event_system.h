@@ -84,6 +84,7 @@ public:
 
     void AfterUpdate(World& world) override;
     void Draw(World& world) override;
+    bool RunsWhilePaused() const override { return true; }  // a paused game's panels work
 
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
+#include "support/temp_dir.h"
+
 namespace engine {
 namespace {
 
@@ -149,6 +152,82 @@ TEST(InputRecorder, ARecordingReplaysToTheSameStates) {
         if (want.held) EXPECT_EQ(state.pressPosition, want.pressPosition) << "frame " << f;
     }
     std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ScriptedInputAppEvents, TheAppsEventsAreRaisedAtTheirFrameBeforeThePointer) {
+    std::vector<ScriptedAppEvent> appEvents;
+    auto pointer = ScriptedInput::Parse("2 focus-lost\n2 down 5 5\n4 back\n4 background\n", "s.txt",
+                                        &appEvents);
+    ASSERT_EQ(pointer.size(), 1u);
+    ASSERT_EQ(appEvents.size(), 3u);
+    EXPECT_EQ(appEvents[0].event, AppEvent::FocusLost);
+    EXPECT_EQ(appEvents[2].event, AppEvent::WillEnterBackground);
+
+    ScriptedInput input(pointer, appEvents);
+    World world;
+    AppEvents& sink = world.facility<AppEvents>();
+    input.SetAppEvents(&sink);
+    std::vector<std::string> heard;
+    PointerState state;
+    sink.Subscribe(&heard, [&](AppEvent e) {
+        heard.push_back(std::string(AppEventName(e)) + (state.held ? " held" : " free"));
+    });
+    for (std::uint64_t frame = 1; frame <= 5; ++frame) input.Poll(frame, state);
+    EXPECT_EQ(heard, (std::vector<std::string>{"focus-lost free", "back held", "background held"}));
+    EXPECT_EQ(sink.count(AppEvent::Back), 1u);
+
+    sink.Unsubscribe(&heard);
+    sink.Raise(AppEvent::Back);
+    EXPECT_EQ(heard.size(), 3u) << "no listener after unsubscribing";
+}
+
+TEST(ScriptedInputAppEvents, AnAppEventTakesNoPosition) {
+    EXPECT_THROW(ScriptedInput::Parse("3 back 1 2\n", "s.txt"), InputScriptError);
+    EXPECT_THROW(ScriptedInput::Parse("3 back\n2 down 1 1\n", "s.txt"), InputScriptError)
+        << "frames never go back, whatever the event";
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(InputRecorder, TheAppsEventsAreRecordedAndReplayedAtTheirFrames) {
+    World world;
+    AppEvents& events = world.facility<AppEvents>();
+    std::vector<ScriptedAppEvent> appEvents;
+    auto pointer = ScriptedInput::Parse("2 down 10 10\n3 focus-lost\n5 back\n6 up 10 10\n",
+                                        "original", &appEvents);
+    ScriptedInput original(pointer, appEvents);
+    original.SetAppEvents(&events);
+    test::TempDir dir;
+    const std::string file = (dir.path() / "recorded.txt").string();
+    {
+        InputRecorder recorder(original, file);
+        recorder.Watch(events);
+        PointerState state;
+        for (std::uint64_t f = 1; f <= 8; ++f) {
+            state.down = state.up = false;
+            recorder.Poll(f, state);
+        }
+    }
+    std::vector<ScriptedAppEvent> replayed;
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto replayedPointer = ScriptedInput::Parse(text, file, &replayed);
+    ASSERT_EQ(replayed.size(), 2u) << text;
+    EXPECT_EQ(replayed[0].frame, 3u);
+    EXPECT_EQ(replayed[0].event, AppEvent::FocusLost);
+    EXPECT_EQ(replayed[1].frame, 5u);
+    EXPECT_EQ(replayed[1].event, AppEvent::Back);
+    EXPECT_EQ(replayedPointer.size(), 2u) << "the press and the release";
 }
 
 }  // namespace

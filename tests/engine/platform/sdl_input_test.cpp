@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
+#include "engine/platform/app_events.h"
 #include "engine/platform/scripted_input.h"
 
 namespace engine {
@@ -114,6 +116,85 @@ TEST_F(SdlInputTest, CloseAndResizeAreReported) {
     SDL_PushEvent(&e);
     sdl.Poll(2, state);
     EXPECT_TRUE(sdl.quitRequested());
+}
+
+TEST_F(SdlInputTest, TheWindowsAndTheAppsEventsReachTheGame) {
+    World world;
+    AppEvents& events = world.facility<AppEvents>();
+    SdlInput sdl({540, 960}, {1.0f, 1.0f});
+    sdl.SetAppEvents(&events);
+    std::vector<AppEvent> heard;
+    events.Subscribe(&heard, [&](AppEvent e) { heard.push_back(e); });
+    const auto window = [](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        return e;
+    };
+    const auto key = [](SDL_Keycode sym, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        return e;
+    };
+    const auto app = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    };
+    struct Case {
+        SDL_Event event;
+        std::vector<AppEvent> heard;  // nothing for events that are not the app's
+    };
+    const Case cases[] = {
+        {window(SDL_WINDOWEVENT_FOCUS_LOST), {AppEvent::FocusLost}},
+        {window(SDL_WINDOWEVENT_FOCUS_GAINED), {AppEvent::FocusGained}},
+        {window(SDL_WINDOWEVENT_MINIMIZED), {AppEvent::Minimised}},
+        {window(SDL_WINDOWEVENT_RESTORED), {AppEvent::Restored}},
+        {app(SDL_APP_WILLENTERBACKGROUND), {AppEvent::WillEnterBackground}},
+        {app(SDL_APP_DIDENTERFOREGROUND), {AppEvent::DidEnterForeground}},
+        {key(SDLK_ESCAPE, 0), {AppEvent::Back}},
+        {key(SDLK_AC_BACK, 0), {AppEvent::Back}},
+        {key(SDLK_ESCAPE, 1), {}},  // a held key repeats: one press is one back
+        {key(SDLK_SPACE, 0), {}},
+        {window(SDL_WINDOWEVENT_MOVED), {}},
+    };
+    PointerState state;
+    std::uint64_t frame = 0;
+    for (const Case& c : cases) {
+        heard.clear();
+        SDL_Event e = c.event;
+        SDL_PushEvent(&e);
+        sdl.Poll(++frame, state);
+        EXPECT_EQ(heard, c.heard) << "case " << frame;
+    }
+}
+
+TEST_F(SdlInputTest, APointerHeldWhenTheWindowGoesOutOfSightIsLetGo) {
+    SdlInput sdl({540, 960}, {1.0f, 1.0f});
+    for (Uint8 away : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        PointerState state;
+        PushFinger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+        sdl.Poll(1, state);
+        ASSERT_TRUE(state.held);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = away;
+        SDL_PushEvent(&e);
+        state.down = state.up = false;
+        sdl.Poll(2, state);
+        EXPECT_FALSE(state.held) << int(away);
+        EXPECT_TRUE(state.up) << int(away);
+        // The lift that comes later, if it comes at all, changes nothing; a new touch works.
+        PushFinger(SDL_FINGERUP, 3, 0.5f, 0.5f);
+        PushFinger(SDL_FINGERDOWN, 4, 0.2f, 0.2f);
+        state.down = state.up = false;
+        sdl.Poll(3, state);
+        EXPECT_TRUE(state.down && state.held) << int(away);
+        PushFinger(SDL_FINGERUP, 4, 0.2f, 0.2f);
+        sdl.Poll(4, state);
+    }
 }
 
 }  // namespace
