@@ -34,10 +34,9 @@ void EnemySpawnerSystem::SpawnEnemies() {
 void EnemySpawnerSystem::RemoveDeadEnemy(CharacterComponent* character) {
     if (!character || character->Type != CharacterType::Enemy) return;
     auto& list = game->Enemies;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [character](const engine::Ref<EnemyComponent>& e) {
-                               return e.get() == character;
-                           });
+    auto it = std::find_if(
+        list.begin(), list.end(),
+        [character](const engine::Ref<EnemyComponent>& e) { return e.get() == character; });
     if (it == list.end()) return;
     list.erase(it);
     engine::Destroy(character->object());
