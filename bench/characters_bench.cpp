@@ -94,9 +94,9 @@ struct Squad {
                 const float angle = 1.2566f * static_cast<float>(i);
                 const glm::vec3 at{std::cos(angle) * enemyDistance, 0,
                                    std::sin(angle) * enemyDistance};
-                engine::Object& o = world.Instantiate(
-                    engine::Resources::LoadTemplate("templates/characters/Enemy"), at,
-                    glm::quat(1, 0, 0, 0));
+                engine::Object& o =
+                    world.Instantiate(engine::Resources::LoadTemplate("templates/characters/Enemy"),
+                                      at, glm::quat(1, 0, 0, 0));
                 auto* e = o.GetComponent<EnemyComponent>();
                 game->Enemies.push_back(e);
                 e->InitCharacter(player);

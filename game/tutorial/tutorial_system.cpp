@@ -26,8 +26,8 @@ constexpr const char* kNewGroundTag = "NewGround";
 // --- Stage progression -----------------------------------------------------------------
 
 void TutorialSystem::OnInit() {
-    engine::Signals::Get<OnBuildingCollide>()
-        .Subscribe<&TutorialSystem::SetStageByBuildingCollide>(*this);
+    engine::Signals::Get<OnBuildingCollide>().Subscribe<&TutorialSystem::SetStageByBuildingCollide>(
+        *this);
     engine::Signals::Get<OnHiringButtonClick>()
         .Subscribe<&TutorialSystem::SetStageByHiringButtonClicked>(*this);
     engine::Signals::Get<OnNewGroundCollide>().Subscribe<&TutorialSystem::SetStageByNodeOpening>(
@@ -214,8 +214,8 @@ bool TutorialSystem::EarnThenGo(TutorialStage stage, BuildingType priced, EarnTe
     const std::optional<std::int32_t> price = PriceOf(priced);
     if (!price) return true;  // not known yet: the arrow stays as it was
     const std::int32_t P = *price;
-    const bool earnMore = test == EarnTest::WheatAndCoins ? Count(3) < P / 2 && Coins() < P
-                                                          : TotalMoney() < P;
+    const bool earnMore =
+        test == EarnTest::WheatAndCoins ? Count(3) < P / 2 && Coins() < P : TotalMoney() < P;
     if (earnMore) {
         RememberedTargetByName("Wheat Field");
     } else if (Coins() < P) {

@@ -29,7 +29,9 @@
 
 class NodeComponent;
 
-class TutorialSystem : public Tessam::GameSystem, public Tessam::IIniting, public Tessam::IUpdating {
+class TutorialSystem : public Tessam::GameSystem,
+                       public Tessam::IIniting,
+                       public Tessam::IUpdating {
 public:
     static constexpr float kAttackArrivalDistance = 8.0f;  ///< [m] arrow to the spawn zone
 
@@ -83,13 +85,16 @@ public:
     // --- What the arrows show now (for the run report and tests) ---------------------------
     bool WorldArrowShown() const;
     // What the world arrow was last turned to while shown; null when hidden or never turned.
-    engine::Object* WorldArrowTarget() const { return WorldArrowShown() ? pointedAt.get() : nullptr; }
+    engine::Object* WorldArrowTarget() const {
+        return WorldArrowShown() ? pointedAt.get() : nullptr;
+    }
     // The button under the screen arrow; null when it is hidden.
     engine::Object* ScreenArrowButton() const;
 
     // --- Settings ------------------------------------------------------------------------
-    std::int32_t NodesCountToShowArrow = 4;  ///< in Wait, show the arrow at this many locked tiles or fewer
-    engine::Ref<engine::Object> tutorArrow;          ///< the world arrow
+    std::int32_t NodesCountToShowArrow =
+        4;  ///< in Wait, show the arrow at this many locked tiles or fewer
+    engine::Ref<engine::Object> tutorArrow;           ///< the world arrow
     engine::Ref<engine::RectTransform> tutorUIArrow;  ///< the screen arrow
     engine::Ref<engine::Object> FarmerUpgradeButton;  ///< the worker-house panel's upgrade button
     engine::Ref<engine::Object> FarmerExitButton;     ///< the worker-house panel's exit button
@@ -154,8 +159,8 @@ private:
     void PutScreenArrowOn(engine::Ref<engine::Object>& button, const std::string& name);
 
     TutorialStage oldTutorialStage = TutorialStage::SellWheatForFarmer;
-    engine::Ref<engine::Object> pointedAt;       // what the world arrow was last turned to
-    engine::Ref<engine::Object> screenButton;    // under the screen arrow, while shown
-    std::uint64_t lastButtonSearchFrame = 0;     // searches by name at most every few frames
+    engine::Ref<engine::Object> pointedAt;     // what the world arrow was last turned to
+    engine::Ref<engine::Object> screenButton;  // under the screen arrow, while shown
+    std::uint64_t lastButtonSearchFrame = 0;   // searches by name at most every few frames
     bool searchedOnce = false;
 };

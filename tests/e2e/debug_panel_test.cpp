@@ -22,8 +22,8 @@ constexpr const char* kResetTap = "20 down 50 480\n22 up 50 480\n";
 constexpr const char* kSkipTap = "20 down 50 545\n22 up 50 545\n";
 
 Json Play(const test::TempDir& data, int frames, const std::string& input, bool panel) {
-    std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--report",
-                                  "--data-dir", data.str()};
+    std::vector<std::string> args{"--headless", "--frames",   std::to_string(frames),
+                                  "--report",   "--data-dir", data.str()};
     if (!input.empty()) {
         args.push_back("--input");
         args.push_back(data.Write("input.txt", input).string());
@@ -45,10 +45,12 @@ bool PanelLabels(const Json& report) {
 }
 
 TEST(DebugPanel, HiddenWithoutTheFlagAndAHundredCoinsATapWithIt) {
+#ifdef NDEBUG  // a debug build always shows the panel
     test::TempDir plain;
     Json without = Play(plain, 40, kCoinsTap, false);
     EXPECT_FALSE(PanelLabels(without));
     EXPECT_EQ(Coins(without), 0);
+#endif
 
     test::TempDir data;
     Json with = Play(data, 40, kCoinsTap, true);

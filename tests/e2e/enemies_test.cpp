@@ -22,8 +22,9 @@ using Json = nlohmann::json;
 Json Play(const std::string& scene, int frames, const std::string& input = "",
           const std::string& dataDir = "") {
     test::TempDir fresh;
-    std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--report",
-                                  "--data-dir", dataDir.empty() ? fresh.str() : dataDir};
+    std::vector<std::string> args{"--headless",           "--frames",
+                                  std::to_string(frames), "--report",
+                                  "--data-dir",           dataDir.empty() ? fresh.str() : dataDir};
     if (!scene.empty()) {
         args.push_back("--scene");
         args.push_back(scene);
@@ -84,7 +85,8 @@ TEST(Enemies, ASoldierStopsNextToAnEnemyAndEachSwingCostsItOnePointUntilItIsGone
         if (SquadState(r, "Soldier") == "Attack") {
             soldierFought = true;
             for (const auto& m : r["squad"])
-                if (m["type"] == "Soldier") EXPECT_LT(Distance(m["position"], enemy["position"]), 2.5f);
+                if (m["type"] == "Soldier")
+                    EXPECT_LT(Distance(m["position"], enemy["position"]), 2.5f);
         }
     }
     EXPECT_TRUE(soldierFought);
@@ -144,7 +146,8 @@ TEST(Enemies, TheThirdLevelHasAnEnemyAtEachOfItsThreeSpawnPoints) {
     }
     Json r = Play("", 120, "", data.str());
     ASSERT_EQ(r["enemies"], 3);
-    EXPECT_EQ(r["allocationsPerFrame"]["max"], 0) << "three enemies at their posts allocate nothing";
+    EXPECT_EQ(r["allocationsPerFrame"]["max"], 0)
+        << "three enemies at their posts allocate nothing";
     // The spawn zone stands at (-10, 0, 38) with its points 3 units apart along X.
     const float xs[] = {-13.0f, -10.0f, -7.0f};
     for (int i = 0; i < 3; ++i) {

@@ -18,8 +18,8 @@ namespace {
 using Json = nlohmann::json;
 
 Json Play(const test::TempDir& data, int frames, const std::string& input = "") {
-    std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--report",
-                                  "--data-dir", data.str()};
+    std::vector<std::string> args{"--headless", "--frames",   std::to_string(frames),
+                                  "--report",   "--data-dir", data.str()};
     if (!input.empty()) {
         args.push_back("--input");
         args.push_back(data.Write("input.txt", input).string());

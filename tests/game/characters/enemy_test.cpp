@@ -40,7 +40,8 @@ protected:
         e.MadEmoji = &Effect(e, "MadEmoji");
         e.AngryEmoji = &Effect(e, "AngryEmoji");
         engine::Object& bar = world.CreateObject("HealthBar", &e.transform());
-        e.HealthProgressBar = &world.CreateObject("Fill", &bar.transform()).AddComponent<engine::Image>();
+        e.HealthProgressBar =
+            &world.CreateObject("Fill", &bar.transform()).AddComponent<engine::Image>();
         game->Enemies.push_back(&e);
         return e;
     }
@@ -71,8 +72,8 @@ TEST_F(EnemyTest, EveryPointGetsACopyOfTheFirstTemplateInSpawnPointOrder) {
     for (int i = 0; i < 3; ++i) {
         engine::Object& p = world.CreateObject("SpawnPoint");
         p.transform().SetPosition(points[i]);
-        p.transform().SetRotation(glm::angleAxis(glm::radians(90.0f * static_cast<float>(i)),
-                                                 glm::vec3(0, 1, 0)));
+        p.transform().SetRotation(
+            glm::angleAxis(glm::radians(90.0f * static_cast<float>(i)), glm::vec3(0, 1, 0)));
         game->SpawnPoints.push_back(&p);
     }
     auto& spawner = world.CreateObject("EnemySpawnerSystem").AddComponent<EnemySpawnerSystem>();
@@ -89,8 +90,9 @@ TEST_F(EnemyTest, EveryPointGetsACopyOfTheFirstTemplateInSpawnPointOrder) {
         EXPECT_EQ(e.StartingHealth(), 6);
         EXPECT_EQ(e.transform().position(), points[i]);
         EXPECT_EQ(e.SpawnPos, points[i]);
-        EXPECT_NEAR(glm::dot(e.transform().rotation(), game->SpawnPoints[i]->transform().rotation()),
-                    1.0f, 1e-5f);
+        EXPECT_NEAR(
+            glm::dot(e.transform().rotation(), game->SpawnPoints[i]->transform().rotation()), 1.0f,
+            1e-5f);
         ASSERT_NE(e.FSMComponent->machine(), nullptr);
         EXPECT_EQ(StateOf(e), StateType::EnemyIdle);
     }

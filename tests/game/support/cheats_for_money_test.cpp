@@ -41,10 +41,10 @@ protected:
         cheats = &world.CreateObject("CheatsForMoney").AddComponent<CheatsForMoney>();
         Tessam::InjectionsInstaller::Inject({cheats}, {player, gameData});
         cheats->Panel = panel;
-        cheats->CheatsButton = &world.CreateObject("CheatsButton", &panel->transform())
-                                    .AddComponent<engine::Button>();
-        cheats->ResetButton = &world.CreateObject("ResetButton", &panel->transform())
-                                   .AddComponent<engine::Button>();
+        cheats->CheatsButton =
+            &world.CreateObject("CheatsButton", &panel->transform()).AddComponent<engine::Button>();
+        cheats->ResetButton =
+            &world.CreateObject("ResetButton", &panel->transform()).AddComponent<engine::Button>();
         cheats->NextLevelButton = &world.CreateObject("NextLevelButton", &panel->transform())
                                        .AddComponent<engine::Button>();
     }
@@ -116,9 +116,8 @@ TEST_F(CheatsTest, TheResetEmptiesTheStoreQuitsAndNoLaterSaveWritesTheOldProgres
     engine::Preferences::Install(engine::Preferences::Open(data.str()));
     engine::Preferences::Current().SetString("saveKey", "{\"Level\": 4}");
     engine::Preferences::Current().SetString("other", "x");
-    Tessam::Bootstrap::OnSaveEvent().Subscribe(this, [] {
-        engine::Preferences::Current().SetString("saveKey", "{\"Level\": 4}");
-    });
+    Tessam::Bootstrap::OnSaveEvent().Subscribe(
+        this, [] { engine::Preferences::Current().SetString("saveKey", "{\"Level\": 4}"); });
     cheats->OnInit();
     cheats->ResetButton->Click();
     Tessam::Bootstrap::SaveGame();  // a save later in the same frame

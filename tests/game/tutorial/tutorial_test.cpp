@@ -51,8 +51,10 @@ protected:
         player->ResourceInventory = {Record(ResourceType::Coin, 1), Record(ResourceType::Stone, 4),
                                      Record(ResourceType::Wood, 3), Record(ResourceType::Wheat, 2),
                                      Record(ResourceType::Tomato, 3)};
-        for (auto [type, cost] : {std::pair{BT::FarmerHouse, 10}, {BT::CarrierHouse, 20},
-                                  {BT::WoodcutterHouse, 30}, {BT::SoldierHouse, 40}}) {
+        for (auto [type, cost] : {std::pair{BT::FarmerHouse, 10},
+                                  {BT::CarrierHouse, 20},
+                                  {BT::WoodcutterHouse, 30},
+                                  {BT::SoldierHouse, 40}}) {
             BuildingConfig config;
             config.buildingType = type;
             config.StartCost = cost;
@@ -66,9 +68,12 @@ protected:
         wheatField = &Child(level, "Wheat Field", {6, 0, 4});
         stone = &Child(level, "StoneResource", {-6, 0, 4});
         spawnZone = &Child(level, "EnemySpawnZone (1)", {0, 0, 30});
-        for (auto [type, x] : {std::pair{BT::Market, -8.0f}, {BT::FarmerHouse, 8.0f},
-                               {BT::CarrierHouse, 9.0f}, {BT::MainHouse, -9.0f},
-                               {BT::WoodcutterHouse, -12.0f}, {BT::SoldierHouse, 12.0f}}) {
+        for (auto [type, x] : {std::pair{BT::Market, -8.0f},
+                               {BT::FarmerHouse, 8.0f},
+                               {BT::CarrierHouse, 9.0f},
+                               {BT::MainHouse, -9.0f},
+                               {BT::WoodcutterHouse, -12.0f},
+                               {BT::SoldierHouse, 12.0f}}) {
             engine::Object& house = Child(level, engine::EnumName(type), {x, 0, 2});
             auto& b = house.AddComponent<BuildingComponent>();
             b.type = type;
@@ -191,8 +196,7 @@ TEST_F(TutorialTest, TheSavedStageIsCorrectedAtStartEachRuleSeeingThePreviousOne
         {"level 3 after rule 5: the hire rule still applies", 2, 0, 1, S::HireWoodCutter,
          S::GoToMainHouseForWoodCutter},
         {"level 4 starts no lesson", 3, 0, 0, S::Wait, S::Wait},
-        {"quitting in HireSoldier on level 1", 0, 0, 0, S::HireSoldier,
-         S::GoToMainHouseForSoldier},
+        {"quitting in HireSoldier on level 1", 0, 0, 0, S::HireSoldier, S::GoToMainHouseForSoldier},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,15 +237,31 @@ TEST_F(TutorialTest, EnteringAndLeavingBuildingsFollowsTheBuildingTable) {
         {S::UpgradeMainHouse, BT::MainHouse, false, 0, {}, S::Wait},
         {S::HireWoodCutter, BT::MainHouse, false, 0, {}, S::HarvestStone},
         {S::SellWheatForWoodCutter, BT::WoodcutterHouse, true, 0, {}, S::UpgradeWoodCutterHouse},
-        {S::UpgradeWoodCutterHouse, BT::WoodcutterHouse, false, 0, {CT::Woodcutter},
+        {S::UpgradeWoodCutterHouse,
+         BT::WoodcutterHouse,
+         false,
+         0,
+         {CT::Woodcutter},
          S::SellWheatForWoodCutter},
-        {S::UpgradeWoodCutterHouse, BT::WoodcutterHouse, false, 1, {CT::Woodcutter},
+        {S::UpgradeWoodCutterHouse,
+         BT::WoodcutterHouse,
+         false,
+         1,
+         {CT::Woodcutter},
          S::HarvestStone},
-        {S::UpgradeWoodCutterHouse, BT::WoodcutterHouse, false, 1, {CT::Farmer},
+        {S::UpgradeWoodCutterHouse,
+         BT::WoodcutterHouse,
+         false,
+         1,
+         {CT::Farmer},
          S::GoToMainHouseForWoodCutter},
         {S::GoToMainHouseForWoodCutter, BT::MainHouse, true, 0, {}, S::HireWoodCutter},
         {S::SellWheatForSoldiers, BT::SoldierHouse, true, 0, {}, S::UpgradeSoldierHouse},
-        {S::UpgradeSoldierHouse, BT::SoldierHouse, false, 0, {CT::Soldier},
+        {S::UpgradeSoldierHouse,
+         BT::SoldierHouse,
+         false,
+         0,
+         {CT::Soldier},
          S::SellWheatForSoldiers},
         {S::UpgradeSoldierHouse, BT::SoldierHouse, false, 2, {CT::Soldier}, S::AttackEnemy},
         {S::UpgradeSoldierHouse, BT::SoldierHouse, false, 1, {}, S::GoToMainHouseForSoldier},
@@ -276,9 +296,8 @@ TEST_F(TutorialTest, HiresGroundShipAndMarketMoveTheStage) {
         S to;
     };
     auto hire = [](CT kind, bool add) {
-        return [=] {
-            engine::Signals::Get<OnHiringButtonClick>().Dispatch(kind, BT::MainHouse, add);
-        };
+        return
+            [=] { engine::Signals::Get<OnHiringButtonClick>().Dispatch(kind, BT::MainHouse, add); };
     };
     auto ground = [](bool entered) {
         return [=] { engine::Signals::Get<OnNewGroundCollide>().Dispatch(nullptr, entered); };
@@ -296,8 +315,8 @@ TEST_F(TutorialTest, HiresGroundShipAndMarketMoveTheStage) {
         {"a soldier hire", S::GoToMainHouseForSoldier, hire(CT::Soldier, true), S::AttackEnemy},
         {"another kind", S::GoToMainHouseForWoodCutter, hire(CT::Carrier, true),
          S::GoToMainHouseForWoodCutter},
-        {"a hire inside the upgraded house", S::UpgradeWoodCutterHouse,
-         hire(CT::Woodcutter, true), S::UpgradeWoodCutterHouse},
+        {"a hire inside the upgraded house", S::UpgradeWoodCutterHouse, hire(CT::Woodcutter, true),
+         S::UpgradeWoodCutterHouse},
         {"onto locked ground", S::OpenNewGround, ground(true), S::SellWheatForCarrier},
         {"off locked ground", S::OpenNewGround, ground(false), S::SellWheatForCarrier},
         {"locked ground later", S::SellWheatForMain, ground(true), S::SellWheatForMain},
@@ -493,8 +512,7 @@ TEST_F(TutorialTest, TheScreenArrowLeadsThroughAWorkerHousePanel) {
         {S::UpgradeCarrierHouse, BT::CarrierHouse, 0, 20, &TutorialSystem::FarmerUpgradeButton},
         {S::UpgradeWoodCutterHouse, BT::WoodcutterHouse, 0, 30,
          &TutorialSystem::FarmerUpgradeButton},
-        {S::UpgradeWoodCutterHouse, BT::WoodcutterHouse, 1, 100,
-         &TutorialSystem::FarmerExitButton},
+        {S::UpgradeWoodCutterHouse, BT::WoodcutterHouse, 1, 100, &TutorialSystem::FarmerExitButton},
         {S::UpgradeWoodCutterHouse, BT::WoodcutterHouse, 0, 29, &TutorialSystem::FarmerExitButton},
         {S::UpgradeSoldierHouse, BT::SoldierHouse, 0, 40, &TutorialSystem::FarmerUpgradeButton},
         {S::UpgradeSoldierHouse, BT::SoldierHouse, 1, 100, &TutorialSystem::FarmerExitButton},
@@ -553,7 +571,8 @@ TEST_F(TutorialTest, AButtonFoundByNameAtRunTimeOrNotAtAll) {
     EXPECT_EQ(tutorial->ScreenArrowButton(), nullptr);  // no such button: nothing shown
     EXPECT_EQ(tutorial->tutorUIArrow->transform().localScale().x, 0.0f);
 
-    engine::Object& close = world->CreateObject("CloseButton", &world->CreateObject("Panel").transform());
+    engine::Object& close =
+        world->CreateObject("CloseButton", &world->CreateObject("Panel").transform());
     close.AddComponent<engine::RectTransform>();
     close.AddComponent<engine::Button>();
     close.transform().parent()->object().SetActive(false);
