@@ -215,17 +215,15 @@ TEST(Robustness, AStoreLockedForAWhileGetsTheProgressOnceItIsFree) {
     // it. The run goes on long enough after the sale for a retry to come.
     bool released = false;
     std::thread release;
-    GameRun run = PlayWatching(data, t.frame() + 4000, t.Write(data, "play.txt"),
-                               [&](const std::string& line) {
-                                   if (released || line.find("Progress cannot be saved") ==
-                                                       std::string::npos)
-                                       return;
-                                   released = true;
-                                   release = std::thread([holder] {
-                                       std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                                       Reap(holder, true);
-                                   });
-                               });
+    GameRun run = PlayWatching(
+        data, t.frame() + 4000, t.Write(data, "play.txt"), [&](const std::string& line) {
+            if (released || line.find("Progress cannot be saved") == std::string::npos) return;
+            released = true;
+            release = std::thread([holder] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                Reap(holder, true);
+            });
+        });
     if (release.joinable()) release.join();
     if (!released) Reap(holder, true);
 
