@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -106,8 +107,8 @@ int BaselineWheatSold() {
 }
 
 // Another program holding the store's write lock (a backup tool, a second reader that
-// writes): BEGIN IMMEDIATE in a child process, held for `seconds` (< 0: until killed).
-pid_t HoldTheStoreLocked(const test::TempDir& data, double seconds) {
+// writes): BEGIN IMMEDIATE in a child process, held until it is killed.
+pid_t HoldTheStoreLocked(const test::TempDir& data) {
     int ready[2];
     if (pipe(ready) != 0) return -1;
     const pid_t pid = fork();
@@ -121,13 +122,7 @@ pid_t HoldTheStoreLocked(const test::TempDir& data, double seconds) {
             _exit(4);
         const char byte = 1;
         if (write(ready[1], &byte, 1) != 1) _exit(5);
-        if (seconds < 0) {
-            for (;;) pause();
-        }
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        _exit(0);
+        for (;;) pause();
     }
     close(ready[1]);
     char byte = 0;
@@ -135,6 +130,11 @@ pid_t HoldTheStoreLocked(const test::TempDir& data, double seconds) {
     close(ready[0]);
     EXPECT_TRUE(locked) << "the lock holder did not start";
     return pid;
+}
+
+std::string ReadText(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void Reap(pid_t pid, bool kill) {
@@ -150,7 +150,7 @@ TEST(Robustness, AStoreLockedByAnotherProgramStillPlaysAndTellsThePlayer) {
     ASSERT_EQ(Play(data, 2).exitCode, 0);  // a new game's first save
     const Json before = StoredSave(data);
 
-    const pid_t holder = HoldTheStoreLocked(data, -1);
+    const pid_t holder = HoldTheStoreLocked(data);
     Touches t = HarvestAndSell();
     GameRun run = Play(data, t.frame(), t.Write(data, "play.txt"));
     Reap(holder, true);
@@ -165,15 +165,67 @@ TEST(Robustness, AStoreLockedByAnotherProgramStillPlaysAndTellsThePlayer) {
     EXPECT_EQ(StoredSave(data), before) << "nothing half-written";
 }
 
+// Runs the game with its standard error read line by line as it comes (`onLine`), its
+// report taken from standard output at the end.
+GameRun PlayWatching(const test::TempDir& data, int frames, const std::string& input,
+                     const std::function<void(const std::string&)>& onLine) {
+    const std::string out = (data.path() / "report.json").string();
+    int errPipe[2];
+    if (pipe(errPipe) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 1);
+        dup2(errPipe[1], 2);
+        close(errPipe[0]);
+        const std::string count = std::to_string(frames);
+        execl(HAMLET_BINARY, HAMLET_BINARY, "--headless", "--frames", count.c_str(), "--report",
+              "--data-dir", data.str().c_str(), "--input", input.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(errPipe[1]);
+    GameRun run;
+    std::string pending;
+    char buf[4096];
+    for (ssize_t n; (n = read(errPipe[0], buf, sizeof buf)) > 0;) {
+        pending.append(buf, static_cast<std::size_t>(n));
+        for (std::size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+            const std::string line = pending.substr(0, eol);
+            pending.erase(0, eol + 1);
+            run.err += line + "\n";
+            onLine(line);
+        }
+    }
+    close(errPipe[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    if (run.exitCode == 0) run.report = Json::parse(ReadText(out));
+    return run;
+}
+
 TEST(Robustness, AStoreLockedForAWhileGetsTheProgressOnceItIsFree) {
     const int wheat = BaselineWheatSold();
     test::TempDir data;
     ASSERT_EQ(Play(data, 2).exitCode, 0);
-    const pid_t holder = HoldTheStoreLocked(data, 0.8);
+    const pid_t holder = HoldTheStoreLocked(data);
     Touches t = HarvestAndSell();
-    // Long enough after the sale for the lock to go and a retry to come.
-    GameRun run = Play(data, t.frame() + 4000, t.Write(data, "play.txt"));
-    Reap(holder, false);
+    // The lock goes half a second after the game first finds it: the harvest starts under
+    // it. The run goes on long enough after the sale for a retry to come.
+    bool released = false;
+    std::thread release;
+    GameRun run = PlayWatching(
+        data, t.frame() + 4000, t.Write(data, "play.txt"), [&](const std::string& line) {
+            if (released || line.find("Progress cannot be saved") == std::string::npos) return;
+            released = true;
+            release = std::thread([holder] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                Reap(holder, true);
+            });
+        });
+    if (release.joinable()) release.join();
+    if (!released) Reap(holder, true);
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Count(run.report, "Coin"), 2 * wheat) << "no extra unit from a refused save";

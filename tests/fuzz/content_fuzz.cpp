@@ -53,10 +53,11 @@ void SetUpOnce() {
     if (!mkdtemp(pattern.data())) std::abort();
     Folder() = pattern;
     std::filesystem::create_directories(Folder() / "content" / kKind);
-    std::atexit(RemoveFolder);
     engine::Log::SetEcho(false);
     game::RegisterTypes();
     engine::Preferences::Install(engine::Preferences::Open((Folder() / "data").string()));
+    // After the store's own exit-time cleanup is registered, so that this runs first.
+    std::atexit(RemoveFolder);
     engine::Resources::SetContentRoot((Folder() / "content").string());
     engine::Resources::AddContentRoot(HAMLET_CONTENT_DIR);
 }
