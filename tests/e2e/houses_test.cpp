@@ -22,70 +22,14 @@
 #include "engine/storage/preferences.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/touches.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-// Touches: the joystick (a finger dragged from the lower part of the screen: the player
-// walks at full speed, 5 units/s, up the screen is +Z, right is +X) and taps on buttons.
-class Script {
-public:
-    // Walks `distance` units in the direction (dx, dz) of the world.
-    Script& Walk(float dx, float dz, float distance) {
-        if (distance <= 0.0f) return *this;
-        const float length = std::sqrt(dx * dx + dz * dz);
-        const int x = 270 + static_cast<int>(std::lround(dx / length * 200.0f));
-        const int y = 700 - static_cast<int>(std::lround(dz / length * 200.0f));
-        if (!down_) {
-            Line("down 270 700");
-            ++frame_;
-            down_ = true;
-        }
-        Line("move " + std::to_string(x) + " " + std::to_string(y));
-        frame_ += static_cast<int>(std::ceil(distance / 5.0f * 60.0f));
-        lastX_ = x;
-        lastY_ = y;
-        return *this;
-    }
-    // Walks along Z, then along X, from `from` to `to` (x, z).
-    Script& WalkTo(std::pair<float, float> from, std::pair<float, float> to) {
-        const float dz = to.second - from.second, dx = to.first - from.first;
-        Walk(0, dz < 0 ? -1.0f : 1.0f, std::abs(dz));
-        Walk(dx < 0 ? -1.0f : 1.0f, 0, std::abs(dx));
-        return *this;
-    }
-    Script& Release() {
-        if (!down_) return *this;
-        Line("up " + std::to_string(lastX_) + " " + std::to_string(lastY_));
-        frame_ += 2;
-        down_ = false;
-        return *this;
-    }
-    Script& Wait(int frames) {
-        frame_ += frames;
-        return *this;
-    }
-    // A press and a release at one point of the screen (pixels).
-    Script& Tap(std::pair<int, int> at) {
-        Release();
-        const std::string where = std::to_string(at.first) + " " + std::to_string(at.second);
-        Line("down " + where);
-        ++frame_;
-        Line("up " + where);
-        frame_ += 3;
-        return *this;
-    }
-    int frame() const { return frame_; }
-    const std::string& text() const { return text_; }
-
-private:
-    void Line(const std::string& event) { text_ += std::to_string(frame_) + " " + event + "\n"; }
-    int frame_ = 10;
-    bool down_ = false;
-    int lastX_ = 270, lastY_ = 700;
-    std::string text_;
-};
+// Touches: the joystick and taps on buttons (see support/touches.h).
+using Script = test::Touches;
 
 Json Play(const test::TempDir& data, int frames, const Script* script = nullptr) {
     std::vector<std::string> args{"--headless", "--frames",   std::to_string(frames),
@@ -152,11 +96,7 @@ int Coins(const Json& report) {
 std::pair<float, float> XZ(const Json& position) {
     return {position[0].get<float>(), position[2].get<float>()};
 }
-// Where the player walks in: the trigger in front of a building's door.
-std::pair<float, float> Door(const Json& report, const std::string& building) {
-    auto [x, z] = XZ(report["buildings"][building]);
-    return {x, z - 3.4f};
-}
+using test::DoorOf;
 
 std::pair<int, int> Centre(const Json& report, const std::string& path) {
     const Json& button = report["buttons"][path];
@@ -197,7 +137,7 @@ TEST(Houses, UpgradingTheFarmerHouseHiresAFarmerWhoFollowsThePlayer) {
     Json start = Seed(data, [](Json& save) { SetCoins(save, 10); });
     const auto from = XZ(start["player"]["position"]);
     Script walk;
-    walk.WalkTo(from, Door(start, "FarmerHouse")).Release().Wait(20);
+    walk.WalkTo(from, DoorOf(start, "FarmerHouse")).Release().Wait(20);
 
     Json open = Probe(data, walk.frame(), walk);
     ASSERT_TRUE(HasPanel(open, "UpgradePanel")) << open["panels"].dump();
@@ -241,7 +181,7 @@ TEST(Houses, WithAFullSquadTheUpgradeHiresNoneAndTheHireButtonReadsZeroOfOne) {
     ASSERT_EQ(Members(first, "Carrier").size(), 1u) << "the saved carrier is placed again";
 
     const auto from = XZ(start["player"]["position"]);
-    const auto farmerDoor = Door(start, "FarmerHouse");
+    const auto farmerDoor = DoorOf(start, "FarmerHouse");
     Script walk;
     walk.WalkTo(from, farmerDoor).Release().Wait(20);
     Json open = Probe(data, walk.frame(), walk);
@@ -255,12 +195,8 @@ TEST(Houses, WithAFullSquadTheUpgradeHiresNoneAndTheHireButtonReadsZeroOfOne) {
     EXPECT_FALSE(HasPanel(upgraded, "UpgradePanel")) << "the exit button closed it";
 
     // Then into the main house: the farmer button shows none hired of one allowed.
-    const auto mainDoor = Door(start, "MainHouse");
-    walk.Walk(-1, 0, farmerDoor.first - 3.0f)
-        .Walk(0, 1, mainDoor.second - farmerDoor.second)
-        .Walk(-1, 0, 3.0f - mainDoor.first)
-        .Release()
-        .Wait(20);
+    const auto mainDoor = DoorOf(start, "MainHouse");
+    walk.WalkTo(farmerDoor, mainDoor).Release().Wait(20);
     Json main = Play(data, walk.frame(), &walk);
     ASSERT_TRUE(HasPanel(main, "HousePanel")) << main["player"].dump();
     EXPECT_EQ(main["buttons"][kHousePanel + "HireFarmerButton"]["text"], "0/1");
@@ -275,7 +211,7 @@ TEST(Houses, TheMainHouseSellsASquadPlaceHiresFromItsPanelAndAnIconDismisses) {
         SetHouse(save, kFarmerHouse, 1);
     });
     Script walk;
-    walk.WalkTo(XZ(start["player"]["position"]), Door(start, "MainHouse")).Release().Wait(20);
+    walk.WalkTo(XZ(start["player"]["position"]), DoorOf(start, "MainHouse")).Release().Wait(20);
     Json open = Probe(data, walk.frame(), walk);
     ASSERT_TRUE(HasPanel(open, "HousePanel")) << open["player"].dump();
     EXPECT_EQ(Label(open, kHousePanel + "GroupText"), "GROUP 0/1");

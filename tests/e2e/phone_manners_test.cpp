@@ -24,6 +24,7 @@
 #include "engine/storage/preferences.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/touches.h"
 
 namespace {
 
@@ -69,10 +70,7 @@ const char* kQuit = "PhonePanels/PanelArea/PausePanel/QuitButton";
 const char* kSettings = "PhonePanels/PanelArea/SettingsPanel/";
 
 // Onto the first wheat field ahead, a few swings, then down and left into the market.
-const char* kHarvestAndSell =
-    "10 down 270 700\n11 move 270 500\n71 up 270 500\n"
-    "223 down 270 700\n224 move 270 900\n313 move 70 700\n403 up 70 700\n";
-constexpr int kHarvestAndSellFrames = 525;
+const test::Touches kHarvestAndSell = test::Touches(10).HarvestTheFirstFieldAndSell(150, 120);
 
 // --- Sound ---------------------------------------------------------------------------
 
@@ -96,11 +94,11 @@ double Rms(const std::vector<std::int16_t>& s, std::size_t firstFrame, std::size
 // The walk to the field and the market with the sound device writing into `audioFile`, in
 // real time so that the mixer's output follows the game's frames.
 Json PlayAloud(const test::TempDir& data, const std::string& audioFile) {
-    const std::string input = data.Write("walk.txt", kHarvestAndSell).string();
+    const std::string input = kHarvestAndSell.Write(data, "walk.txt");
     auto r =
         test::RunProcess("/usr/bin/env", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audioFile,
                                           HAMLET_BINARY, "--headless", "--audio", "--fps", "60",
-                                          "--frames", std::to_string(kHarvestAndSellFrames),
+                                          "--frames", std::to_string(kHarvestAndSell.frame()),
                                           "--report", "--data-dir", data.str(), "--input", input});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return Json::parse(r.out);

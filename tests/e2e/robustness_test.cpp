@@ -71,8 +71,7 @@ bool BannerShown(const Json& report) {
 // One run: onto the first wheat field, six swings, then back down and into the market.
 Touches HarvestAndSell() {
     Touches t(10);
-    t.Walk(0, 1, 5.0f).Release().Wait(360);
-    t.Walk(0, -1, 7.4f).Walk(-1, 0, 7.5f).Release().Wait(120);
+    t.HarvestTheFirstFieldAndSell(360, 120);
     return t;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/storage/preferences.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/touches.h"
 
 namespace {
 
@@ -62,8 +63,10 @@ TEST(Tutorial, TheWorldArrowLeadsIntoTheMainHouseAndTheHandOntoItsCloseButton) {
     EXPECT_EQ(start["arrows"]["world"]["position"], start["player"]["position"]);
     EXPECT_TRUE(start["arrows"]["screen"].is_null());
 
-    // Up and to the left into the main house's door.
-    Json inside = Play(data, 200, "5 down 270 700\n6 move 156 536\n165 up 156 536\n");
+    // Up the path and to the left into the main house's door.
+    test::Touches walk(5);
+    walk.WalkTo(test::kStart, test::DoorOf(start, "MainHouse")).Release().Wait(20);
+    Json inside = Play(data, walk.frame(), walk.text());
     EXPECT_EQ(inside["tutorialStageName"], "HireWoodCutter");
     ASSERT_TRUE(inside["arrows"]["screen"].is_object()) << inside["arrows"].dump();
     EXPECT_EQ(inside["arrows"]["screen"]["button"], "UI/GameScreen/Panel/HousePanel/MainExitButton");
