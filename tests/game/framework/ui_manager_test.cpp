@@ -176,10 +176,20 @@ TEST(BackgroundPicture, TheOpenScreenShowsItsSpriteAndColour) {
             {"name": "States", "children": [{"name": "Loading", "components": [
                 {"type": "GameStateSetuper", "state": "Loading", "allowedTransitions": []}]}]}]})");
         const std::string png = (content.path() / "frame.png").string();
+        // Mesa's driver, loaded and unloaded by SDL, leaks a few kB at exit: under the
+        // sanitizers the child skips the leak check (this program's own tests keep it).
+        const char* oldOptions = std::getenv("ASAN_OPTIONS");
+        const std::string kept = oldOptions ? oldOptions : "";
+        setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         const auto run = ::test::RunHamlet({"--content", content.str(), "--scene",
                                             "scenes/Background", "--data-dir",
                                             (content.path() / "data").string(), "--frames", "3",
                                             "--screenshot", png});
+        if (oldOptions) {
+            setenv("ASAN_OPTIONS", kept.c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         int w = 0, h = 0, n = 0;
         unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 3);
