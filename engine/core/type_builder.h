@@ -8,7 +8,9 @@
 #include <typeinfo>
 
 #include "engine/core/codec.h"
+#include "engine/core/read_context.h"
 #include "engine/core/type_info.h"
+#include "engine/core/value.h"
 
 namespace engine {
 
@@ -157,7 +159,7 @@ TypeInfo& TypeShell() {
 // copying it as a record or struct.
 template <class T>
 TypeInfo& TypeOf() {
-    static TypeInfo& info = [] () -> TypeInfo& {
+    static TypeInfo& info = []() -> TypeInfo& {
         TypeInfo& t = TypeShell<T>();
         if constexpr (requires(TypeBuilder<T> & b) { T::Describe(b); }) {
             TypeBuilder<T> builder(t);
