@@ -13,7 +13,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/buildings/game_screen.h"
 #include "game/characters/character_component.h"
 #include "game/characters/tool_component.h"
 #include "game/economy/inventory_loading_system.h"
@@ -25,6 +24,7 @@
 #include "game/framework/ui_manager.h"
 #include "game/model/game_signals.h"
 #include "game/register_types.h"
+#include "game/screens/game_screen.h"
 
 namespace {
 

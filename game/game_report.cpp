@@ -10,7 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/buildings/building_upgrade_system.h"
-#include "game/buildings/game_screen.h"
+#include "game/screens/game_screen.h"
 #include "game/characters/character_component.h"
 #include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"

@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
-#include "engine/core/read_context.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/read_context.h"
 
 namespace engine {
 namespace {

@@ -16,14 +16,14 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/read_context.h"
-#include "engine/core/value.h"
 #include "engine/core/asset.h"
 #include "engine/core/color.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/object.h"
+#include "engine/core/read_context.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_info.h"
+#include "engine/core/value.h"
 
 namespace engine {
 

@@ -10,7 +10,8 @@ template <class T, class... Args>
 T& Object::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
-    Attach(std::move(component), TypeOf<T>());
+    // The fields come with the type's registration (or any full TypeOf<T>).
+    Attach(std::move(component), TypeShell<T>());
     return ref;
 }
 

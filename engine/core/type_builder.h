@@ -3,11 +3,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/codec.h"
+#include "engine/core/read_context.h"
 #include "engine/core/type_info.h"
+#include "engine/core/value.h"
 
 namespace engine {
 
@@ -78,6 +81,23 @@ private:
     TypeInfo& info_;
 };
 
+// A Describe function run for the callback order alone: its fields compile to nothing.
+class CallbackOrderBuilder {
+public:
+    explicit CallbackOrderBuilder(TypeInfo& info) : info_(info) {}
+    template <class M, class C>
+    CallbackOrderBuilder& Field(std::string_view, M C::*) {
+        return *this;
+    }
+    CallbackOrderBuilder& CallbackOrder(int order) {
+        info_.callbackOrder = order;
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
 namespace type_detail {
 template <class T>
 constexpr std::uint32_t CallbackMask() {
@@ -100,8 +120,11 @@ constexpr std::uint32_t CallbackMask() {
 std::string ReadableTypeName(const std::type_info& type);
 }  // namespace type_detail
 
+// T's description without its fields: kind, callbacks and their order, how to make and cast
+// one. Cheap to instantiate, so adding a component in code does not compile the codecs of
+// all its fields.
 template <class T>
-TypeInfo& TypeOf() {
+TypeInfo& TypeShell() {
     static TypeInfo& info = *[] {
         auto* t = new TypeInfo();  // lives for the process, like the registry
         t->type = typeid(T);
@@ -115,6 +138,10 @@ TypeInfo& TypeOf() {
                 };
             }
             t->selfFromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+            if constexpr (requires(CallbackOrderBuilder & b) { T::Describe(b); }) {
+                CallbackOrderBuilder order(*t);
+                T::Describe(order);
+            }
         } else if constexpr (std::is_base_of_v<Record, T>) {
             t->kind = std::is_base_of_v<Asset, T> ? TypeKind::Asset : TypeKind::Record;
             if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
@@ -122,8 +149,20 @@ TypeInfo& TypeOf() {
             }
             t->selfFromRecord = [](Record* r) -> void* { return static_cast<T*>(r); };
         }
+        return t;
+    }();
+    return info;
+}
+
+// T's whole description: the shell with the fields and callback order of T::Describe, made
+// once. Registering a type (Types::Register) describes it; so does reading, writing or
+// copying it as a record or struct.
+template <class T>
+TypeInfo& TypeOf() {
+    static TypeInfo& info = []() -> TypeInfo& {
+        TypeInfo& t = TypeShell<T>();
         if constexpr (requires(TypeBuilder<T> & b) { T::Describe(b); }) {
-            TypeBuilder<T> builder(*t);
+            TypeBuilder<T> builder(t);
             T::Describe(builder);
         }
         return t;

@@ -110,5 +110,8 @@ public:
 // The description of T, built on first use from T::Describe (if it has one).
 template <class T>
 TypeInfo& TypeOf();
+// The same description before its fields are added: what attaching a component needs.
+template <class T>
+TypeInfo& TypeShell();
 
 }  // namespace engine

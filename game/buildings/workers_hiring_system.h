@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/buildings/game_screen.h"
+#include "game/screens/game_screen.h"
 #include "game/buildings/hire_button_component.h"
 #include "game/buildings/worker_icon_component.h"
 #include "game/characters/character_component.h"

@@ -3,8 +3,8 @@
 #include "engine/physics/collider.h"
 #include "engine/signals/signals.h"
 #include "game/characters/character_component.h"
-#include "game/characters/tool_component.h"
 #include "game/characters/interactables_component.h"
+#include "game/characters/tool_component.h"
 #include "game/model/building_component.h"
 #include "game/model/game_signals.h"
 

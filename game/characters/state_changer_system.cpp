@@ -14,8 +14,8 @@
 #include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"
 #include "game/characters/states/character_actions.h"
-#include "game/characters/tool_component.h"
 #include "game/characters/interactables_component.h"
+#include "game/characters/tool_component.h"
 #include "game/model/game_signals.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // bars, and saves the game. A kind's bar shows from the first time the kind is held on.
 // Runs after ResourceUIPanelDrawer and after the player is loaded.
 
-#include "game/screens/game_screen.h"
 #include "game/framework/game_system_with_screen.h"
+#include "game/screens/game_screen.h"
 
 class InventoryLoadingSystem : public Tessam::GameSystemWithScreen<GameScreen>,
                                public Tessam::IIniting {

@@ -12,9 +12,9 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/ref.h"
-#include "game/screens/game_screen.h"
 #include "game/framework/game_system_with_screen.h"
 #include "game/model/resource_data.h"
+#include "game/screens/game_screen.h"
 
 namespace engine {
 class Camera;

@@ -4,8 +4,8 @@
 // Runs after ResourceSystem has built the inventory.
 
 #include "engine/core/ref.h"
-#include "game/screens/game_screen.h"
 #include "game/framework/game_system_with_screen.h"
+#include "game/screens/game_screen.h"
 
 class ResourceUIPanelDrawer : public Tessam::GameSystemWithScreen<GameScreen>,
                               public Tessam::IIniting {

@@ -17,6 +17,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class Lifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
+        test::RegisterTestTypes();  // a type's fields come with its registration
         TheJournal().Clear();
         engine::Log::Clear();
         engine::Log::SetEcho(false);

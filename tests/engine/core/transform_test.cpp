@@ -75,21 +75,19 @@ TEST(Transform, EulerAnglesTurnZThenXThenYAndRoundTrip) {
     };
     const float h = 0.5f, r = std::sqrt(3.0f) / 2.0f;  // sin and cos of 30 degrees
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},
-        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},
-        {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},
-        {{30, 90, 0}, {r, -h, 0}, {h, r, 0}},
-        {{90, 0, 90}, {0, -1, 0}, {-1, 0, 0}},  // Z before X
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},    {{0, 90, 0}, {1, 0, 0}, {0, 1, 0}},
+        {{90, 0, 0}, {0, -1, 0}, {0, 0, 1}},  {{0, 0, 90}, {0, 0, 1}, {-1, 0, 0}},
+        {{30, 90, 0}, {r, -h, 0}, {h, r, 0}}, {{90, 0, 90}, {0, -1, 0}, {-1, 0, 0}},  // Z before X
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "euler " << c.euler.x << " " << c.euler.y << " "
-                                        << c.euler.z);
+        SCOPED_TRACE(testing::Message()
+                     << "euler " << c.euler.x << " " << c.euler.y << " " << c.euler.z);
         const glm::quat q = engine::QuatFromEuler(c.euler);
         ExpectNear(q * glm::vec3(0, 0, 1), c.forward);
         ExpectNear(q * glm::vec3(0, 1, 0), c.up);
     }
-    const glm::vec3 angles[] = {{0, 0, 0}, {30, 45, 60}, {0, 270, 0}, {80, 10, 350}, {330, 200, 15}};
+    const glm::vec3 angles[] = {
+        {0, 0, 0}, {30, 45, 60}, {0, 270, 0}, {80, 10, 350}, {330, 200, 15}};
     for (const glm::vec3& e : angles) {
         const glm::vec3 back = engine::EulerFromQuat(engine::QuatFromEuler(e));
         EXPECT_TRUE(glm::all(glm::epsilonEqual(back, e, 1e-3f)))

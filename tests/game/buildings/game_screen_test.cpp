@@ -5,11 +5,11 @@
 #include "engine/core/world.h"
 #include "engine/signals/signals.h"
 #include "engine/ui/button.h"
-#include "game/buildings/game_screen.h"
 #include "game/framework/process_state.h"
 #include "game/framework/ui_manager.h"
 #include "game/model/game_signals.h"
 #include "game/register_types.h"
+#include "game/screens/game_screen.h"
 
 namespace {
 

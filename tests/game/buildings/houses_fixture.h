@@ -17,7 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/buildings/building_upgrade_system.h"
-#include "game/buildings/game_screen.h"
+#include "game/screens/game_screen.h"
 #include "game/buildings/hire_button_component.h"
 #include "game/buildings/main_house_upgrade_system.h"
 #include "game/buildings/worker_icon_component.h"

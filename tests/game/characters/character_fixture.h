@@ -17,13 +17,13 @@
 #include "game/characters/character_component.h"
 #include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"
+#include "game/characters/interactables_component.h"
 #include "game/characters/states/chase_state.h"
 #include "game/characters/states/enemy_states.h"
 #include "game/characters/states/idle_state.h"
 #include "game/characters/states/moving_state.h"
 #include "game/characters/states/work_states.h"
 #include "game/characters/tool_component.h"
-#include "game/economy/interactables_component.h"
 #include "game/framework/process_state.h"
 
 namespace characters_test {

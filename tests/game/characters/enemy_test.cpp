@@ -14,6 +14,7 @@
 #include "game/buildings/workers_hiring_system.h"
 #include "game/characters/enemy_spawner_system.h"
 #include "game/framework/injections_installer.h"
+#include "game/register_types.h"
 
 namespace characters_test {
 namespace {
@@ -22,6 +23,7 @@ class EnemyTest : public CharacterWorld {
 protected:
     void SetUp() override {
         CharacterWorld::SetUp();
+        game::RegisterTypes();  // the systems' injected fields come with their registration
         engine::Random::Seed(7);
         playerData->SetTypeInfo(&engine::TypeOf<Tessam::PlayerData>());
         game->SetTypeInfo(&engine::TypeOf<Tessam::GameData>());

@@ -8,12 +8,12 @@
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/physics/collider.h"
 #include "engine/storage/preferences.h"
-#include "game/buildings/game_screen.h"
 #include "game/economy/culture_component.h"
 #include "game/economy/node_component.h"
 #include "game/economy/resource_bar_component.h"
 #include "game/economy/resource_component.h"
 #include "game/model/building_component.h"
+#include "game/screens/game_screen.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "engine/render/text.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "game/buildings/game_screen.h"
 #include "game/characters/character_component.h"
 #include "game/characters/tool_component.h"
 #include "game/economy/ground_opener_system.h"
@@ -18,6 +17,7 @@
 #include "game/economy/node_component.h"
 #include "game/economy/resource_system.h"
 #include "game/framework/ui_manager.h"
+#include "game/screens/game_screen.h"
 
 namespace {
 

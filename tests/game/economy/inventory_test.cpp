@@ -7,7 +7,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/buildings/game_screen.h"
 #include "game/characters/character_component.h"
 #include "game/characters/tool_component.h"
 #include "game/economy/inventory_loading_system.h"
@@ -15,6 +14,7 @@
 #include "game/economy/resource_system.h"
 #include "game/economy/resource_ui_panel_drawer.h"
 #include "game/framework/ui_manager.h"
+#include "game/screens/game_screen.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/buildings/game_screen.h"
 #include "game/characters/character_component.h"
 #include "game/characters/tool_component.h"
 #include "game/economy/market_system.h"
 #include "game/framework/ui_manager.h"
 #include "game/model/building_component.h"
+#include "game/screens/game_screen.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/world.h"
 #include "game/framework/bootstrap.h"
-#include "game/framework/process_state.h"
 #include "game/framework/player_game_data.h"
+#include "game/framework/process_state.h"
 #include "game/model/save_fixture.h"
 
 namespace {

@@ -142,15 +142,14 @@ TEST_F(Screens, AScreenTakenFromItsChildNeedsOne) {
     EXPECT_EQ(Errors(), 1u);
 }
 
-
 // What the player sees of the background: a screen that uses it opens over a scene and the
 // frame shows its picture, the sprite tinted by the colour, or the plain colour.
 TEST(BackgroundPicture, TheOpenScreenShowsItsSpriteAndColour) {
     struct Case {
         const char* name;
-        bool sprite;            // a sprite red on its left half, blue on its right
-        const char* color;      // the screen's background colour
-        Rgb left, right;        // expected at a quarter and three quarters of the width
+        bool sprite;        // a sprite red on its left half, blue on its right
+        const char* color;  // the screen's background colour
+        Rgb left, right;    // expected at a quarter and three quarters of the width
     };
     const Case cases[] = {
         {"a plain colour", false, "#3060c0", {0x30, 0x60, 0xc0}, {0x30, 0x60, 0xc0}},
@@ -170,22 +169,32 @@ TEST(BackgroundPicture, TheOpenScreenShowsItsSpriteAndColour) {
             {"name": "UI", "components": [{"type": "UIManager", "backgroundScreen": {"ref": "UI/Background"}}],
              "children": [{"name": "Background", "active": false},
                 {"name": "LoadingScreen", "components": [{"type": "LoadingScreen", "state": "Loading",
-                    "useBackground": true, "backgroundColor": ")" + std::string(c.color) + "\"" +
-                                                         sprite + R"(}],
+                    "useBackground": true, "backgroundColor": ")" +
+                                                    std::string(c.color) + "\"" + sprite + R"(}],
                  "children": [{"name": "Panel", "active": false}]}]},
             {"name": "States", "children": [{"name": "Loading", "components": [
                 {"type": "GameStateSetuper", "state": "Loading", "allowedTransitions": []}]}]}]})");
         const std::string png = (content.path() / "frame.png").string();
-        const auto run = ::test::RunHamlet({"--content", content.str(), "--scene",
-                                            "scenes/Background", "--data-dir",
-                                            (content.path() / "data").string(), "--frames", "3",
-                                            "--screenshot", png});
+        // Mesa's driver, loaded and unloaded by SDL, leaks a few kB at exit: under the
+        // sanitizers the child skips the leak check (this program's own tests keep it).
+        const char* oldOptions = std::getenv("ASAN_OPTIONS");
+        const std::string kept = oldOptions ? oldOptions : "";
+        setenv("ASAN_OPTIONS", (kept + (kept.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+        const auto run = ::test::RunHamlet(
+            {"--content", content.str(), "--scene", "scenes/Background", "--data-dir",
+             (content.path() / "data").string(), "--frames", "3", "--screenshot", png});
+        if (oldOptions) {
+            setenv("ASAN_OPTIONS", kept.c_str(), 1);
+        } else {
+            unsetenv("ASAN_OPTIONS");
+        }
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         int w = 0, h = 0, n = 0;
         unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 3);
         ASSERT_NE(pixels, nullptr) << png;
         auto at = [&](float fx, float fy) {
-            const unsigned char* p = pixels + (static_cast<int>(fy * h) * w + static_cast<int>(fx * w)) * 3;
+            const unsigned char* p =
+                pixels + (static_cast<int>(fy * h) * w + static_cast<int>(fx * w)) * 3;
             return Rgb{p[0], p[1], p[2]};
         };
         for (float fy : {0.1f, 0.5f, 0.9f}) {

@@ -91,7 +91,7 @@ TEST_F(Effects, LabelsCountToTheirNewValue) {
     label.text = "ten";
     EXPECT_THROW(My::ScoreLerp(label, 20.0f, 0.5f), std::invalid_argument);
 
-    label.text = "0";
+    label.text = std::string("0");  // not a literal: g++ 12 warns falsely on its copy
     My::TextScore(label, 40, 0.5f);
     Frames(40);
     EXPECT_EQ(label.text, "40");
