@@ -26,6 +26,7 @@
 #include "engine/render/renderer.h"
 #include "engine/storage/preferences.h"
 #include "game/register_types.h"
+#include "game/autoplay/autoplay.h"
 #include "game/support/debug_panel.h"
 #include "game/game_report.h"
 
@@ -173,7 +174,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             sdl = std::make_unique<engine::SdlInput>(window->drawableSize(), pixelsPerPoint());
         if (!options.inputFile.empty())
             script = engine::ScriptedInput::Load(options.inputFile);
-        else if (!sdl)
+        else if (!sdl || options.autoplay)
             script = std::make_unique<engine::ScriptedInput>();
         source = script ? static_cast<engine::InputSource*>(script.get()) : sdl.get();
         if (!options.recordFile.empty()) {
@@ -185,6 +186,8 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         return 2;
     }
     world.SetInputSource(source);
+    std::unique_ptr<game::Autoplay> bot;
+    if (options.autoplay) bot = std::make_unique<game::Autoplay>(options.seed);
 
     try {
         std::string scene = options.scene;
@@ -222,9 +225,17 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             sdl->Poll(world.clock().frameCount + 1, windowPointer);
         }
 
+        if (bot) {
+            bot->Step(world, *script);
+            if (options.autoplayTrace && world.clock().frameCount % 60 == 0)
+                std::fprintf(stderr, "autoplay %llu: %s\n",
+                             static_cast<unsigned long long>(world.clock().frameCount),
+                             bot->doing().c_str());
+        }
         const std::uint64_t allocationsBefore = engine::AllocationCount();
         world.Frame(frameSeconds);
         const std::uint64_t allocations = engine::AllocationCount() - allocationsBefore;
+        game::ObserveFrame(world);
         if (window) {
             if (screenshot && stats.frames() + 1 == *options.frames) {
                 renderer->ReadPixels(pixels);
@@ -245,6 +256,8 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         stats.AddFrame(ms, allocations, world.clock().time > 1.0);
         if (world.quitRequested()) break;
+        if (options.untilLevel && game::CurrentLevel() >= static_cast<int>(*options.untilLevel))
+            break;
         if (sdl) {
             if (sdl->quitRequested()) break;
             if (sdl->TakeResized()) {

@@ -27,6 +27,9 @@ const char* Usage() {
            "  --screenshot FILE   write frame N (--frames N) as a PNG and exit\n"
            "  --report            print a JSON summary of the run when it ends\n"
            "  --debug-panel       show the testers' panel (add coins, reset, next level)\n"
+           "  --autoplay          the bot plays: follows the arrows, then plays on its own\n"
+           "  --autoplay-trace    --autoplay, and what the bot does every second on stderr\n"
+           "  --until-level N     stop as soon as the level counter reaches N (0 is the first)\n"
            "  --check-content     load every content file, report every error, exit\n"
            "  --help              show this text\n";
 }
@@ -91,6 +94,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.report = true;
         } else if (a == "--debug-panel") {
             o.debugPanel = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--autoplay-trace") {
+            o.autoplay = o.autoplayTrace = true;
+        } else if (a == "--until-level") {
+            std::uint64_t n = 0;
+            if (!number(n)) return r;
+            o.untilLevel = n;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--help" || a == "-h") {
@@ -100,6 +111,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.autoplay && !o.inputFile.empty())
+        r.error = "--autoplay plays by itself, so it takes no --input";
     if (!o.screenshot.empty() && (!o.frames || *o.frames == 0))
         r.error = "--screenshot needs --frames N (N >= 1)";
     if (!o.screenshot.empty() && o.headless)

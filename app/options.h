@@ -24,6 +24,9 @@ struct Options {
     bool report = false;
     bool debugPanel = false;  // --debug-panel: show the testers' panel (always on in debug builds)
     bool checkContent = false;
+    bool autoplay = false;                    // --autoplay: the bot plays
+    bool autoplayTrace = false;               // --autoplay-trace: what it does, every second
+    std::optional<std::uint64_t> untilLevel;  // --until-level N: stop once Level reaches N
     bool help = false;
 };
 
