@@ -13,6 +13,7 @@
 
 #include "engine/core/world.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/scripted_input.h"
 #include "engine/render/camera.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr float kStickReach = 150.0f;          // [px] drag from the press, well past the ring
 constexpr float kJoystickHeightShare = 0.78f;  // the press, down the screen
 constexpr std::uint64_t kStuckFrames = 40;     // no nearer for this long: step aside
-constexpr std::uint64_t kDetourFrames = 35;
+constexpr std::uint64_t kDetourFrames = 55;
 constexpr std::uint64_t kIdleFrames = 150;     // on a field with nothing gained: step off
 
 std::shared_ptr<Tessam::GameData> Game() {
@@ -123,6 +124,17 @@ std::optional<Door> DoorOf(const engine::Object& o) {
     return std::nullopt;
 }
 
+// How near the squad stands to work on a field, a tree or a stone: on a field, against the
+// side of one that stands in the way.
+float ReachOf(const engine::Object& o) {
+    if (auto* solid = o.GetComponent<engine::NavMeshObstacle>(); solid && solid->enabled()) {
+        const glm::vec3 scale = o.transform().lossyScale();
+        return 0.5f * std::max(std::abs(solid->size.x * scale.x), std::abs(solid->size.z * scale.z)) +
+               1.2f;
+    }
+    return 1.0f;
+}
+
 }  // namespace
 
 Autoplay::Autoplay(std::uint64_t seed) : random_(static_cast<std::mt19937::result_type>(seed)) {}
@@ -180,6 +192,7 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
         bestDistance_ = distance;
         lastProgress_ = frame;
         detourUntil_ = 0;
+        detours_ = 0;
     }
     if (distance < goal.arriveRadius) {
         Release(input, frame);
@@ -191,15 +204,16 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
         lastProgress_ = frame;
     } else if (frame - lastProgress_ > kStuckFrames && frame >= detourUntil_) {
         // Something stands in the way: step aside for a while, the other side next time.
+        // Round the same side again unless that failed twice over.
+        if (++detours_ % 3 == 0) detourSign_ = -detourSign_;
         detourUntil_ = frame + kDetourFrames;
-        detourSign_ = -detourSign_;
         lastProgress_ = frame + kDetourFrames;
         bestDistance_ = distance;
     }
     glm::vec3 direction = to / distance;
     if (frame < detourUntil_) {
         const glm::vec3 side(-direction.z * detourSign_, 0.0f, direction.x * detourSign_);
-        direction = glm::normalize(side * 0.9f + direction * 0.2f);
+        direction = glm::normalize(side);
     }
 
     // The drag that walks that way: where a step along it shows on the screen.
@@ -303,7 +317,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             goal.object = target;
             goal.position = target->transform().position();
             if (auto* field = target->GetComponent<ResourceComponent>()) {
-                goal.arriveRadius = 1.0f;
+                goal.arriveRadius = ReachOf(*target);
                 // A field harvested bare: the nearest grown one of its kind instead.
                 if (!field->CanInteract()) {
                     float best = std::numeric_limits<float>::max();
@@ -314,6 +328,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                             best = d;
                             goal.object = &r->object();
                             goal.position = r->transform().position();
+                            goal.arriveRadius = ReachOf(r->object());
                         }
                     }
                 }
@@ -338,30 +353,36 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     } else {
         NodeComponent* cheapest = nullptr;
         int cheapestPrice = std::numeric_limits<int>::max();
-        // A locked tile is reached from open ground beside it: from the first row, or from
-        // a neighbour that is already open (its price label gone or at 0).
+        // A locked tile is reached from open ground beside it: a neighbouring square that
+        // is walkable ground and no locked tile.
         std::vector<std::pair<NodeComponent*, int>> tiles;
         for (NodeComponent* node : world.FindObjectsOfType<NodeComponent>()) {
             int price = 0;
             if (Shown(node->PriceText())) price = Number(node->PriceText()->text).value_or(0);
             tiles.push_back({node, price});
         }
-        float spacing = std::numeric_limits<float>::max(), firstRow = spacing;
-        for (std::size_t i = 0; i < tiles.size(); ++i) {
-            const glm::vec3 pi = tiles[i].first->transform().position();
-            firstRow = std::min(firstRow, pi.z);
+        float spacing = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < tiles.size(); ++i)
             for (std::size_t j = i + 1; j < tiles.size(); ++j)
-                spacing = std::min(spacing,
-                                   glm::length(Flat(pi - tiles[j].first->transform().position())));
-        }
+                spacing = std::min(spacing, glm::length(Flat(tiles[i].first->transform().position() -
+                                                             tiles[j].first->transform().position())));
+        auto& navigation = world.facility<engine::NavigationWorld>();
+        auto lockedAt = [&](const glm::vec3& p) {
+            for (const auto& [node, price] : tiles)
+                if (price > 0 && glm::length(Flat(node->transform().position() - p)) < spacing * 0.5f)
+                    return true;
+            return false;
+        };
         for (const auto& [node, price] : tiles) {
             if (price <= 0) continue;
             const glm::vec3 p = node->transform().position();
-            bool reachable = p.z < firstRow + 0.5f;
-            for (const auto& [other, otherPrice] : tiles)
-                if (otherPrice <= 0 &&
-                    glm::length(Flat(other->transform().position() - p)) < spacing * 1.1f)
-                    reachable = true;
+            bool reachable = false;
+            const glm::vec3 steps[] = {{spacing, 0, 0}, {-spacing, 0, 0}, {0, 0, spacing}, {0, 0, -spacing}};
+            for (const glm::vec3& step : steps) {
+                const glm::vec3 beside = p + step;
+                if (lockedAt(beside)) continue;
+                if (navigation.SamplePosition(beside, spacing * 0.3f)) reachable = true;
+            }
             if (reachable && price < cheapestPrice) {
                 cheapestPrice = price;
                 cheapest = node;
@@ -372,8 +393,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             goal.object = &cheapest->object();
             goal.position = cheapest->transform().position();
             goal.arriveRadius = 1.0f;
-        } else if (carried > 0 && (carried >= capacity || shipWaits ||
-                                   (cheapest && coins + carried >= cheapestPrice))) {
+        } else if (carried > 0 && (carried >= capacity || (!shipWaits && cheapest &&
+                                                           coins + carried >= cheapestPrice))) {
             auto market = game->Buildings.find(BuildingType::Market);
             if (market != game->Buildings.end() && market->second) {
                 goal.object = &market->second->object();

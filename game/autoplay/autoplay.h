@@ -65,6 +65,7 @@ private:
     std::uint64_t lastProgress_ = 0;
     std::uint64_t detourUntil_ = 0;
     float detourSign_ = 1.0f;
+    int detours_ = 0;
     // Standing on a field that gives nothing (grown back under the squad's feet, or bare):
     // walk off a few steps and come back, as a player would.
     int lastCarried_ = -1;
