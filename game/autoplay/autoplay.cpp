@@ -130,7 +130,7 @@ float ReachOf(const engine::Object& o) {
     if (auto* solid = o.GetComponent<engine::NavMeshObstacle>(); solid && solid->enabled()) {
         const glm::vec3 scale = o.transform().lossyScale();
         return 0.5f * std::max(std::abs(solid->size.x * scale.x), std::abs(solid->size.z * scale.z)) +
-               1.2f;
+               0.6f;
     }
     return 1.0f;
 }
@@ -416,6 +416,13 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             }
         }
     }
+    if (!goal.object && carried > 0) {  // nothing grown: sell what is carried meanwhile
+        auto market = game->Buildings.find(BuildingType::Market);
+        if (market != game->Buildings.end() && market->second) {
+            goal.object = &market->second->object();
+            goal.position = market->second->transform().position();
+        }
+    }
     if (!goal.object) {
         Release(input, frame);
         doing_ = "wait";
@@ -432,7 +439,12 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
     if (field && there && frame - lastLoadChange_ > kIdleFrames) {
         glm::vec3 out = Flat(player - goal.position);
         if (glm::length(out) < 0.1f) out = glm::vec3(1.0f, 0.0f, 0.0f);
-        stepOffTo_ = player + glm::normalize(out) * 4.0f;
+        // Off to another side each time, so the squad comes back round from elsewhere.
+        out = glm::normalize(out);
+        const float turn = 1.5708f * static_cast<float>(++stepOffs_ % 4);
+        const glm::vec3 turned(out.x * std::cos(turn) - out.z * std::sin(turn), 0.0f,
+                               out.x * std::sin(turn) + out.z * std::cos(turn));
+        stepOffTo_ = goal.position + turned * 5.0f;
         stepOffUntil_ = frame + 50;
         lastLoadChange_ = frame + 50;
     }

@@ -72,6 +72,7 @@ private:
     std::uint64_t lastLoadChange_ = 0;
     std::uint64_t stepOffUntil_ = 0;
     glm::vec3 stepOffTo_{0.0f};
+    int stepOffs_ = 0;
     std::string doing_;
 };
 
