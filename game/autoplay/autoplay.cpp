@@ -194,7 +194,9 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
         detourUntil_ = 0;
         detours_ = 0;
     }
-    if (distance < goal.arriveRadius) {
+    const bool onSquare = goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&
+                          std::abs(to.z) < goal.squareHalf;
+    if (distance < goal.arriveRadius || onSquare) {
         Release(input, frame);
         lastProgress_ = frame;
         return;
@@ -211,6 +213,26 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
         bestDistance_ = distance;
     }
     glm::vec3 direction = to / distance;
+    // The way round what stands between, as the ground's walkable mesh has it.
+    auto& navigation = world.facility<engine::NavigationWorld>();
+    if (navigation.CalculatePath(player, goal.position, corners_) != engine::NavPathStatus::Invalid) {
+        for (const glm::vec3& corner : corners_) {
+            const glm::vec3 step = Flat(corner - player);
+            if (glm::length(step) > 0.4f) {
+                direction = glm::normalize(step);
+                break;
+            }
+        }
+    }
+    // Keep off the doors of houses it is not going into: walking in opens their panels.
+    for (BuildingComponent* building : world.FindObjectsOfType<BuildingComponent>()) {
+        if (&building->object() == given.object.get()) continue;
+        const auto door = DoorOf(building->object());
+        if (!door) continue;
+        const glm::vec3 off = Flat(player - door->mat);
+        const float d = glm::length(off);
+        if (d < 3.2f && d > 1e-3f) direction = glm::normalize(direction + off / d * (3.2f - d));
+    }
     if (frame < detourUntil_) {
         const glm::vec3 side(-direction.z * detourSign_, 0.0f, direction.x * detourSign_);
         direction = glm::normalize(side);
@@ -261,16 +283,25 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     if (tutorial) {
         if (engine::Object* button = tutorial->ScreenArrowButton();
             button && button->GetComponent<engine::RectTransform>()) {
-            doing_ = "tap " + button->name();
-            Tap(input, Centre(*button), frame);
+            // A price the coins cannot pay: leave the panel rather than tap in vain.
+            const auto* label = button->GetComponentInChildren<engine::Text>();
+            const auto price = label ? Number(label->text) : std::nullopt;
+            const bool upgrade = button->name().find("Upgrade") != std::string::npos;
+            engine::Object* pressed = button;
+            if (upgrade && price && *price > BarCount(world, ResourceType::Coin)) {
+                for (const char* exitName : {"ExitButton", "MainExitButton"})
+                    if (engine::Button* exit = ShownButton(world, exitName)) pressed = &exit->object();
+            }
+            doing_ = "tap " + pressed->name();
+            Tap(input, Centre(*pressed), frame);
             return;
         }
     }
 
     const int coins = BarCount(world, ResourceType::Coin);
     const auto [carried, capacity] = Load(world);
-    if (carried != lastCarried_) {
-        lastCarried_ = carried;
+    if (carried * 100000 + coins != lastCarried_) {
+        lastCarried_ = carried * 100000 + coins;
         lastLoadChange_ = frame;
     }
     if (frame < stepOffUntil_) {
@@ -336,6 +367,14 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 goal.object = nullptr;  // which tile to pay is the player's own choice
             } else {
                 goal.arriveRadius = 0.3f;  // a house, the market, the ship: walk right in
+                // The arrow counts a load as money, a house takes only coins: sell it first.
+                auto* building = target->GetComponent<BuildingComponent>();
+                auto market = game->Buildings.find(BuildingType::Market);
+                if (building && building->Type() != BuildingType::Market && carried > 0 &&
+                    market != game->Buildings.end() && market->second) {
+                    goal.object = &market->second->object();
+                    goal.position = market->second->transform().position();
+                }
             }
             if (goal.object) {
                 doing_ = "walk " + goal.object->name();
@@ -366,22 +405,18 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             for (std::size_t j = i + 1; j < tiles.size(); ++j)
                 spacing = std::min(spacing, glm::length(Flat(tiles[i].first->transform().position() -
                                                              tiles[j].first->transform().position())));
+        // Reachable: the way there ends against its edge (the obstacle keeps it off the middle).
         auto& navigation = world.facility<engine::NavigationWorld>();
-        auto lockedAt = [&](const glm::vec3& p) {
-            for (const auto& [node, price] : tiles)
-                if (price > 0 && glm::length(Flat(node->transform().position() - p)) < spacing * 0.5f)
-                    return true;
-            return false;
-        };
+        std::vector<glm::vec3> corners;
         for (const auto& [node, price] : tiles) {
             if (price <= 0) continue;
             const glm::vec3 p = node->transform().position();
+            const float half = 0.5f * spacing + 0.4f;
             bool reachable = false;
-            const glm::vec3 steps[] = {{spacing, 0, 0}, {-spacing, 0, 0}, {0, 0, spacing}, {0, 0, -spacing}};
-            for (const glm::vec3& step : steps) {
-                const glm::vec3 beside = p + step;
-                if (lockedAt(beside)) continue;
-                if (navigation.SamplePosition(beside, spacing * 0.3f)) reachable = true;
+            if (navigation.CalculatePath(at, p, corners) != engine::NavPathStatus::Invalid &&
+                !corners.empty()) {
+                const glm::vec3 end = Flat(corners.back() - p);
+                reachable = std::abs(end.x) < half && std::abs(end.z) < half;
             }
             if (reachable && price < cheapestPrice) {
                 cheapestPrice = price;
@@ -392,7 +427,10 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         if (cheapest && coins >= cheapestPrice) {
             goal.object = &cheapest->object();
             goal.position = cheapest->transform().position();
-            goal.arriveRadius = 1.0f;
+            goal.arriveRadius = 0.5f;
+            // Against its edge pays; its middle is behind the obstacle.
+            if (auto* solid = cheapest->GetComponent<engine::NavMeshObstacle>())
+                goal.squareHalf = 0.5f * solid->size.x * cheapest->transform().lossyScale().x + 0.75f;
         } else if (carried > 0 && (carried >= capacity || (!shipWaits && cheapest &&
                                                            coins + carried >= cheapestPrice))) {
             auto market = game->Buildings.find(BuildingType::Market);
@@ -434,8 +472,12 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
 
 void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
                           const glm::vec3& player, std::uint64_t frame) {
-    const bool field = goal.object && goal.object->GetComponent<ResourceComponent>();
-    const bool there = glm::length(Flat(goal.position - player)) < goal.arriveRadius;
+    const bool field = goal.object && (goal.object->GetComponent<ResourceComponent>() ||
+                                       goal.object->GetComponent<NodeComponent>());
+    const glm::vec3 to = Flat(goal.position - player);
+    const bool there = glm::length(to) < goal.arriveRadius ||
+                       (goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&
+                        std::abs(to.z) < goal.squareHalf);
     if (field && there && frame - lastLoadChange_ > kIdleFrames) {
         glm::vec3 out = Flat(player - goal.position);
         if (glm::length(out) < 0.1f) out = glm::vec3(1.0f, 0.0f, 0.0f);

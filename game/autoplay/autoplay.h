@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -44,6 +45,7 @@ private:
         engine::Ref<engine::Object> object;
         glm::vec3 position{0.0f};
         float arriveRadius = 0.8f;  // [m] stands still inside this
+        float squareHalf = 0.0f;    // [m] a tile: stands still this near its middle on both axes
     };
 
     void WalkTo(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
@@ -66,6 +68,7 @@ private:
     std::uint64_t detourUntil_ = 0;
     float detourSign_ = 1.0f;
     int detours_ = 0;
+    std::vector<glm::vec3> corners_;  // the way to the goal, kept for its capacity
     // Standing on a field that gives nothing (grown back under the squad's feet, or bare):
     // walk off a few steps and come back, as a player would.
     int lastCarried_ = -1;
