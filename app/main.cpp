@@ -27,6 +27,7 @@
 #include "engine/storage/preferences.h"
 #include "game/register_types.h"
 #include "game/autoplay/autoplay.h"
+#include "game/autoplay/monkey.h"
 #include "game/support/debug_panel.h"
 #include "game/game_report.h"
 
@@ -174,7 +175,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             sdl = std::make_unique<engine::SdlInput>(window->drawableSize(), pixelsPerPoint());
         if (!options.inputFile.empty())
             script = engine::ScriptedInput::Load(options.inputFile);
-        else if (!sdl || options.autoplay)
+        else if (!sdl || options.autoplay || options.monkey)
             script = std::make_unique<engine::ScriptedInput>();
         source = script ? static_cast<engine::InputSource*>(script.get()) : sdl.get();
         if (!options.recordFile.empty()) {
@@ -188,6 +189,9 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     world.SetInputSource(source);
     std::unique_ptr<game::Autoplay> bot;
     if (options.autoplay) bot = std::make_unique<game::Autoplay>(options.seed);
+    std::unique_ptr<game::Monkey> monkey;
+    if (options.monkey) monkey = std::make_unique<game::Monkey>(options.seed);
+    int exitCode = 0;
 
     try {
         std::string scene = options.scene;
@@ -232,6 +236,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                              static_cast<unsigned long long>(world.clock().frameCount),
                              bot->doing().c_str());
         }
+        if (monkey) monkey->Step(world, *script);
         const std::uint64_t allocationsBefore = engine::AllocationCount();
         world.Frame(frameSeconds);
         const std::uint64_t allocations = engine::AllocationCount() - allocationsBefore;
@@ -255,6 +260,17 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         stats.AddFrame(ms, allocations, world.clock().time > 1.0);
+        if (monkey) {
+            const std::string broken = monkey->CheckInvariants(world);
+            if (!broken.empty()) {
+                std::fprintf(stderr, "hamlet: invariant broken at frame %llu: %s\n",
+                             static_cast<unsigned long long>(world.clock().frameCount),
+                             broken.c_str());
+                exitCode = 3;
+                break;
+            }
+            if (world.clock().time >= *options.monkey) break;
+        }
         if (world.quitRequested()) break;
         if (options.untilLevel && game::CurrentLevel() >= static_cast<int>(*options.untilLevel))
             break;
@@ -268,8 +284,10 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         }
     }
     if (options.report) PrintReport(stats, world, render);
+    if (monkey) std::fprintf(stderr, "monkey: %llu touch events\n",
+                             static_cast<unsigned long long>(monkey->events()));
     engine::Preferences::Uninstall();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace

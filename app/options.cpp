@@ -29,6 +29,8 @@ const char* Usage() {
            "  --debug-panel       show the testers' panel (add coins, reset, next level)\n"
            "  --autoplay          the bot plays: follows the arrows, then plays on its own\n"
            "  --autoplay-trace    --autoplay, and what the bot does every second on stderr\n"
+           "  --monkey SECONDS    random touches for SECONDS of game time, the game's\n"
+           "                      invariants checked every frame (exit 3 when one breaks)\n"
            "  --until-level N     stop as soon as the level counter reaches N (0 is the first)\n"
            "  --check-content     load every content file, report every error, exit\n"
            "  --help              show this text\n";
@@ -98,6 +100,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--autoplay-trace") {
             o.autoplay = o.autoplayTrace = true;
+        } else if (a == "--monkey") {
+            std::uint64_t n = 0;
+            if (!number(n)) return r;
+            o.monkey = static_cast<double>(n);
         } else if (a == "--until-level") {
             std::uint64_t n = 0;
             if (!number(n)) return r;
@@ -111,6 +117,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.monkey && (o.autoplay || !o.inputFile.empty()))
+        r.error = "--monkey makes its own touches, so it takes neither --autoplay nor --input";
     if (o.autoplay && !o.inputFile.empty())
         r.error = "--autoplay plays by itself, so it takes no --input";
     if (!o.screenshot.empty() && (!o.frames || *o.frames == 0))

@@ -27,6 +27,7 @@ struct Options {
     bool autoplay = false;                    // --autoplay: the bot plays
     bool autoplayTrace = false;               // --autoplay-trace: what it does, every second
     std::optional<std::uint64_t> untilLevel;  // --until-level N: stop once Level reaches N
+    std::optional<double> monkey;  // --monkey SECONDS: random touches, invariants every frame
     bool help = false;
 };
 

@@ -42,5 +42,6 @@ hamlet_layer_flat(game         game/tutorial game/settings game/world engine/ani
                                engine/terrain engine/audio)
 hamlet_layer(game/autoplay     game/tutorial game/buildings game/economy game/characters
                                game/screens game/framework game/model engine/platform engine/render
-                               engine/ui)
+                               engine/ui engine/content engine/storage engine/navigation
+                               engine/physics)
 hamlet_program(app          game game/autoplay engine/platform engine/storage)
