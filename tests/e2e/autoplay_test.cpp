@@ -144,3 +144,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The bot and the monkey make their own touches: a command line that also gives touches, or
+// a level that is not a number, is refused with the usage.
+TEST(AutoplayCommandLine, ConflictingOrBadFlagsAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--autoplay", "--input", "touches.txt"}, "--autoplay plays by itself"},
+        {{"--monkey", "10", "--autoplay"}, "--monkey makes its own touches"},
+        {{"--until-level", "three"}, "--until-level takes a whole number"},
+        {{"--monkey"}, "--monkey needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = test::RunHamlet(args);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
