@@ -1,4 +1,4 @@
-# Fuzzing the save text.
+# Fuzzing the save text and the content files (templates, assets such as clips, scenes).
 #
 # With clang and HAMLET_FUZZ=ON: a libFuzzer target `save_text_fuzz` (ASan + UBSan), and a
 # short run of it as a test. Other compilers have no libFuzzer: the same entry point is
@@ -12,6 +12,7 @@ endif()
 
 set(HAMLET_FUZZ_DIR ${PROJECT_SOURCE_DIR}/tests/fuzz)
 set(HAMLET_FUZZ_SEEDS ${HAMLET_FUZZ_DIR}/corpus)
+set(HAMLET_CONTENT_FUZZ_SEEDS ${HAMLET_FUZZ_DIR}/content_corpus)
 
 if(HAMLET_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(HAMLET_FUZZ_FLAGS -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
@@ -30,6 +31,16 @@ if(HAMLET_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_test(NAME save_text_fuzz
            COMMAND save_text_fuzz -runs=20000 -max_len=4096 ${HAMLET_FUZZ_SCRATCH} ${HAMLET_FUZZ_SEEDS})
   set_tests_properties(save_text_fuzz PROPERTIES LABELS fuzz)
+  add_executable(content_text_fuzz ${HAMLET_FUZZ_DIR}/content_text_fuzz.cpp)
+  target_compile_options(content_text_fuzz PRIVATE ${HAMLET_WARNINGS} ${HAMLET_FUZZ_FLAGS})
+  target_link_options(content_text_fuzz PRIVATE ${HAMLET_FUZZ_FLAGS})
+  target_link_libraries(content_text_fuzz PRIVATE hamlet_game)
+  set(HAMLET_CONTENT_FUZZ_SCRATCH ${CMAKE_BINARY_DIR}/content_fuzz_corpus)
+  file(MAKE_DIRECTORY ${HAMLET_CONTENT_FUZZ_SCRATCH})
+  add_test(NAME content_text_fuzz
+           COMMAND content_text_fuzz -runs=5000 -max_len=8192 ${HAMLET_CONTENT_FUZZ_SCRATCH}
+                   ${HAMLET_CONTENT_FUZZ_SEEDS})
+  set_tests_properties(content_text_fuzz PROPERTIES LABELS fuzz)
 else()
   add_executable(save_text_fuzz_replay ${HAMLET_FUZZ_DIR}/save_text_fuzz.cpp
                                        ${HAMLET_FUZZ_DIR}/replay_main.cpp)
@@ -39,5 +50,14 @@ else()
     add_test(NAME save_text_fuzz_replay
              COMMAND save_text_fuzz_replay --mutations 3000 ${HAMLET_FUZZ_SEEDS})
     set_tests_properties(save_text_fuzz_replay PROPERTIES LABELS fuzz)
+  endif()
+  add_executable(content_text_fuzz_replay ${HAMLET_FUZZ_DIR}/content_text_fuzz.cpp
+                                          ${HAMLET_FUZZ_DIR}/replay_main.cpp)
+  target_compile_options(content_text_fuzz_replay PRIVATE ${HAMLET_WARNINGS})
+  target_link_libraries(content_text_fuzz_replay PRIVATE hamlet_game)
+  if(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    add_test(NAME content_text_fuzz_replay
+             COMMAND content_text_fuzz_replay --mutations 1000 ${HAMLET_CONTENT_FUZZ_SEEDS})
+    set_tests_properties(content_text_fuzz_replay PROPERTIES LABELS fuzz)
   endif()
 endif()
