@@ -171,7 +171,8 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
             const float clear = door->halfWidth + 1.5f;
             const float sign = b < 0.0f ? -1.0f : 1.0f;
             goal.arriveRadius = 0.5f;
-            if (a < door->halfWidth + 0.5f && std::abs(b) < clear - 0.3f) {
+            // (Arrival at a waypoint always leaves it in the next case: no standing still.)
+            if (a < door->halfWidth + 0.5f && std::abs(b) < clear - 0.8f) {
                 goal.position = centre + door->outward * a + side * (sign * clear);
             } else if (a < door->halfWidth + 0.5f) {
                 goal.position = centre + door->outward * (door->halfWidth + 1.5f) + side * (sign * clear);
