@@ -137,10 +137,14 @@ TEST_P(FromTheMiddle, TheBotPlaysOnFromASaveLeftInALesson) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lessons, FromTheMiddle,
-    testing::Values(MiddleCase{"FirstLevelEarningForTheCarrierHouse", 0, 3600},
+    testing::Values(MiddleCase{"FirstLevelEarningForTheFarmerHouse", 0, 300},
+                    MiddleCase{"FirstLevelOpeningNewGround", 0, 2000},
+                    MiddleCase{"FirstLevelEarningForTheCarrierHouse", 0, 3600},
                     MiddleCase{"FirstLevelEarningForTheMainHouse", 0, 5200},
-                    MiddleCase{"SecondLevelWoodcutterLesson", 1, 1200},
-                    MiddleCase{"ThirdLevelSoldierLesson", 2, 5000}),
+                    MiddleCase{"SecondLevelEarningForTheWoodcutterHouse", 1, 300},
+                    MiddleCase{"SecondLevelGoingToHireAWoodcutter", 1, 1200},
+                    MiddleCase{"ThirdLevelEarningForTheSoldierHouse", 2, 600},
+                    MiddleCase{"ThirdLevelGoingToHireASoldier", 2, 5000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
