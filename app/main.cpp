@@ -40,6 +40,8 @@
 #include "engine/storage/preferences.h"
 #include "engine/storage/store_lock.h"
 #include "engine/ui/event_system.h"
+#include "game/autoplay/autoplay.h"
+#include "game/autoplay/monkey.h"
 #include "game/game_report.h"
 #include "game/model/save_status.h"
 #include "game/register_types.h"
@@ -410,7 +412,9 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     std::unique_ptr<engine::SdlInput> sdl;
     std::unique_ptr<engine::InputRecorder> recorder;
     if (window) sdl = std::make_unique<engine::SdlInput>(window->drawableSize(), pixelsPerPoint());
-    if (!script && !sdl) script = std::make_unique<engine::ScriptedInput>();
+    // The bot and the monkey touch the screen through a script, as a finger would.
+    if (!script && (!sdl || options.autoplay || options.monkey))
+        script = std::make_unique<engine::ScriptedInput>();
     engine::InputSource* source =
         script ? static_cast<engine::InputSource*>(script.get()) : sdl.get();
     if (!options.recordFile.empty()) {
@@ -423,6 +427,11 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     if (sdl) sdl->SetAppEvents(&appEvents);
     if (script) script->SetAppEvents(&appEvents);
     if (recorder) recorder->Watch(appEvents);
+    std::unique_ptr<game::Autoplay> bot;
+    if (options.autoplay) bot = std::make_unique<game::Autoplay>(options.seed);
+    std::unique_ptr<game::Monkey> monkey;
+    if (options.monkey) monkey = std::make_unique<game::Monkey>(options.seed);
+    int exitCode = 0;
 
     // The frame-rate cap: windowed always (60 unless --fps), headless only with --fps,
     // which then also steps the simulation at that rate.
@@ -506,10 +515,19 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             sdl->Poll(world.clock().frameCount + 1, windowPointer);
         }
 
+        if (bot) {
+            bot->Step(world, *script);
+            if (options.autoplayTrace && world.clock().frameCount % 60 == 0)
+                std::fprintf(stderr, "autoplay %llu: %s\n",
+                             static_cast<unsigned long long>(world.clock().frameCount),
+                             bot->doing().c_str());
+        }
+        if (monkey) monkey->Step(world, *script);
         const std::uint64_t allocationsBefore = engine::AllocationCount();
         world.Frame(frameSeconds);
         wasPaused = world.paused();
         const std::uint64_t allocations = engine::AllocationCount() - allocationsBefore;
+        game::ObserveFrame(world);
         if (window) {
             if (screenshot && stats.frames() + 1 == *options.frames) {
                 renderer->ReadPixels(pixels);
@@ -536,7 +554,20 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         if (start - runStart >= std::chrono::seconds(1)) {
             if (steadyFrames++ == 0) steadyStart = start;
         }
+        if (monkey) {
+            const std::string broken = monkey->CheckInvariants(world);
+            if (!broken.empty()) {
+                std::fprintf(stderr, "hamlet: invariant broken at frame %llu: %s\n",
+                             static_cast<unsigned long long>(world.clock().frameCount),
+                             broken.c_str());
+                exitCode = 3;
+                break;
+            }
+            if (world.clock().time >= *options.monkey) break;
+        }
         if (world.quitRequested()) break;
+        if (options.untilLevel && game::CurrentLevel() >= static_cast<int>(*options.untilLevel))
+            break;
         if (sdl) {
             if (sdl->quitRequested()) {
                 appEvents.Raise(engine::AppEvent::Quit);  // the game saves
@@ -562,12 +593,15 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         if (seconds > 0.0) pace.measured = static_cast<double>(steadyFrames - 1) / seconds;
     }
     if (options.report) PrintReport(stats, world, render, startup, pace);
+    if (monkey)
+        std::fprintf(stderr, "monkey: %llu touch events\n",
+                     static_cast<unsigned long long>(monkey->events()));
     engine::Preferences::Uninstall();
     if (!world.failure().empty()) {
         std::fprintf(stderr, "hamlet: %s\n", world.failure().c_str());
         return 1;
     }
-    return 0;
+    return exitCode;
 }
 
 }  // namespace

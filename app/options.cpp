@@ -33,6 +33,11 @@ const char* Usage() {
            "  --report            print a JSON summary of the run when it ends\n"
            "  --debug-panel       show the testers' panel (add coins, reset, next level)\n"
            "  --steady-after S    count frame figures from S simulated seconds on (default 1)\n"
+           "  --autoplay          the bot plays: follows the arrows, then plays on its own\n"
+           "  --autoplay-trace    --autoplay, and what the bot does every second on stderr\n"
+           "  --monkey SECONDS    random touches for SECONDS of game time, the game's\n"
+           "                      invariants checked every frame (exit 3 when one breaks)\n"
+           "  --until-level N     stop as soon as the level counter reaches N (0 is the first)\n"
            "  --check-content     load every content file, report every error, exit\n"
            "  --help              show this text\n";
 }
@@ -149,6 +154,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             std::uint64_t seconds = 0;
             if (!number(seconds)) return r;
             o.steadyAfter = static_cast<double>(seconds);
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--autoplay-trace") {
+            o.autoplay = o.autoplayTrace = true;
+        } else if (a == "--monkey") {
+            std::uint64_t n = 0;
+            if (!number(n)) return r;
+            o.monkey = static_cast<double>(n);
+        } else if (a == "--until-level") {
+            std::uint64_t n = 0;
+            if (!number(n)) return r;
+            o.untilLevel = n;
         } else if (a == "--check-content") {
             o.checkContent = true;
         } else if (a == "--help" || a == "-h") {
@@ -158,6 +175,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.monkey && (o.autoplay || !o.inputFile.empty()))
+        r.error = "--monkey makes its own touches, so it takes neither --autoplay nor --input";
+    if (o.autoplay && !o.inputFile.empty())
+        r.error = "--autoplay plays by itself, so it takes no --input";
     if (!o.screenshot.empty() && (!o.frames || *o.frames == 0))
         r.error = "--screenshot needs --frames N (N >= 1)";
     if (!o.screenshot.empty() && o.headless)

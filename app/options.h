@@ -31,6 +31,10 @@ struct Options {
     bool debugPanel = false;  // --debug-panel: show the testers' panel (always on in debug builds)
     double steadyAfter = 1.0;  // [s] --steady-after: frames after this count as steady
     bool checkContent = false;
+    bool autoplay = false;                    // --autoplay: the bot plays
+    bool autoplayTrace = false;               // --autoplay-trace: what it does, every second
+    std::optional<std::uint64_t> untilLevel;  // --until-level N: stop once Level reaches N
+    std::optional<double> monkey;  // --monkey SECONDS: random touches, invariants every frame
     bool help = false;
 };
 

@@ -40,4 +40,8 @@ hamlet_layer(game/tutorial     game/world game/buildings game/economy game/chara
                                game/settings)
 hamlet_layer_flat(game         game/tutorial game/settings game/world engine/animation
                                engine/terrain engine/audio)
-hamlet_program(app          game engine/platform engine/storage)
+hamlet_layer(game/autoplay     game/tutorial game/buildings game/economy game/characters
+                               game/screens game/framework game/model engine/platform engine/render
+                               engine/ui engine/content engine/storage engine/navigation
+                               engine/physics)
+hamlet_program(app          game game/autoplay engine/platform engine/storage)

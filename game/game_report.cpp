@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/content/value.h"
 #include "engine/core/world.h"
@@ -84,7 +85,81 @@ void WriteArrows(engine::Writer& w, const engine::World& world) {
     w.EndObject();
 }
 
+struct StageEntry {
+    int level;
+    TutorialStage stage;
+    std::uint64_t frame;
+};
+struct LevelSpan {
+    int level;
+    double start;
+    double end;  // negative while the level runs
+};
+
+// The run's course, as ObserveFrame saw it.
+struct Course {
+    std::vector<StageEntry> stages;
+    std::vector<LevelSpan> levels;
+};
+Course& RunCourse() {
+    static Course course;
+    return course;
+}
+
+void WriteCourse(engine::Writer& w) {
+    const Course& course = RunCourse();
+    w.Key("stages");
+    w.BeginArray();
+    for (const StageEntry& e : course.stages) {
+        w.BeginObject();
+        w.Key("level");
+        w.Integer(e.level);
+        w.Key("stage");
+        w.String(engine::EnumName(e.stage));
+        w.Key("frame");
+        w.Integer(static_cast<std::int64_t>(e.frame));
+        w.EndObject();
+    }
+    w.EndArray();
+    w.Key("levels");
+    w.BeginArray();
+    for (const LevelSpan& span : course.levels) {
+        w.BeginObject();
+        w.Key("level");
+        w.Integer(span.level);
+        w.Key("start");
+        w.Number(span.start);
+        w.Key("end");
+        if (span.end >= 0.0) {
+            w.Number(span.end);
+        } else {
+            w.Null();
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
 }  // namespace
+
+void ObserveFrame(const engine::World& world) {
+    auto player = LastItem<Tessam::PlayerData>();
+    if (!player) return;
+    Course& course = RunCourse();
+    const double now = world.clock().time;
+    if (course.levels.empty() || course.levels.back().level != player->Level) {
+        if (!course.levels.empty()) course.levels.back().end = now;
+        course.levels.push_back({player->Level, now, -1.0});
+    }
+    if (course.stages.empty() || course.stages.back().stage != player->tutorialStage ||
+        course.stages.back().level != player->Level)
+        course.stages.push_back({player->Level, player->tutorialStage, world.clock().frameCount});
+}
+
+int CurrentLevel() {
+    auto player = LastItem<Tessam::PlayerData>();
+    return player ? player->Level : -1;
+}
 
 void WriteReport(engine::Writer& w, const engine::World& world) {
     auto player = LastItem<Tessam::PlayerData>();
@@ -98,6 +173,7 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
     w.Key("tutorialStageName");
     w.String(engine::EnumName(player->tutorialStage));
     WriteArrows(w, world);
+    WriteCourse(w);
     w.Key("inventory");
     w.BeginArray();
     for (const ResourceData& r : player->ResourceInventory) {

@@ -1,0 +1,498 @@
+#include "game/autoplay/autoplay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/world.h"
+#include "engine/navigation/nav_mesh_obstacle.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/scripted_input.h"
+#include "engine/render/camera.h"
+#include "engine/render/text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/buildings/building_upgrade_system.h"
+#include "game/characters/character_component.h"
+#include "game/economy/culture_component.h"
+#include "game/economy/node_component.h"
+#include "game/economy/resource_bar_component.h"
+#include "game/framework/bootstrap.h"
+#include "game/model/building_component.h"
+#include "game/model/game_data.h"
+#include "game/screens/game_screen.h"
+#include "game/tutorial/tutorial_system.h"
+
+namespace game {
+namespace {
+
+constexpr float kStickReach = 150.0f;          // [px] drag from the press, well past the ring
+constexpr float kJoystickHeightShare = 0.78f;  // the press, down the screen
+constexpr std::uint64_t kStuckFrames = 40;     // no nearer for this long: step aside
+constexpr std::uint64_t kDetourFrames = 55;
+constexpr std::uint64_t kIdleFrames = 150;     // on a field with nothing gained: step off
+
+std::shared_ptr<Tessam::GameData> Game() {
+    auto& items = Tessam::Bootstrap::ItemsToInject();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (auto g = std::dynamic_pointer_cast<Tessam::GameData>(*it)) return g;
+    return nullptr;
+}
+
+// The first number a label shows ("12", "3/10" gives 3), or nothing.
+std::optional<int> Number(const std::string& text, std::size_t from = 0) {
+    std::size_t i = text.find_first_of("0123456789", from);
+    if (i == std::string::npos) return std::nullopt;
+    int value = 0;
+    std::from_chars(text.data() + i, text.data() + text.size(), value);
+    return value;
+}
+
+bool Shown(const engine::Component* c) {
+    return c && c->enabled() && c->object().activeInHierarchy();
+}
+
+// The count on the bar of `type`, 0 when no bar shows it.
+int BarCount(engine::World& world, ResourceType type) {
+    for (ResourceBarComponent* bar : world.FindObjectsOfType<ResourceBarComponent>())
+        if (bar->Type() == type && Shown(bar->CountText()))
+            return Number(bar->CountText()->text).value_or(0);
+    return 0;
+}
+
+// What the capacity label reads: carried and capacity.
+std::pair<int, int> Load(engine::World& world) {
+    for (GameScreen* screen : world.FindObjectsOfType<GameScreen>())
+        if (Shown(screen->InvetoryCapacityText.get())) {
+            const std::string& t = screen->InvetoryCapacityText->text;
+            const int carried = Number(t).value_or(0);
+            const std::size_t slash = t.find('/');
+            const int capacity = slash == std::string::npos ? 0 : Number(t, slash).value_or(0);
+            return {carried, capacity};
+        }
+    return {0, 0};
+}
+
+engine::Button* ShownButton(engine::World& world, const std::string& name) {
+    for (engine::Button* b : world.FindObjectsOfType<engine::Button>())
+        if (b->interactable && b->object().name() == name && b->GetComponent<engine::RectTransform>())
+            return b;
+    return nullptr;
+}
+
+glm::vec2 Centre(const engine::Object& o) {
+    const engine::UiRect r = o.GetComponent<engine::RectTransform>()->ScreenRect();
+    return (r.min + r.max) * 0.5f;
+}
+
+glm::vec3 Flat(glm::vec3 v) {
+    v.y = 0.0f;
+    return v;
+}
+
+// Where a building is walked into: the mat before its door (its trigger, when that sits off
+// the building's middle) and the way out of the door.
+struct Door {
+    glm::vec3 mat;
+    glm::vec3 outward;
+    float halfWidth = 3.0f;  // [m] of the building, across and along the door's way
+};
+std::optional<Door> DoorOf(const engine::Object& o) {
+    std::vector<engine::Collider*> colliders;
+    o.GetComponents(colliders);
+    for (engine::Collider* c : colliders) {
+        if (!c->isTrigger) continue;
+        const glm::vec3 mat = o.transform().TransformPoint(c->center);
+        const glm::vec3 out = Flat(mat - o.transform().position());
+        if (glm::length(out) < 0.5f) return std::nullopt;
+        Door door{mat, glm::normalize(out)};
+        if (auto* wall = o.GetComponent<engine::NavMeshObstacle>()) {
+            const glm::vec3 scale = o.transform().lossyScale();
+            door.halfWidth = 0.5f * std::max(std::abs(wall->size.x * scale.x),
+                                             std::abs(wall->size.z * scale.z));
+        }
+        return door;
+    }
+    return std::nullopt;
+}
+
+// How near the squad stands to work on a field, a tree or a stone: on a field, against the
+// side of one that stands in the way.
+float ReachOf(const engine::Object& o) {
+    if (auto* solid = o.GetComponent<engine::NavMeshObstacle>(); solid && solid->enabled()) {
+        const glm::vec3 scale = o.transform().lossyScale();
+        return 0.5f * std::max(std::abs(solid->size.x * scale.x), std::abs(solid->size.z * scale.z)) +
+               0.6f;
+    }
+    return 1.0f;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(std::uint64_t seed) : random_(static_cast<std::mt19937::result_type>(seed)) {}
+
+void Autoplay::Release(engine::ScriptedInput& input, std::uint64_t frame) {
+    if (!held_) return;
+    input.Push({frame, engine::PointerEvent::Kind::Up, finger_});
+    held_ = false;
+}
+
+void Autoplay::Tap(engine::ScriptedInput& input, glm::vec2 at, std::uint64_t frame) {
+    if (held_) {
+        Release(input, frame);
+        quietUntil_ = frame + 2;
+        return;
+    }
+    input.Push({frame, engine::PointerEvent::Kind::Down, at});
+    input.Push({frame + 1, engine::PointerEvent::Kind::Up, at});
+    finger_ = at;
+    quietUntil_ = frame + 12;  // let the panel answer before looking again
+}
+
+void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const Goal& given,
+                      const glm::vec3& player, std::uint64_t frame) {
+    Goal goal = given;
+    // A building: round its side to the front first, then in through the door.
+    if (goal.object) {
+        if (auto door = DoorOf(*goal.object)) {
+            const glm::vec3 centre = Flat(goal.object->transform().position());
+            const glm::vec3 side(-door->outward.z, 0.0f, door->outward.x);
+            const glm::vec3 p = Flat(player) - centre;
+            const float a = glm::dot(p, door->outward);  // ahead of the door's wall
+            const float b = glm::dot(p, side);           // to the side
+            const float clear = door->halfWidth + 1.5f;
+            const float sign = b < 0.0f ? -1.0f : 1.0f;
+            goal.arriveRadius = 0.5f;
+            // (Arrival at a waypoint always leaves it in the next case: no standing still.)
+            if (a < door->halfWidth + 0.5f && std::abs(b) < clear - 0.8f) {
+                goal.position = centre + door->outward * a + side * (sign * clear);
+            } else if (a < door->halfWidth + 0.5f) {
+                goal.position = centre + door->outward * (door->halfWidth + 1.5f) + side * (sign * clear);
+            } else {
+                goal.position = door->mat;
+                goal.arriveRadius = 0.3f;
+            }
+        }
+    }
+    const glm::vec3 to = Flat(goal.position - player);
+    const float distance = glm::length(to);
+    char where[96];
+    std::snprintf(where, sizeof where, " at %.1f %.1f to %.1f %.1f", player.x, player.z,
+                  goal.position.x, goal.position.z);
+    doing_ += where;
+    if (glm::length(goal.position - goalSeen_) > 0.5f) {
+        goalSeen_ = goal.position;
+        bestDistance_ = distance;
+        lastProgress_ = frame;
+        detourUntil_ = 0;
+        detours_ = 0;
+    }
+    const bool onSquare = goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&
+                          std::abs(to.z) < goal.squareHalf;
+    if (distance < goal.arriveRadius || onSquare) {
+        Release(input, frame);
+        lastProgress_ = frame;
+        return;
+    }
+    if (distance < bestDistance_ - 0.25f) {
+        bestDistance_ = distance;
+        lastProgress_ = frame;
+    } else if (frame - lastProgress_ > kStuckFrames && frame >= detourUntil_) {
+        // Something stands in the way: step aside for a while, the other side next time.
+        // Round the same side again unless that failed twice over.
+        if (++detours_ % 3 == 0) detourSign_ = -detourSign_;
+        detourUntil_ = frame + kDetourFrames;
+        lastProgress_ = frame + kDetourFrames;
+        bestDistance_ = distance;
+    }
+    glm::vec3 direction = to / distance;
+    // The way round what stands between, as the ground's walkable mesh has it.
+    auto& navigation = world.facility<engine::NavigationWorld>();
+    if (navigation.CalculatePath(player, goal.position, corners_) != engine::NavPathStatus::Invalid) {
+        for (const glm::vec3& corner : corners_) {
+            const glm::vec3 step = Flat(corner - player);
+            if (glm::length(step) > 0.4f) {
+                direction = glm::normalize(step);
+                break;
+            }
+        }
+    }
+    // Keep off the doors of houses it is not going into: walking in opens their panels.
+    for (BuildingComponent* building : world.FindObjectsOfType<BuildingComponent>()) {
+        if (&building->object() == given.object.get()) continue;
+        const auto door = DoorOf(building->object());
+        if (!door) continue;
+        const glm::vec3 off = Flat(player - door->mat);
+        const float d = glm::length(off);
+        if (d < 3.2f && d > 1e-3f) direction = glm::normalize(direction + off / d * (3.2f - d));
+    }
+    if (frame < detourUntil_) {
+        const glm::vec3 side(-direction.z * detourSign_, 0.0f, direction.x * detourSign_);
+        direction = glm::normalize(side);
+    }
+
+    // The drag that walks that way: where a step along it shows on the screen.
+    glm::vec2 screenDirection(direction.x, -direction.z);
+    if (const engine::Camera* camera = engine::Camera::main()) {
+        const glm::vec3 a = camera->WorldToScreenPoint(player);
+        const glm::vec3 b = camera->WorldToScreenPoint(player + direction);
+        const glm::vec2 d(b.x - a.x, b.y - a.y);
+        if (glm::length(d) > 1e-3f) screenDirection = glm::normalize(d);
+    }
+    const glm::vec2 screen = world.screenSize();
+    const glm::vec2 press(screen.x * 0.5f, screen.y * kJoystickHeightShare);
+    const glm::vec2 at = press + screenDirection * kStickReach;
+    if (!held_) {
+        input.Push({frame, engine::PointerEvent::Kind::Down, press});
+        held_ = true;
+    }
+    input.Push({frame, engine::PointerEvent::Kind::Move, at});
+    finger_ = at;
+}
+
+void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
+    const std::uint64_t frame = world.clock().frameCount + 1;
+    if (frame < quietUntil_) return;
+
+    PlayerComponent* player = nullptr;
+    for (PlayerComponent* p : world.FindObjectsOfType<PlayerComponent>()) {
+        player = p;
+        break;
+    }
+    auto game = Game();
+    if (!player || !game) {
+        Release(input, frame);
+        doing_ = "wait";
+        return;
+    }
+    const glm::vec3 at = player->transform().position();
+    TutorialSystem* tutorial = nullptr;
+    for (TutorialSystem* t : world.FindObjectsOfType<TutorialSystem>()) {
+        tutorial = t;
+        break;
+    }
+
+    // The pointing hand shows the button to press.
+    if (tutorial) {
+        if (engine::Object* button = tutorial->ScreenArrowButton();
+            button && button->GetComponent<engine::RectTransform>()) {
+            // A price the coins cannot pay: leave the panel rather than tap in vain.
+            const auto* label = button->GetComponentInChildren<engine::Text>();
+            const auto price = label ? Number(label->text) : std::nullopt;
+            const bool upgrade = button->name().find("Upgrade") != std::string::npos;
+            engine::Object* pressed = button;
+            if (upgrade && price && *price > BarCount(world, ResourceType::Coin)) {
+                for (const char* exitName : {"ExitButton", "MainExitButton"})
+                    if (engine::Button* exit = ShownButton(world, exitName)) pressed = &exit->object();
+            }
+            doing_ = "tap " + pressed->name();
+            Tap(input, Centre(*pressed), frame);
+            return;
+        }
+    }
+
+    const int coins = BarCount(world, ResourceType::Coin);
+    const auto [carried, capacity] = Load(world);
+    if (carried * 100000 + coins != lastCarried_) {
+        lastCarried_ = carried * 100000 + coins;
+        lastLoadChange_ = frame;
+    }
+    if (frame < stepOffUntil_) {
+        Goal away;
+        away.position = stepOffTo_;
+        doing_ = "step off";
+        WalkTo(world, input, away, at, frame);
+        return;
+    }
+
+    // An open panel with no hand on it (free play): upgrade what the coins pay, else leave.
+    for (BuildingUpgradeSystem* system : world.FindObjectsOfType<BuildingUpgradeSystem>()) {
+        if (!system->Panel || !system->Panel->activeInHierarchy()) continue;
+        engine::Button* upgrade = ShownButton(world, "UpgradeWorkerHouseButton");
+        engine::Button* exit = ShownButton(world, "ExitButton");
+        if (upgrade) {
+            const auto* label = upgrade->object().GetComponentInChildren<engine::Text>();
+            const auto price = label ? Number(label->text) : std::nullopt;
+            if (price && *price > 0 && *price <= coins / 2) {
+                doing_ = "tap UpgradeWorkerHouseButton";
+                Tap(input, Centre(upgrade->object()), frame);
+                return;
+            }
+        }
+        if (exit) {
+            doing_ = "tap ExitButton";
+            Tap(input, Centre(exit->object()), frame);
+            return;
+        }
+    }
+    for (GameScreen* screen : world.FindObjectsOfType<GameScreen>()) {
+        if (!screen->HousePanel || !screen->HousePanel->activeInHierarchy()) continue;
+        if (engine::Button* exit = ShownButton(world, "MainExitButton")) {
+            doing_ = "tap MainExitButton";
+            Tap(input, Centre(exit->object()), frame);
+            return;
+        }
+    }
+
+    Goal goal;
+    // The world arrow shows where to go.
+    if (tutorial && tutorial->WorldArrowShown()) {
+        if (engine::Object* target = tutorial->WorldArrowTarget()) {
+            goal.object = target;
+            goal.position = target->transform().position();
+            if (auto* field = target->GetComponent<ResourceComponent>()) {
+                goal.arriveRadius = ReachOf(*target);
+                // A field harvested bare: the nearest grown one of its kind instead.
+                if (!field->CanInteract()) {
+                    float best = std::numeric_limits<float>::max();
+                    for (ResourceComponent* r : world.FindObjectsOfType<ResourceComponent>()) {
+                        if (r->ResourceType() != field->ResourceType() || !r->CanInteract()) continue;
+                        const float d = glm::length(Flat(r->transform().position() - at));
+                        if (d < best) {
+                            best = d;
+                            goal.object = &r->object();
+                            goal.position = r->transform().position();
+                            goal.arriveRadius = ReachOf(r->object());
+                        }
+                    }
+                }
+            } else if (target->GetComponent<NodeComponent>()) {
+                goal.object = nullptr;  // which tile to pay is the player's own choice
+            } else {
+                goal.arriveRadius = 0.3f;  // a house, the market, the ship: walk right in
+                // The arrow counts a load as money, a house takes only coins: sell it first.
+                auto* building = target->GetComponent<BuildingComponent>();
+                auto market = game->Buildings.find(BuildingType::Market);
+                if (building && building->Type() != BuildingType::Market && carried > 0 &&
+                    market != game->Buildings.end() && market->second) {
+                    goal.object = &market->second->object();
+                    goal.position = market->second->transform().position();
+                }
+            }
+            if (goal.object) {
+                doing_ = "walk " + goal.object->name();
+                WalkOrWork(world, input, goal, at, frame);
+                return;
+            }
+        }
+    }
+
+    // Free play: the ship, a tile, the market or a field, in that order of wishes.
+    if (game->Ship && game->Ship->activeInHierarchy() && coins > 0) {
+        goal.object = game->Ship.get();
+        goal.position = game->Ship->transform().position();
+        goal.arriveRadius = 0.3f;
+    } else {
+        NodeComponent* cheapest = nullptr;
+        int cheapestPrice = std::numeric_limits<int>::max();
+        // A locked tile is reached from open ground beside it: a neighbouring square that
+        // is walkable ground and no locked tile.
+        std::vector<std::pair<NodeComponent*, int>> tiles;
+        for (NodeComponent* node : world.FindObjectsOfType<NodeComponent>()) {
+            int price = 0;
+            if (Shown(node->PriceText())) price = Number(node->PriceText()->text).value_or(0);
+            tiles.push_back({node, price});
+        }
+        float spacing = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < tiles.size(); ++i)
+            for (std::size_t j = i + 1; j < tiles.size(); ++j)
+                spacing = std::min(spacing, glm::length(Flat(tiles[i].first->transform().position() -
+                                                             tiles[j].first->transform().position())));
+        // Reachable: the way there ends against its edge (the obstacle keeps it off the middle).
+        auto& navigation = world.facility<engine::NavigationWorld>();
+        std::vector<glm::vec3> corners;
+        for (const auto& [node, price] : tiles) {
+            if (price <= 0) continue;
+            const glm::vec3 p = node->transform().position();
+            const float half = 0.5f * spacing + 0.4f;
+            bool reachable = false;
+            if (navigation.CalculatePath(at, p, corners) != engine::NavPathStatus::Invalid &&
+                !corners.empty()) {
+                const glm::vec3 end = Flat(corners.back() - p);
+                reachable = std::abs(end.x) < half && std::abs(end.z) < half;
+            }
+            if (reachable && price < cheapestPrice) {
+                cheapestPrice = price;
+                cheapest = node;
+            }
+        }
+        const bool shipWaits = game->Ship && game->Ship->activeInHierarchy();
+        if (cheapest && coins >= cheapestPrice) {
+            goal.object = &cheapest->object();
+            goal.position = cheapest->transform().position();
+            goal.arriveRadius = 0.5f;
+            // Against its edge pays; its middle is behind the obstacle.
+            if (auto* solid = cheapest->GetComponent<engine::NavMeshObstacle>())
+                goal.squareHalf = 0.5f * solid->size.x * cheapest->transform().lossyScale().x + 0.75f;
+        } else if (carried > 0 && (carried >= capacity || (!shipWaits && cheapest &&
+                                                           coins + carried >= cheapestPrice))) {
+            auto market = game->Buildings.find(BuildingType::Market);
+            if (market != game->Buildings.end() && market->second) {
+                goal.object = &market->second->object();
+                goal.position = market->second->transform().position();
+                goal.arriveRadius = 0.3f;
+            }
+        }
+        if (!goal.object) {
+            float best = std::numeric_limits<float>::max();
+            for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>()) {
+                if (!field->CanInteract()) continue;
+                const float d = glm::length(Flat(field->transform().position() - at));
+                if (d < best) {
+                    best = d;
+                    goal.object = &field->object();
+                    goal.position = field->transform().position();
+                    goal.arriveRadius = 1.0f;
+                }
+            }
+        }
+    }
+    if (!goal.object && carried > 0) {  // nothing grown: sell what is carried meanwhile
+        auto market = game->Buildings.find(BuildingType::Market);
+        if (market != game->Buildings.end() && market->second) {
+            goal.object = &market->second->object();
+            goal.position = market->second->transform().position();
+        }
+    }
+    if (!goal.object) {
+        Release(input, frame);
+        doing_ = "wait";
+        return;
+    }
+    doing_ = "walk " + goal.object->name() + " (free play)";
+    WalkOrWork(world, input, goal, at, frame);
+}
+
+void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
+                          const glm::vec3& player, std::uint64_t frame) {
+    const bool field = goal.object && (goal.object->GetComponent<ResourceComponent>() ||
+                                       goal.object->GetComponent<NodeComponent>());
+    const glm::vec3 to = Flat(goal.position - player);
+    const bool there = glm::length(to) < goal.arriveRadius ||
+                       (goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&
+                        std::abs(to.z) < goal.squareHalf);
+    if (field && there && frame - lastLoadChange_ > kIdleFrames) {
+        glm::vec3 out = Flat(player - goal.position);
+        if (glm::length(out) < 0.1f) out = glm::vec3(1.0f, 0.0f, 0.0f);
+        // Off to another side each time, so the squad comes back round from elsewhere.
+        out = glm::normalize(out);
+        const float turn = 1.5708f * static_cast<float>(++stepOffs_ % 4);
+        const glm::vec3 turned(out.x * std::cos(turn) - out.z * std::sin(turn), 0.0f,
+                               out.x * std::sin(turn) + out.z * std::cos(turn));
+        stepOffTo_ = goal.position + turned * 5.0f;
+        stepOffUntil_ = frame + 50;
+        lastLoadChange_ = frame + 50;
+    }
+    if (!there) lastLoadChange_ = std::max(lastLoadChange_, frame);
+    WalkTo(world, input, goal, player, frame);
+}
+
+}  // namespace game

@@ -1,0 +1,82 @@
+#pragma once
+// Autoplay: a bot that plays hamlet as a player would, through the same pointer a finger
+// uses. Before every frame it looks at what is on the screen — where the world arrow turns,
+// the button under the pointing hand, the open panel, the counts on the bars and labels,
+// the fields, tiles, houses and the ship in the world — and pushes that frame's touches:
+// joystick drags in the lower part of the screen to walk, taps on buttons.
+//
+// While the tutorial shows the way it follows: walks towards what the world arrow points
+// at (stepping sideways round whatever stops it), stands on a field or a tile so the squad
+// works, taps the button under the hand. With no arrow (free play, and from the fourth
+// level on) it plays on its own: harvests the nearest grown field, sells when full or when
+// the load pays for what it wants next, pays the cheapest locked tile it can afford, then
+// the ship.
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class ScriptedInput;
+class World;
+}  // namespace engine
+
+namespace game {
+
+class Autoplay {
+public:
+    explicit Autoplay(std::uint64_t seed);
+
+    // Looks at the screen and pushes the touches of the coming frame into `input`.
+    void Step(engine::World& world, engine::ScriptedInput& input);
+
+    // What it is doing now, for a window title or a log ("walk Market", "tap ExitButton").
+    const std::string& doing() const { return doing_; }
+
+private:
+    struct Goal {
+        engine::Ref<engine::Object> object;
+        glm::vec3 position{0.0f};
+        float arriveRadius = 0.8f;  // [m] stands still inside this
+        float squareHalf = 0.0f;    // [m] a tile: stands still this near its middle on both axes
+    };
+
+    void WalkTo(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
+                const glm::vec3& player, std::uint64_t frame);
+    // WalkTo, and on a field that gives nothing for a while a few steps off and back.
+    void WalkOrWork(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
+                    const glm::vec3& player, std::uint64_t frame);
+    void Release(engine::ScriptedInput& input, std::uint64_t frame);
+    void Tap(engine::ScriptedInput& input, glm::vec2 at, std::uint64_t frame);
+
+    std::mt19937 random_;
+    bool held_ = false;
+    glm::vec2 finger_{0.0f};
+    std::uint64_t quietUntil_ = 0;  // no new touch before this frame (a tap settling)
+
+    // Stuck detection while walking to one goal.
+    glm::vec3 goalSeen_{1e9f};
+    float bestDistance_ = 0.0f;
+    std::uint64_t lastProgress_ = 0;
+    std::uint64_t detourUntil_ = 0;
+    float detourSign_ = 1.0f;
+    int detours_ = 0;
+    std::vector<glm::vec3> corners_;  // the way to the goal, kept for its capacity
+    // Standing on a field that gives nothing (grown back under the squad's feet, or bare):
+    // walk off a few steps and come back, as a player would.
+    int lastCarried_ = -1;
+    std::uint64_t lastLoadChange_ = 0;
+    std::uint64_t stepOffUntil_ = 0;
+    glm::vec3 stepOffTo_{0.0f};
+    int stepOffs_ = 0;
+    std::string doing_;
+};
+
+}  // namespace game
