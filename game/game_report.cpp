@@ -7,6 +7,7 @@
 #include "engine/content/value.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_scene.h"
 #include "engine/render/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -286,6 +287,32 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
         w.String(label->text);
     }
     w.EndObject();
+
+    // The labels in the world (prices over tiles and over the ship) the main camera sees:
+    // each one's path, text, screen rectangle [min x, min y, max x, max y] and whether it is
+    // drawn (false under the interface's bars, which keep world labels out).
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::RenderScene* scene = world.findFacility<engine::RenderScene>();
+    static const std::vector<engine::Text*> kNoTexts;
+    w.Key("worldLabels");
+    w.BeginArray();
+    for (const engine::Text* label : scene && camera ? scene->texts() : kNoTexts) {
+        glm::vec4 r;
+        if (!engine::WorldLabelScreenRect(*label, *camera, r)) continue;
+        w.BeginObject();
+        w.Key("path");
+        w.String(PathOf(label->object()));
+        w.Key("text");
+        w.String(label->text);
+        w.Key("screen");
+        w.BeginArray();
+        for (int i = 0; i < 4; ++i) w.Float(r[i]);
+        w.EndArray();
+        w.Key("shown");
+        w.Bool(engine::WorldLabelShown(*label, *camera, *scene));
+        w.EndObject();
+    }
+    w.EndArray();
 
     // The open screens, then the open building panels.
     w.Key("panels");

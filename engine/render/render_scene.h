@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/facility.h"
 
 namespace engine {
@@ -20,7 +22,7 @@ class World;
 
 class RenderScene : public Facility {
 public:
-    explicit RenderScene(World&) {}
+    explicit RenderScene(World&) { labelFreeAreas_.reserve(16); }
 
     // The world of a component's object, or null for a template's objects.
     static RenderScene* Of(const class Component& component);
@@ -40,6 +42,15 @@ public:
     const std::vector<Text*>& texts() const { return texts_; }
     const std::vector<ParticleSystem*>& particleSystems() const { return particleSystems_; }
 
+    // --- Areas kept clear of world labels -------------------------------------------------
+    // Screen rectangles (pixels, origin top left: min x, min y, max x, max y) where no world
+    // label shows, such as the bar of the interface across the top. The interface sets them
+    // at each Draw, before the renderer draws; a label whose rectangle overlaps one is left
+    // out (see WorldLabelShown in text.h).
+    void ClearLabelFreeAreas() { labelFreeAreas_.clear(); }
+    void AddLabelFreeArea(const glm::vec4& screenRect) { labelFreeAreas_.push_back(screenRect); }
+    const std::vector<glm::vec4>& labelFreeAreas() const { return labelFreeAreas_; }
+
 private:
     template <class T>
     std::vector<T*>& List();
@@ -49,6 +60,7 @@ private:
     std::vector<MeshRenderer*> meshRenderers_;
     std::vector<Text*> texts_;
     std::vector<ParticleSystem*> particleSystems_;
+    std::vector<glm::vec4> labelFreeAreas_;
 };
 
 template <class T>

@@ -462,12 +462,15 @@ void Renderer::State::AddUnlitQuad(const Sprite* texture, const glm::vec3 c[4], 
     unlitCommands.back().count += 6;
 }
 
-void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera&) {
+void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera& camera) {
     if (scene.texts().empty()) return;
     const FontAtlas& font = FontAtlas::Default();
     const Sprite* atlas = font.sprite().get();
     for (const Text* text : scene.texts()) {
         if (text->text.empty() || text->color.a <= 0.0f || text->underCanvas()) continue;
+        // Not under the interface's bars: a far price near the top of the view would
+        // otherwise show through the resource bar.
+        if (!scene.labelFreeAreas().empty() && !WorldLabelShown(*text, camera, scene)) continue;
         const float size = text->worldLineHeight();
         if (size <= 0.0f) continue;
         const float width = font.Measure(text->text, size);

@@ -1,9 +1,14 @@
 #include "engine/render/text.h"
 
+#include <algorithm>
 #include <string_view>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/font_atlas.h"
 #include "engine/render/render_scene.h"
 
 namespace engine {
@@ -33,6 +38,36 @@ bool Text::underCanvas() const {
 
 void Text::OnDisable() {
     if (RenderScene* scene = RenderScene::Of(*this)) scene->Remove(this);
+}
+
+bool WorldLabelScreenRect(const Text& text, const Camera& camera, glm::vec4& out) {
+    if (text.text.empty() || text.color.a <= 0.0f || text.underCanvas()) return false;
+    const float size = text.worldLineHeight();
+    if (size <= 0.0f) return false;
+    const float width = FontAtlas::Default().Measure(text.text, size);
+    float left = -width * 0.5f;
+    if (text.alignment == TextAlignment::Left) left = 0.0f;
+    if (text.alignment == TextAlignment::Right) left = -width;
+    const float top = size * 0.5f;
+    const glm::mat4& m = text.transform().localToWorldMatrix();
+    const glm::vec2 corners[4] = {
+        {left, top}, {left + width, top}, {left + width, -top}, {left, -top}};
+    out = glm::vec4(1e30f, 1e30f, -1e30f, -1e30f);
+    for (const glm::vec2& c : corners) {
+        const glm::vec3 p = camera.WorldToScreenPoint(glm::vec3(m * glm::vec4(c, 0.0f, 1.0f)));
+        if (p.z <= 0.0f) return false;  // behind the camera
+        out.x = std::min(out.x, p.x), out.y = std::min(out.y, p.y);
+        out.z = std::max(out.z, p.x), out.w = std::max(out.w, p.y);
+    }
+    return true;
+}
+
+bool WorldLabelShown(const Text& text, const Camera& camera, const RenderScene& scene) {
+    glm::vec4 r;
+    if (!WorldLabelScreenRect(text, camera, r)) return false;
+    for (const glm::vec4& a : scene.labelFreeAreas())
+        if (r.x < a.z && a.x < r.z && r.y < a.w && a.y < r.w) return false;
+    return true;
 }
 
 }  // namespace engine

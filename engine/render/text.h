@@ -15,11 +15,16 @@
 #include <cstdint>
 #include <string>
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/render/text_alignment.h"
 
 namespace engine {
+
+class Camera;
+class RenderScene;
 
 class Text : public Component {
 public:
@@ -57,5 +62,13 @@ private:
     mutable std::uint64_t checkedVersion_ = ~std::uint64_t(0);  // World::structureVersion
     mutable bool underCanvas_ = false;
 };
+
+// Where a world label is drawn through `camera`: the screen rectangle (pixels, origin top
+// left: min x, min y, max x, max y) round its line of glyphs. False when it draws nothing
+// (a UI label, no text, invisible, no size) or lies behind the camera.
+bool WorldLabelScreenRect(const Text& text, const Camera& camera, glm::vec4& out);
+// Whether the renderer draws a world label this frame: it draws something, in front of the
+// camera, and clear of every area of `scene` kept free of world labels.
+bool WorldLabelShown(const Text& text, const Camera& camera, const RenderScene& scene);
 
 }  // namespace engine

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/render/render_scene.h"
 #include "engine/render/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label_free_area.h"
 #include "engine/ui/ui_draw.h"
 
 namespace engine {
@@ -117,6 +119,7 @@ void EventSystem::GatherElements(Object& object, int parent, const Canvas& canva
         e.button = object.GetComponent<Button>();
         e.text = object.GetComponent<Text>();
         e.graphic = object.GetComponent<Graphic>();
+        e.labelFree = object.GetComponent<LabelFreeArea>();
     }
     const int self = static_cast<int>(elements_.size());
     elements_.push_back(e);
@@ -264,7 +267,20 @@ void EventSystem::Draw(World& world) {
     looksValid_ = true;
     meshRebuilt_ = changed;
     if (changed) BuildMesh(mesh_);
+    PublishLabelFreeAreas(world);
     DrawUi(world, *this);
+}
+
+void EventSystem::PublishLabelFreeAreas(World& world) const {
+    RenderScene* scene = world.findFacility<RenderScene>();
+    if (!scene) return;
+    scene->ClearLabelFreeAreas();
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const Element& e = elements_[i];
+        if (!e.labelFree || !e.labelFree->enabled()) continue;
+        const UiRect r = ToScreen(*e.canvas, layouts_[i].CanvasRect());
+        scene->AddLabelFreeArea({r.min.x, r.min.y, r.max.x, r.max.y});
+    }
 }
 
 bool PointerOverUI() {

@@ -5,7 +5,8 @@
 // on the same topmost button click it (the topmost raycast target under the pointer
 // decides, and the button is the first enabled one on it or above it). At Draw it lays out
 // again and builds the frame's UI mesh in hierarchy order (a parent before its children,
-// canvases by sorting order), which the renderer draws over the scene.
+// canvases by sorting order), which the renderer draws over the scene, and tells the
+// renderer which screen rectangles are kept clear of world labels (LabelFreeArea).
 //
 // Canvases and grids register themselves while enabled.
 
@@ -27,6 +28,7 @@ class Canvas;
 class Graphic;
 class GridLayoutGroup;
 class Image;
+class LabelFreeArea;
 class Object;
 class Text;
 class World;
@@ -75,6 +77,7 @@ public:
         const Button* button = nullptr;
         const Text* text = nullptr;
         const Graphic* graphic = nullptr;  // what the pointer can hit
+        const LabelFreeArea* labelFree = nullptr;  // no world label shows over it
     };
     const std::vector<Element>& elements() const { return elements_; }
     // The layouts of elements() as of the last Draw or hit test.
@@ -113,6 +116,9 @@ private:
         bool operator==(const Look&) const = default;
     };
     Look LookOf(std::size_t index) const;
+    // Hands the screen rectangles of the enabled LabelFreeArea elements to the renderer's
+    // scene (no allocation once its list has grown to their number).
+    void PublishLabelFreeAreas(World& world) const;
 
     World& world_;
     std::vector<Canvas*> canvases_;

@@ -7,6 +7,7 @@
 #include "engine/ui/floating_joystick.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label_free_area.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ void RegisterUiTypes() {
     Types::Register<Button>("Button");
     Types::Register<GridLayoutGroup>("GridLayoutGroup");
     Types::Register<FloatingJoystick>("FloatingJoystick");
+    Types::Register<LabelFreeArea>("LabelFreeArea");
 }
 
 }  // namespace engine

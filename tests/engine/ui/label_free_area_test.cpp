@@ -1,0 +1,98 @@
+#include "engine/ui/label_free_area.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/ui/ui_fixture.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/register_render_types.h"
+#include "engine/render/render_scene.h"
+#include "engine/render/text.h"
+
+namespace engine::test {
+namespace {
+
+// A bar across the top of a 540 × 960 screen (100 px high) that keeps world labels out, a
+// camera at the origin looking along +Z, and two prices 10 m ahead: one high up, which
+// lands under the bar, and one in the middle of the view.
+class LabelFreeAreaTest : public UiTest {
+public:
+    LabelFreeAreaTest() {
+        RegisterRenderTypes();
+        RectTransform& bar = Fixed("Bar", {0.5f, 1.0f}, {0.5f, 1.0f}, {0, 0}, {1080, 200});
+        bar.object().AddComponent<Image>();
+        area = &bar.object().AddComponent<LabelFreeArea>();
+        camera = &world.CreateObject("Camera").AddComponent<Camera>();
+        high = &Price("High", {0.0f, 5.0f, 10.0f});
+        middle = &Price("Middle", {0.0f, 0.0f, 10.0f});
+        Frame();
+    }
+    Text& Price(const char* name, glm::vec3 at) {
+        Object& o = world.CreateObject(name);
+        o.transform().SetPosition(at);
+        Text& t = o.AddComponent<Text>();
+        t.text = "120";
+        return t;
+    }
+    bool Shown(const Text& t) {
+        return WorldLabelShown(t, *camera, world.facility<RenderScene>());
+    }
+
+    LabelFreeArea* area = nullptr;
+    Camera* camera = nullptr;
+    Text* high = nullptr;
+    Text* middle = nullptr;
+};
+
+TEST_F(LabelFreeAreaTest, APriceUnderTheBarIsLeftOutWhileOneElsewhereShows) {
+    glm::vec4 r;
+    ASSERT_TRUE(WorldLabelScreenRect(*high, *camera, r));
+    EXPECT_LT(r.y, 100.0f) << "the high price reaches into the bar";
+    ASSERT_EQ(world.facility<RenderScene>().labelFreeAreas().size(), 1u);
+    const glm::vec4 a = world.facility<RenderScene>().labelFreeAreas()[0];
+    EXPECT_NEAR(a.y, 0.0f, 0.5f);
+    EXPECT_NEAR(a.w, 100.0f, 0.5f);
+    EXPECT_FALSE(Shown(*high));
+    EXPECT_TRUE(Shown(*middle));
+}
+
+// What gives the price back: the area switched off, its element hidden, or the price
+// moved down out of the bar; and a camera turned away shows neither.
+TEST_F(LabelFreeAreaTest, ThePriceShowsAgainOnceNothingCoversIt) {
+    struct Case {
+        const char* name;
+        void (*change)(LabelFreeAreaTest&);
+        bool highShown, middleShown;
+    };
+    const Case cases[] = {
+        {"the area disabled", [](LabelFreeAreaTest& t) { t.area->SetEnabled(false); }, true,
+         true},
+        {"the bar hidden", [](LabelFreeAreaTest& t) { t.area->object().SetActive(false); }, true,
+         true},
+        {"the price moved below the bar",
+         [](LabelFreeAreaTest& t) { t.high->transform().SetPosition({0.0f, 3.5f, 10.0f}); },
+         true, true},
+        {"the price moved sideways, still under the bar",
+         [](LabelFreeAreaTest& t) { t.high->transform().SetPosition({2.0f, 5.0f, 10.0f}); },
+         false, true},
+        {"the prices behind the camera",
+         [](LabelFreeAreaTest& t) {
+             t.high->transform().SetPosition({0.0f, 5.0f, -10.0f});
+             t.middle->transform().SetPosition({0.0f, 0.0f, -10.0f});
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        area->SetEnabled(true);
+        area->object().SetActive(true);
+        high->transform().SetPosition({0.0f, 5.0f, 10.0f});
+        middle->transform().SetPosition({0.0f, 0.0f, 10.0f});
+        c.change(*this);
+        Frame();
+        EXPECT_EQ(Shown(*high), c.highShown) << c.name;
+        EXPECT_EQ(Shown(*middle), c.middleShown) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
