@@ -13,6 +13,8 @@ namespace {
 
 World* current = nullptr;
 
+// A total order (the instance id breaks ties), so a plain sort gives one order every time
+// and, unlike a stable sort, takes no buffer from the heap in the middle of a frame.
 bool OrderLess(const Component* a, const Component* b) {
     const int oa = a->callbackOrder(), ob = b->callbackOrder();
     if (oa != ob) return oa < ob;
@@ -227,7 +229,7 @@ void World::Refresh(Component& c) {
 }
 
 void World::AwakeAndEnable(std::vector<Component*>& components, bool sortByOrder) {
-    if (sortByOrder) std::stable_sort(components.begin(), components.end(), OrderLess);
+    if (sortByOrder) std::sort(components.begin(), components.end(), OrderLess);
     // Components may be destroyed, disabled or moved by the calls in between, so every
     // step re-checks the state it relies on.
     for (Component* c : components) {
@@ -268,7 +270,7 @@ void World::QueueStart(Component& c) {
 
 void World::MergePending() {
     if (pending_.empty()) return;
-    std::stable_sort(pending_.begin(), pending_.end(), OrderLess);
+    std::sort(pending_.begin(), pending_.end(), OrderLess);
     for (Component* c : pending_) {
         if (c->destroyPending_) continue;
         std::uint32_t mask = c->GetTypeInfo()->callbacks;
@@ -291,7 +293,7 @@ void World::RunPendingStarts() {
     while (!startQueue_.empty() && rounds++ < 16) {
         startBatch_.swap(startQueue_);
         startQueue_.clear();
-        std::stable_sort(startBatch_.begin(), startBatch_.end(), OrderLess);
+        std::sort(startBatch_.begin(), startBatch_.end(), OrderLess);
         for (Component* c : startBatch_) {
             c->inStartQueue_ = false;
             if (c->started_ || c->destroyPending_ || !c->isActiveAndEnabled()) continue;

@@ -45,6 +45,9 @@ public:
     // The physics world it is registered with, while enabled and active.
     PhysicsWorld* physicsWorld() const { return physics_; }
 
+    // A collider switched off when its object wakes (a tool shown only while it swings)
+    // joins the physics world parked, so switching it on later costs no allocation.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -619,6 +619,15 @@ Collider::~Collider() {
     if (physics_) physics_->Remove(*this);
 }
 
+void Collider::Awake() {
+    if (enabled() || physics_) return;
+    World* w = object().world();
+    if (!w) return;
+    PhysicsWorld& physics = w->facility<PhysicsWorld>();
+    physics.Add(*this);
+    physics.Park(*this);
+}
+
 void Collider::OnEnable() {
     if (physics_ && physics_->Unpark(*this)) return;
     if (physics_) physics_->Remove(*this);

@@ -4,6 +4,7 @@
 
 #include "game/characters/character_component.h"
 #include "game/characters/enemy_component.h"
+#include "game/characters/states/chase_state.h"
 
 template <class TCharacter>
 void CharacterFSMComponent<TCharacter>::Init(std::shared_ptr<GameData> data) {
@@ -33,6 +34,7 @@ StateType CharacterFSMComponent<TCharacter>::GetState() const {
 template <class TCharacter>
 void CharacterFSMComponent<TCharacter>::Work() {
     if (!fsm || !fsm->State() || !character) return;
+    if (fsm->GetCurrentState() != StateType::Chase) ChaseState::RestoreAvoidance(*character);
     fsm->State()->Work(*character);
 }
 

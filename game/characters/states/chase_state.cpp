@@ -15,6 +15,12 @@ void ChaseState::Work(CharacterComponent& character) {
         EnableCollider(character, false);
     }
     Play(character, "Running");
+    if (character.Agent && !character.ChaseRaisedAvoidance &&
+        character.Agent->obstacleAvoidanceType < engine::ObstacleAvoidanceQuality::Medium) {
+        character.OwnAvoidance = character.Agent->obstacleAvoidanceType;
+        character.Agent->obstacleAvoidanceType = engine::ObstacleAvoidanceQuality::Medium;
+        character.ChaseRaisedAvoidance = true;
+    }
     if (character.Agent && gamedata->Player)
         character.Agent->SetDestination(PlaceOf(character, *gamedata));
     // Headway: coming nearer the place than ever before in this chase, by a quarter metre.
@@ -31,6 +37,13 @@ void ChaseState::Work(CharacterComponent& character) {
         if (character.Agent) character.Agent->ResetPath();
         EnableCollider(character, true);
         character.isRunning = false;
+        RestoreAvoidance(character);
         character.FSMComponent->SetState(StateType::Idle);
     }
+}
+
+void ChaseState::RestoreAvoidance(CharacterComponent& character) {
+    if (!character.ChaseRaisedAvoidance) return;
+    character.ChaseRaisedAvoidance = false;
+    if (character.Agent) character.Agent->obstacleAvoidanceType = character.OwnAvoidance;
 }

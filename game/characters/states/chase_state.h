@@ -3,7 +3,8 @@
 // along the navigation mesh to its place round the player (CharacterComponent::FollowOffset,
 // given by the foreman) and stands again within stoppingDistance of it. Hemmed in by the
 // others for giveUpSeconds, it stands where it is: the squad's leash and the idle state send
-// it again only when it is really far.
+// it again only when it is really far. Running through the standing and working squad, it
+// steers round the others at least at Medium avoidance quality, whatever the walk uses.
 
 #include "game/characters/character_state.h"
 
@@ -11,6 +12,8 @@ class ChaseState : public CharacterState {
 public:
     ChaseState() { type = StateType::Chase; }
     void Work(CharacterComponent& character) override;
+    // The agent's own avoidance back once the character is out of the chase.
+    static void RestoreAvoidance(CharacterComponent& character);
 
     float stoppingDistance = 1.0f;  ///< [m] 0.1..3: stop this close to the place
     float giveUpSeconds = 0.5f;     ///< [s] > 0: stand after this long without headway

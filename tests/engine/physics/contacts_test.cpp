@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -385,6 +386,27 @@ TEST_F(Contacts, CollidersSwitchedOnOrCreatedByACallbackEnterInTheNextStep) {
     EXPECT_THAT(Take(), UnorderedElementsAreArray(Events{
                             "A enter D", "D enter A", "B enter D", "D enter B", "A enter E",
                             "E enter A", "B enter E", "E enter B", "D enter E", "E enter D"}));
+}
+
+// A tool's collider, off when its character wakes, is switched on at every swing: the first
+// time costs no allocation and it touches what it overlaps, the next step, like any other.
+TEST_F(Contacts, AColliderOffWhenItWakesIsSwitchedOnWithoutAllocating) {
+    Make("A", {0, 0, 0});
+    Object& tool = world.CreateObject("Tool");
+    tool.SetActive(false);
+    tool.transform().SetPosition({0.2f, 0, 0});
+    tool.AddComponent<Recorder>().log = &log;
+    BoxCollider& c = tool.AddComponent<BoxCollider>();
+    c.isTrigger = true;
+    c.SetEnabled(false);
+    tool.SetActive(true);
+    Step();
+    EXPECT_THAT(Take(), IsEmpty());
+    const auto before = AllocationCount();
+    c.SetEnabled(true);
+    EXPECT_EQ(AllocationCount() - before, 0u);
+    Step();
+    EXPECT_THAT(Take(), UnorderedElementsAreArray(Events{"A enter Tool", "Tool enter A"}));
 }
 
 TEST_F(Contacts, AThrowingCallbackIsLoggedAndTheOthersStillRun) {

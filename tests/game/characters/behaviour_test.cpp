@@ -147,6 +147,8 @@ TEST_F(BehaviourTest, AnIdleWorkerFarBehindChasesOnlyWhenItHasAChaseState) {
     auto& noChase = Equip(Make<WorkerComponent, WorkerFSMComponent>(
         "Stubborn", CharacterType::Carrier, {0, 0, -4}, {idle, moving}));
     game->Workers.push_back(&noChase);
+    ASSERT_TRUE(farmer.Agent);
+    farmer.Agent->obstacleAvoidanceType = engine::ObstacleAvoidanceQuality::Low;
     Frames(1);
     EXPECT_EQ(StateOf(farmer), StateType::Chase);
     EXPECT_EQ(StateOf(noChase), StateType::Idle);
@@ -155,8 +157,11 @@ TEST_F(BehaviourTest, AnIdleWorkerFarBehindChasesOnlyWhenItHasAChaseState) {
     EXPECT_FALSE(ColliderOn(farmer));
     EXPECT_TRUE(farmer.isRunning);
     EXPECT_EQ(Playing(farmer), "Running");
+    // Through the squad it steers round the others with more care than on the walk.
+    EXPECT_EQ(farmer.Agent->obstacleAvoidanceType, engine::ObstacleAvoidanceQuality::Medium);
     for (int i = 0; i < 250 && StateOf(farmer) == StateType::Chase; ++i) Frames(1);
-    // It ran to the player and stands again.
+    // It ran to the player and stands again, with its own avoidance back.
+    EXPECT_EQ(farmer.Agent->obstacleAvoidanceType, engine::ObstacleAvoidanceQuality::Low);
     EXPECT_EQ(StateOf(farmer), StateType::Idle);
     EXPECT_TRUE(ColliderOn(farmer));
     EXPECT_FALSE(farmer.isRunning);
