@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/buildings/building_upgrade_system.h"
 #include "game/characters/character_component.h"
+#include "game/characters/fsm_component.h"
 #include "game/economy/culture_component.h"
 #include "game/economy/node_component.h"
 #include "game/economy/resource_bar_component.h"
@@ -133,6 +134,38 @@ float ReachOf(const engine::Object& o) {
                0.6f;
     }
     return 1.0f;
+}
+
+// Whether `member` stands inside the trigger of `work` (its box, as the ground sees it).
+bool Touches(const CharacterComponent& member, const engine::Object& work) {
+    std::vector<engine::Collider*> colliders;
+    work.GetComponents(colliders);
+    const glm::vec3 p = member.transform().position();
+    for (engine::Collider* c : colliders) {
+        auto* box = dynamic_cast<engine::BoxCollider*>(c);
+        if (!box || !c->isTrigger) continue;
+        const glm::vec3 centre = work.transform().TransformPoint(box->center);
+        const glm::vec3 half = 0.5f * glm::abs(box->size * work.transform().lossyScale());
+        const float body = 0.3f;  // a member's own width, a little under its capsule
+        if (std::abs(p.x - centre.x) < half.x + body && std::abs(p.z - centre.z) < half.z + body)
+            return true;
+    }
+    return false;
+}
+
+// A crop field ready to harvest somewhere.
+bool AnyGrown(engine::World& world) {
+    for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>())
+        if (field->CanInteract()) return true;
+    return false;
+}
+
+// The squad member who works `o` when it is a tree or a stone (a woodcutter), else nothing.
+CharacterComponent* WorkerFor(engine::World& world, const engine::Object& o) {
+    if (!o.GetComponent<ResourceComponent>() || o.GetComponent<CultureComponent>()) return nullptr;
+    for (CharacterComponent* c : world.FindObjectsOfType<CharacterComponent>())
+        if (c->Type == CharacterType::Woodcutter && c->object().activeInHierarchy()) return c;
+    return nullptr;
 }
 
 }  // namespace
@@ -385,8 +418,14 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         }
     }
 
-    // Free play: the ship, a tile, the market or a field, in that order of wishes.
-    if (game->Ship && game->Ship->activeInHierarchy() && coins > 0) {
+    // Free play: the ship, a tile, the market or a field, in that order of wishes. The ship
+    // takes its price a coin at a time while the player stands there: walk over the map to it
+    // with enough to pay it off, not with every handful.
+    const bool shipWaits = game->Ship && game->Ship->activeInHierarchy();
+    const int shipPrice = shipWaits && Shown(game->ShipText.get())
+                              ? Number(game->ShipText->text).value_or(0)
+                              : 0;
+    if (shipWaits && coins > 0 && (coins >= shipPrice || (carried == 0 && !AnyGrown(world)))) {
         goal.object = game->Ship.get();
         goal.position = game->Ship->transform().position();
         goal.arriveRadius = 0.3f;
@@ -424,16 +463,16 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 cheapest = node;
             }
         }
-        const bool shipWaits = game->Ship && game->Ship->activeInHierarchy();
-        if (cheapest && coins >= cheapestPrice) {
+        if (!shipWaits && cheapest && coins >= cheapestPrice) {
             goal.object = &cheapest->object();
             goal.position = cheapest->transform().position();
             goal.arriveRadius = 0.5f;
             // Against its edge pays; its middle is behind the obstacle.
             if (auto* solid = cheapest->GetComponent<engine::NavMeshObstacle>())
                 goal.squareHalf = 0.5f * solid->size.x * cheapest->transform().lossyScale().x + 0.75f;
-        } else if (carried > 0 && (carried >= capacity || (!shipWaits && cheapest &&
-                                                           coins + carried >= cheapestPrice))) {
+        } else if (carried > 0 &&
+                   (carried >= capacity || (shipWaits && coins + carried >= shipPrice) ||
+                    (!shipWaits && cheapest && coins + carried >= cheapestPrice))) {
             auto market = game->Buildings.find(BuildingType::Market);
             if (market != game->Buildings.end() && market->second) {
                 goal.object = &market->second->object();
@@ -475,6 +514,33 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
                           const glm::vec3& player, std::uint64_t frame) {
     const bool field = goal.object && (goal.object->GetComponent<ResourceComponent>() ||
                                        goal.object->GetComponent<NodeComponent>());
+    // A tree or a stone is worked by the woodcutter, who stands where the squad's places
+    // round the player put it: lift the finger when it is the one beside the work, and walk
+    // round to the far side (the woodcutter trails past it) while it is not.
+    if (CharacterComponent* worker = goal.object ? WorkerFor(world, *goal.object) : nullptr) {
+        const StateType state =
+            worker->FSMComponent ? worker->FSMComponent->GetState() : StateType::Idle;
+        const bool busy = state != StateType::Idle && state != StateType::Moving &&
+                          state != StateType::Chase && state != StateType::WalkBack;
+        const glm::vec3 off = Flat(worker->transform().position() - goal.position);
+        const float reach = ReachOf(*goal.object);
+        if (busy || Touches(*worker, *goal.object)) {
+            Release(input, frame);
+            lastLoadChange_ = frame;
+            return;
+        }
+        const glm::vec3 mine = Flat(player - goal.position);
+        if (glm::length(mine) < reach + 0.5f) {
+            Goal round = goal;
+            const glm::vec3 away = glm::length(off) > 0.1f ? -off / glm::length(off)
+                                                           : glm::vec3(1.0f, 0.0f, 0.0f);
+            round.position = goal.position + away * (reach + 1.0f);
+            round.arriveRadius = 0.4f;
+            round.object = nullptr;
+            WalkTo(world, input, round, player, frame);
+            return;
+        }
+    }
     const glm::vec3 to = Flat(goal.position - player);
     const bool there = glm::length(to) < goal.arriveRadius ||
                        (goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&

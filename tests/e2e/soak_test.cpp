@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,14 +43,28 @@ TEST(Soak, ABrokenInvariantEndsTheRunWithAMessage) {
     test::TempDir data;
     ASSERT_EQ(test::RunHamlet({"--headless", "--frames", "2", "--data-dir", data.str()}).exitCode, 0);
     {
+        // A load far above what the squad can carry: every count is in range, so loading
+        // keeps the save as it is, and only the carrying rule refuses it.
+        constexpr int kWheat = 2;  // the save's number for wheat
         auto store = engine::Preferences::Open(data.str());
         Json save = Json::parse(store->GetString("saveKey"));
-        save["ResourceInventory"][0]["Count"] = -5;
+        Json& inventory = save["ResourceInventory"];
+        auto wheat = std::find_if(inventory.begin(), inventory.end(), [](const Json& r) {
+            return r["Type"] == kWheat;
+        });
+        if (wheat == inventory.end()) {
+            inventory.push_back(inventory[0]);
+            wheat = inventory.end() - 1;
+            (*wheat)["Type"] = kWheat;
+        }
+        (*wheat)["Count"] = 5000;
+        save["CurrentResourceCount"] = 5000;
         store->SetString("saveKey", save.dump());
     }
     auto r = test::RunHamlet({"--headless", "--monkey", "60", "--seed", "1", "--data-dir", data.str()});
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_NE(r.err.find("invariant broken at frame 1: Coin count -5 is below 0"), std::string::npos)
+    EXPECT_NE(r.err.find("invariant broken at frame 1: carried 5000 is above the capacity"),
+              std::string::npos)
         << r.err;
 }
 
