@@ -28,7 +28,7 @@ struct Options {
     // --safe-area L,T,R,B: the screen's insets [px] kept clear of notches and corners
     std::optional<std::array<int, 4>> safeArea;
     bool report = false;
-    bool debugPanel = false;  // --debug-panel: show the testers' panel (always on in debug builds)
+    bool debugPanel = false;   // --debug-panel: show the testers' panel (always on in debug builds)
     double steadyAfter = 1.0;  // [s] --steady-after: frames after this count as steady
     bool checkContent = false;
     bool autoplay = false;                    // --autoplay: the bot plays

@@ -12,7 +12,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/buildings/building_upgrade_system.h"
-#include "game/screens/game_screen.h"
 #include "game/characters/character_component.h"
 #include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"
@@ -21,6 +20,7 @@
 #include "game/framework/ui_screen.h"
 #include "game/model/game_data.h"
 #include "game/model/player_data.h"
+#include "game/screens/game_screen.h"
 #include "game/tutorial/tutorial_system.h"
 
 namespace game {
@@ -296,7 +296,7 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
     static const std::vector<engine::Text*> kNoTexts;
     w.Key("worldLabels");
     w.BeginArray();
-    for (const engine::Text* label : scene && camera ? scene->texts() : kNoTexts) {
+    for (const engine::Text* label : scene&& camera ? scene->texts() : kNoTexts) {
         glm::vec4 r;
         if (!engine::WorldLabelScreenRect(*label, *camera, r)) continue;
         w.BeginObject();

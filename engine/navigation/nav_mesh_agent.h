@@ -89,7 +89,7 @@ private:
           paramsHeight_ = -1.0f;  // what the crowd was last told
     ObstacleAvoidanceQuality paramsQuality_ = ObstacleAvoidanceQuality::Medium;
     bool paramsStanding_ = false;
-    int optimizeFrames_ = 0;     // frames left in which the crowd shortens the new path
+    int optimizeFrames_ = 0;    // frames left in which the crowd shortens the new path
     float targetMoved_ = 0.0f;  // [m] the path's end slid since it was last shortened
 };
 

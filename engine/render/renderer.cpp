@@ -199,8 +199,8 @@ struct Renderer::State {
 // A texture from RGBA pixels. `mipmapped`: its smaller levels are averaged here, 2 × 2 texels
 // into one, and uploaded with it, so the driver never builds a mipmap itself (a software
 // driver compiles a program for that at every run). Returns the bytes it takes.
-std::size_t UploadTexture(GLuint name, int width, int height, const std::uint8_t* rgba,
-                          bool smooth, bool mipmapped, std::vector<std::uint8_t>& scratch) {
+std::size_t UploadTexture(GLuint name, int width, int height, const std::uint8_t* rgba, bool smooth,
+                          bool mipmapped, std::vector<std::uint8_t>& scratch) {
     gl::BindTexture(GL_TEXTURE_2D, name);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -239,7 +239,9 @@ std::size_t UploadTexture(GLuint name, int width, int height, const std::uint8_t
     }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      !smooth ? GL_NEAREST : mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                      !smooth     ? GL_NEAREST
+                      : mipmapped ? GL_LINEAR_MIPMAP_LINEAR
+                                  : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -362,7 +364,8 @@ GpuMesh& Renderer::State::MeshFor(const std::shared_ptr<const MeshData>& mesh) {
     g.source = mesh;
     g.version = mesh->version();
     g.indexCount = static_cast<GLsizei>(mesh->indices.size());
-    g.bytes = mesh->vertices.size() * sizeof(MeshVertex) + mesh->indices.size() * sizeof(std::uint32_t);
+    g.bytes =
+        mesh->vertices.size() * sizeof(MeshVertex) + mesh->indices.size() * sizeof(std::uint32_t);
     gl::BindVertexArray(g.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     gl::BufferData(GL_ARRAY_BUFFER,

@@ -28,11 +28,11 @@ class Sprite;
 class World;
 
 struct RenderStats {
-    std::uint32_t drawCalls = 0;  // last frame
-    std::uint64_t triangles = 0;  // last frame
-    std::uint32_t instances = 0;  // mesh instances drawn last frame (after culling)
-    std::uint32_t culled = 0;     // mesh instances left out by the frustum last frame
-    double drawMs = 0.0;          // [ms] CPU time of the last Draw
+    std::uint32_t drawCalls = 0;   // last frame
+    std::uint64_t triangles = 0;   // last frame
+    std::uint32_t instances = 0;   // mesh instances drawn last frame (after culling)
+    std::uint32_t culled = 0;      // mesh instances left out by the frustum last frame
+    double drawMs = 0.0;           // [ms] CPU time of the last Draw
     std::size_t textureBytes = 0;  // every texture the renderer holds, mipmaps and shadow map
     std::size_t meshBytes = 0;     // vertex, index and streaming buffers
 };

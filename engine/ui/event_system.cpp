@@ -174,7 +174,8 @@ EventSystem::Look EventSystem::LookOf(std::size_t index) const {
     if (e.text && e.text->enabled()) {
         look.flags |= 2u | static_cast<std::uint32_t>(e.text->alignment) << 16;
         Put(look.textColor, e.text->color);
-        look.textHeight = e.text->fontSize * e.canvas->scaleFactor() * layouts_[index].frame.scale.y;
+        look.textHeight =
+            e.text->fontSize * e.canvas->scaleFactor() * layouts_[index].frame.scale.y;
         look.textHash = HashText(e.text->text);
     }
     return look;

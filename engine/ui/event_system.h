@@ -76,7 +76,7 @@ public:
         const Image* image = nullptr;
         const Button* button = nullptr;
         const Text* text = nullptr;
-        const Graphic* graphic = nullptr;  // what the pointer can hit
+        const Graphic* graphic = nullptr;          // what the pointer can hit
         const LabelFreeArea* labelFree = nullptr;  // no world label shows over it
     };
     const std::vector<Element>& elements() const { return elements_; }

@@ -60,7 +60,8 @@ void DrawUi(World& world, const EventSystem& events) {
             scratch.vertices.clear();
             for (const UiMeshVertex& v : scratch.mesh.vertices)
                 scratch.vertices.push_back(UiVertex{v.position, v.uv, v.color});
-            if (!scratch.vertices.empty()) batch.AddTriangles(scratch.vertices, image->sprite.get());
+            if (!scratch.vertices.empty())
+                batch.AddTriangles(scratch.vertices, image->sprite.get());
         }
         if (const Text* text = e.text;
             text && text->enabled() && !text->text.empty() && text->color.a > 0.0f) {

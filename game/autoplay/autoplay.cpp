@@ -39,7 +39,7 @@ constexpr float kStickReach = 150.0f;          // [px] drag from the press, well
 constexpr float kJoystickHeightShare = 0.78f;  // the press, down the screen
 constexpr std::uint64_t kStuckFrames = 40;     // no nearer for this long: step aside
 constexpr std::uint64_t kDetourFrames = 55;
-constexpr std::uint64_t kIdleFrames = 150;     // on a field with nothing gained: step off
+constexpr std::uint64_t kIdleFrames = 150;  // on a field with nothing gained: step off
 
 std::shared_ptr<Tessam::GameData> Game() {
     auto& items = Tessam::Bootstrap::ItemsToInject();
@@ -84,7 +84,8 @@ std::pair<int, int> Load(engine::World& world) {
 
 engine::Button* ShownButton(engine::World& world, const std::string& name) {
     for (engine::Button* b : world.FindObjectsOfType<engine::Button>())
-        if (b->interactable && b->object().name() == name && b->GetComponent<engine::RectTransform>())
+        if (b->interactable && b->object().name() == name &&
+            b->GetComponent<engine::RectTransform>())
             return b;
     return nullptr;
 }
@@ -117,8 +118,8 @@ std::optional<Door> DoorOf(const engine::Object& o) {
         Door door{mat, glm::normalize(out)};
         if (auto* wall = o.GetComponent<engine::NavMeshObstacle>()) {
             const glm::vec3 scale = o.transform().lossyScale();
-            door.halfWidth = 0.5f * std::max(std::abs(wall->size.x * scale.x),
-                                             std::abs(wall->size.z * scale.z));
+            door.halfWidth =
+                0.5f * std::max(std::abs(wall->size.x * scale.x), std::abs(wall->size.z * scale.z));
         }
         return door;
     }
@@ -130,7 +131,8 @@ std::optional<Door> DoorOf(const engine::Object& o) {
 float ReachOf(const engine::Object& o) {
     if (auto* solid = o.GetComponent<engine::NavMeshObstacle>(); solid && solid->enabled()) {
         const glm::vec3 scale = o.transform().lossyScale();
-        return 0.5f * std::max(std::abs(solid->size.x * scale.x), std::abs(solid->size.z * scale.z)) +
+        return 0.5f *
+                   std::max(std::abs(solid->size.x * scale.x), std::abs(solid->size.z * scale.z)) +
                0.6f;
     }
     return 1.0f;
@@ -208,7 +210,8 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
             if (a < door->halfWidth + 0.5f && std::abs(b) < clear - 0.8f) {
                 goal.position = centre + door->outward * a + side * (sign * clear);
             } else if (a < door->halfWidth + 0.5f) {
-                goal.position = centre + door->outward * (door->halfWidth + 1.5f) + side * (sign * clear);
+                goal.position =
+                    centre + door->outward * (door->halfWidth + 1.5f) + side * (sign * clear);
             } else {
                 goal.position = door->mat;
                 goal.arriveRadius = 0.3f;
@@ -249,7 +252,8 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
     glm::vec3 direction = to / distance;
     // The way round what stands between, as the ground's walkable mesh has it.
     auto& navigation = world.facility<engine::NavigationWorld>();
-    if (navigation.CalculatePath(player, goal.position, corners_) != engine::NavPathStatus::Invalid) {
+    if (navigation.CalculatePath(player, goal.position, corners_) !=
+        engine::NavPathStatus::Invalid) {
         for (const glm::vec3& corner : corners_) {
             const glm::vec3 step = Flat(corner - player);
             if (glm::length(step) > 0.4f) {
@@ -324,7 +328,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             engine::Object* pressed = button;
             if (upgrade && price && *price > BarCount(world, ResourceType::Coin)) {
                 for (const char* exitName : {"ExitButton", "MainExitButton"})
-                    if (engine::Button* exit = ShownButton(world, exitName)) pressed = &exit->object();
+                    if (engine::Button* exit = ShownButton(world, exitName))
+                        pressed = &exit->object();
             }
             doing_ = "tap " + pressed->name();
             Tap(input, Centre(*pressed), frame);
@@ -387,7 +392,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 if (!field->CanInteract()) {
                     float best = std::numeric_limits<float>::max();
                     for (ResourceComponent* r : world.FindObjectsOfType<ResourceComponent>()) {
-                        if (r->ResourceType() != field->ResourceType() || !r->CanInteract()) continue;
+                        if (r->ResourceType() != field->ResourceType() || !r->CanInteract())
+                            continue;
                         const float d = glm::length(Flat(r->transform().position() - at));
                         if (d < best) {
                             best = d;
@@ -422,9 +428,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     // takes its price a coin at a time while the player stands there: walk over the map to it
     // with enough to pay it off, not with every handful.
     const bool shipWaits = game->Ship && game->Ship->activeInHierarchy();
-    const int shipPrice = shipWaits && Shown(game->ShipText.get())
-                              ? Number(game->ShipText->text).value_or(0)
-                              : 0;
+    const int shipPrice =
+        shipWaits && Shown(game->ShipText.get()) ? Number(game->ShipText->text).value_or(0) : 0;
     if (shipWaits && coins > 0 && (coins >= shipPrice || (carried == 0 && !AnyGrown(world)))) {
         goal.object = game->Ship.get();
         goal.position = game->Ship->transform().position();
@@ -443,8 +448,9 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         float spacing = std::numeric_limits<float>::max();
         for (std::size_t i = 0; i < tiles.size(); ++i)
             for (std::size_t j = i + 1; j < tiles.size(); ++j)
-                spacing = std::min(spacing, glm::length(Flat(tiles[i].first->transform().position() -
-                                                             tiles[j].first->transform().position())));
+                spacing =
+                    std::min(spacing, glm::length(Flat(tiles[i].first->transform().position() -
+                                                       tiles[j].first->transform().position())));
         // Reachable: the way there ends against its edge (the obstacle keeps it off the middle).
         auto& navigation = world.facility<engine::NavigationWorld>();
         std::vector<glm::vec3> corners;
@@ -469,7 +475,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             goal.arriveRadius = 0.5f;
             // Against its edge pays; its middle is behind the obstacle.
             if (auto* solid = cheapest->GetComponent<engine::NavMeshObstacle>())
-                goal.squareHalf = 0.5f * solid->size.x * cheapest->transform().lossyScale().x + 0.75f;
+                goal.squareHalf =
+                    0.5f * solid->size.x * cheapest->transform().lossyScale().x + 0.75f;
         } else if (carried > 0 &&
                    (carried >= capacity || (shipWaits && coins + carried >= shipPrice) ||
                     (!shipWaits && cheapest && coins + carried >= cheapestPrice))) {
@@ -510,6 +517,19 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     WalkOrWork(world, input, goal, at, frame);
 }
 
+void Autoplay::StepOff(const Goal& goal, const glm::vec3& player, std::uint64_t frame) {
+    glm::vec3 out = Flat(player - goal.position);
+    if (glm::length(out) < 0.1f) out = glm::vec3(1.0f, 0.0f, 0.0f);
+    // Off to another side each time, so the squad comes back round from elsewhere.
+    out = glm::normalize(out);
+    const float turn = 1.5708f * static_cast<float>(++stepOffs_ % 4);
+    const glm::vec3 turned(out.x * std::cos(turn) - out.z * std::sin(turn), 0.0f,
+                           out.x * std::sin(turn) + out.z * std::cos(turn));
+    stepOffTo_ = goal.position + turned * 5.0f;
+    stepOffUntil_ = frame + 50;
+    lastLoadChange_ = frame + 50;
+}
+
 void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
                           const glm::vec3& player, std::uint64_t frame) {
     const bool field = goal.object && (goal.object->GetComponent<ResourceComponent>() ||
@@ -525,15 +545,26 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
         const glm::vec3 off = Flat(worker->transform().position() - goal.position);
         const float reach = ReachOf(*goal.object);
         if (busy || Touches(*worker, *goal.object)) {
-            Release(input, frame);
-            lastLoadChange_ = frame;
+            if (!working_) {
+                working_ = true;
+                workSince_ = frame;
+            }
+            workSince_ = std::max(workSince_, lastLoadChange_);
+            if (frame - workSince_ < 2 * kIdleFrames) {
+                Release(input, frame);
+                return;
+            }
+            // Nothing came of it: off to another side, and back.
+            working_ = false;
+            StepOff(goal, player, frame);
             return;
         }
+        working_ = false;
         const glm::vec3 mine = Flat(player - goal.position);
         if (glm::length(mine) < reach + 0.5f) {
             Goal round = goal;
-            const glm::vec3 away = glm::length(off) > 0.1f ? -off / glm::length(off)
-                                                           : glm::vec3(1.0f, 0.0f, 0.0f);
+            const glm::vec3 away =
+                glm::length(off) > 0.1f ? -off / glm::length(off) : glm::vec3(1.0f, 0.0f, 0.0f);
             round.position = goal.position + away * (reach + 1.0f);
             round.arriveRadius = 0.4f;
             round.object = nullptr;
@@ -545,18 +576,7 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
     const bool there = glm::length(to) < goal.arriveRadius ||
                        (goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&
                         std::abs(to.z) < goal.squareHalf);
-    if (field && there && frame - lastLoadChange_ > kIdleFrames) {
-        glm::vec3 out = Flat(player - goal.position);
-        if (glm::length(out) < 0.1f) out = glm::vec3(1.0f, 0.0f, 0.0f);
-        // Off to another side each time, so the squad comes back round from elsewhere.
-        out = glm::normalize(out);
-        const float turn = 1.5708f * static_cast<float>(++stepOffs_ % 4);
-        const glm::vec3 turned(out.x * std::cos(turn) - out.z * std::sin(turn), 0.0f,
-                               out.x * std::sin(turn) + out.z * std::cos(turn));
-        stepOffTo_ = goal.position + turned * 5.0f;
-        stepOffUntil_ = frame + 50;
-        lastLoadChange_ = frame + 50;
-    }
+    if (field && there && frame - lastLoadChange_ > kIdleFrames) StepOff(goal, player, frame);
     if (!there) lastLoadChange_ = std::max(lastLoadChange_, frame);
     WalkTo(world, input, goal, player, frame);
 }

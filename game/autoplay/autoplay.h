@@ -51,6 +51,8 @@ private:
     void WalkTo(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
                 const glm::vec3& player, std::uint64_t frame);
     // WalkTo, and on a field that gives nothing for a while a few steps off and back.
+    // Walks off a few steps to another side of `goal` and comes back, as a player would.
+    void StepOff(const Goal& goal, const glm::vec3& player, std::uint64_t frame);
     void WalkOrWork(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
                     const glm::vec3& player, std::uint64_t frame);
     void Release(engine::ScriptedInput& input, std::uint64_t frame);
@@ -76,6 +78,10 @@ private:
     std::uint64_t stepOffUntil_ = 0;
     glm::vec3 stepOffTo_{0.0f};
     int stepOffs_ = 0;
+    // The woodcutter at work on a tree or a stone: since when, so that work that yields
+    // nothing (it stands at the stone but its axe does not reach) is left and tried again.
+    bool working_ = false;
+    std::uint64_t workSince_ = 0;
     std::string doing_;
 };
 

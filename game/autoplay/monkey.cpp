@@ -65,45 +65,45 @@ void Monkey::Step(engine::World& world, engine::ScriptedInput& input) {
     };
 
     switch (act_) {
-    case Act::Drag:
-        if (frame < actUntil_) {
-            if (chance(0.05)) velocity_ = {uniform(-12, 12), uniform(-12, 12)};
-            at_ = glm::clamp(at_ + velocity_, glm::vec2(0.0f), screen - 1.0f);
-            push(engine::PointerEvent::Kind::Move, at_);
+        case Act::Drag:
+            if (frame < actUntil_) {
+                if (chance(0.05)) velocity_ = {uniform(-12, 12), uniform(-12, 12)};
+                at_ = glm::clamp(at_ + velocity_, glm::vec2(0.0f), screen - 1.0f);
+                push(engine::PointerEvent::Kind::Move, at_);
+                return;
+            }
+            push(engine::PointerEvent::Kind::Up, at_);
+            held_ = false;
+            act_ = Act::None;
             return;
-        }
-        push(engine::PointerEvent::Kind::Up, at_);
-        held_ = false;
-        act_ = Act::None;
-        return;
-    case Act::Hold:
-        if (frame < actUntil_) return;
-        push(engine::PointerEvent::Kind::Up, at_);
-        held_ = false;
-        act_ = Act::None;
-        return;
-    case Act::Taps:
-        if (tapsLeft_-- > 0) {
-            // Down and up in one frame, or a press released at the next: both are taps.
-            if (held_) {
-                push(engine::PointerEvent::Kind::Up, at_);
-                held_ = false;
-            } else {
-                push(engine::PointerEvent::Kind::Down, at_);
-                held_ = true;
-                if (chance(0.5)) {
+        case Act::Hold:
+            if (frame < actUntil_) return;
+            push(engine::PointerEvent::Kind::Up, at_);
+            held_ = false;
+            act_ = Act::None;
+            return;
+        case Act::Taps:
+            if (tapsLeft_-- > 0) {
+                // Down and up in one frame, or a press released at the next: both are taps.
+                if (held_) {
                     push(engine::PointerEvent::Kind::Up, at_);
                     held_ = false;
+                } else {
+                    push(engine::PointerEvent::Kind::Down, at_);
+                    held_ = true;
+                    if (chance(0.5)) {
+                        push(engine::PointerEvent::Kind::Up, at_);
+                        held_ = false;
+                    }
                 }
+                return;
             }
+            if (held_) push(engine::PointerEvent::Kind::Up, at_);
+            held_ = false;
+            act_ = Act::None;
             return;
-        }
-        if (held_) push(engine::PointerEvent::Kind::Up, at_);
-        held_ = false;
-        act_ = Act::None;
-        return;
-    case Act::None:
-        break;
+        case Act::None:
+            break;
     }
 
     if (!chance(0.3)) return;  // a pause between acts
@@ -111,10 +111,11 @@ void Monkey::Step(engine::World& world, engine::ScriptedInput& input) {
     if (pick < 0.45) {
         // A drag: anywhere, mostly in the joystick's part; a frame to seconds long.
         act_ = Act::Drag;
-        at_ = {uniform(0, screen.x - 1), chance(0.8) ? uniform(screen.y * 0.4f, screen.y - 1)
-                                                     : uniform(0, screen.y - 1)};
+        at_ = {uniform(0, screen.x - 1),
+               chance(0.8) ? uniform(screen.y * 0.4f, screen.y - 1) : uniform(0, screen.y - 1)};
         velocity_ = {uniform(-12, 12), uniform(-12, 12)};
-        actUntil_ = frame + static_cast<std::uint64_t>(chance(0.3) ? uniform(1, 10) : uniform(10, 400));
+        actUntil_ =
+            frame + static_cast<std::uint64_t>(chance(0.3) ? uniform(1, 10) : uniform(10, 400));
         push(engine::PointerEvent::Kind::Down, at_);
         held_ = true;
     } else if (pick < 0.55) {
@@ -131,7 +132,8 @@ void Monkey::Step(engine::World& world, engine::ScriptedInput& input) {
         for (engine::Button* b : world.FindObjectsOfType<engine::Button>())
             if (auto* r = b->GetComponent<engine::RectTransform>()) buttons.push_back(r);
         if (!buttons.empty() && chance(0.6)) {
-            const auto* r = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random_)];
+            const auto* r =
+                buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random_)];
             const engine::UiRect rect = r->ScreenRect();
             at_ = {uniform(rect.min.x, std::max(rect.min.x, rect.max.x - 1)),
                    uniform(rect.min.y, std::max(rect.min.y, rect.max.y - 1))};
@@ -160,9 +162,8 @@ std::string Monkey::CheckInvariants(const engine::World& world) {
             if (!member || !member->FSMComponent) continue;
             const StateType state = member->FSMComponent->GetState();
             const auto& states = member->FSMComponent->states;
-            const bool known = std::any_of(states.begin(), states.end(), [&](const auto& s) {
-                return s && s->Type() == state;
-            });
+            const bool known = std::any_of(states.begin(), states.end(),
+                                           [&](const auto& s) { return s && s->Type() == state; });
             if (!known)
                 return std::string(engine::EnumName(member->Type)) + " is in state " +
                        engine::EnumName(state) + ", which its machine does not have";
@@ -176,7 +177,8 @@ std::string Monkey::CheckInvariants(const engine::World& world) {
     Tessam::PlayerData back;
     const engine::OverwriteResult read = engine::JsonUtility::FromJsonOverwrite(text, back);
     if (!read.parsed) return "the save is not a JSON record: " + read.error;
-    if (!read.warnings.empty()) return "the save has a key of the wrong kind: " + read.warnings.front();
+    if (!read.warnings.empty())
+        return "the save has a key of the wrong kind: " + read.warnings.front();
     if (WithoutReferences(engine::JsonUtility::ToJson(back)) != WithoutReferences(text))
         return "the save does not read back to the same values";
     lastSave_ = std::move(text);

@@ -17,9 +17,9 @@
 #include "engine/render/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/screens/game_screen.h"
 #include "game/framework/game_system_with_screen.h"
 #include "game/model/building_config.h"
+#include "game/screens/game_screen.h"
 
 class BuildingUpgradeSystem : public Tessam::GameSystemWithScreen<GameScreen>,
                               public Tessam::IIniting {

@@ -10,8 +10,8 @@
 #include "engine/render/text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/screens/game_screen.h"
 #include "game/framework/game_system_with_screen.h"
+#include "game/screens/game_screen.h"
 
 class MainHouseUpgradeSystem : public Tessam::GameSystemWithScreen<GameScreen>,
                                public Tessam::IIniting {

@@ -1,12 +1,12 @@
 #include "game/buildings/register_building_types.h"
 
 #include "engine/core/type_builder.h"
-#include "game/screens/game_screen.h"
 #include "game/buildings/building_upgrade_system.h"
 #include "game/buildings/hire_button_component.h"
 #include "game/buildings/main_house_upgrade_system.h"
 #include "game/buildings/worker_icon_component.h"
 #include "game/buildings/workers_hiring_system.h"
+#include "game/screens/game_screen.h"
 
 namespace game {
 

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "engine/core/ref.h"
-#include "game/screens/game_screen.h"
 #include "game/buildings/hire_button_component.h"
 #include "game/buildings/worker_icon_component.h"
 #include "game/characters/character_component.h"
 #include "game/framework/game_system_with_screen.h"
+#include "game/screens/game_screen.h"
 
 class WorkersHiringSystem : public Tessam::GameSystemWithScreen<GameScreen>,
                             public Tessam::IIniting {

@@ -13,8 +13,8 @@
 #include "game/characters/character_component.h"
 #include "game/characters/enemy_component.h"
 #include "game/characters/fsm_component.h"
-#include "game/characters/states/character_actions.h"
 #include "game/characters/interactables_component.h"
+#include "game/characters/states/character_actions.h"
 #include "game/characters/tool_component.h"
 #include "game/model/game_signals.h"
 

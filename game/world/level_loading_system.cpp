@@ -4,9 +4,9 @@
 #include "engine/render/text.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
+#include "game/framework/player_data_installer.h"
 #include "game/model/building_component.h"
 #include "game/model/game_signals.h"
-#include "game/framework/player_data_installer.h"
 #include "game/support/my.h"
 
 std::int32_t LevelLoadingSystem::TemplateNumber(std::int32_t level, std::int32_t maxLevels) {

@@ -23,9 +23,10 @@ constexpr double kLevelMinutes = 20.0;
 constexpr int kFramesPerMinute = 60 * 60;
 
 Json Autoplay(const test::TempDir& data, int untilLevel, int frames, int seed) {
-    auto r = test::RunHamlet({"--headless", "--autoplay", "--until-level", std::to_string(untilLevel),
-                              "--frames", std::to_string(frames), "--seed", std::to_string(seed),
-                              "--report", "--data-dir", data.str()});
+    auto r =
+        test::RunHamlet({"--headless", "--autoplay", "--until-level", std::to_string(untilLevel),
+                         "--frames", std::to_string(frames), "--seed", std::to_string(seed),
+                         "--report", "--data-dir", data.str()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     Json report = Json::parse(r.out);
     EXPECT_EQ(report["log"]["errors"], 0) << r.err;
@@ -51,14 +52,16 @@ Names CourseOn(const Json& report, int level) {
 const std::vector<Names>& Courses(int level) {
     static const std::vector<std::vector<Names>> courses = {
         {{"SellWheatForFarmer", "UpgradeFarmerHouse", "OpenNewGround", "SellWheatForCarrier",
-          "UpgradeCarrierHouse", "SellWheatForMain", "UpgradeMainHouse", "Wait", "GotoShip", "Wait"}},
+          "UpgradeCarrierHouse", "SellWheatForMain", "UpgradeMainHouse", "Wait", "GotoShip",
+          "Wait"}},
         {{"SellWheatForWoodCutter", "UpgradeWoodCutterHouse", "GoToMainHouseForWoodCutter",
           "HireWoodCutter", "HarvestStone", "Wait", "GotoShip", "Wait"},
          {"SellWheatForWoodCutter", "UpgradeWoodCutterHouse", "HarvestStone", "Wait", "GotoShip",
           "Wait"}},
         {{"SellWheatForSoldiers", "UpgradeSoldierHouse", "GoToMainHouseForSoldier", "HireSoldier",
           "AttackEnemy", "Wait", "GotoShip", "Wait"},
-         {"SellWheatForSoldiers", "UpgradeSoldierHouse", "AttackEnemy", "Wait", "GotoShip", "Wait"}},
+         {"SellWheatForSoldiers", "UpgradeSoldierHouse", "AttackEnemy", "Wait", "GotoShip",
+          "Wait"}},
     };
     return courses[static_cast<std::size_t>(level)];
 }
@@ -121,7 +124,8 @@ class FromTheMiddle : public testing::TestWithParam<MiddleCase> {};
 TEST_P(FromTheMiddle, TheBotPlaysOnFromASaveLeftInALesson) {
     const MiddleCase& c = GetParam();
     test::TempDir data;
-    if (c.level > 0) Autoplay(data, c.level, 3 * static_cast<int>(kLevelMinutes) * kFramesPerMinute, 1);
+    if (c.level > 0)
+        Autoplay(data, c.level, 3 * static_cast<int>(kLevelMinutes) * kFramesPerMinute, 1);
     const Json left = Autoplay(data, c.level + 1, c.frame, 1);
     ASSERT_EQ(left["level"], c.level);
     const std::string leftIn = left["tutorialStageName"];
@@ -135,17 +139,17 @@ TEST_P(FromTheMiddle, TheBotPlaysOnFromASaveLeftInALesson) {
     EXPECT_TRUE(FollowsCourse(names, c.level, true)) << "left in " << leftIn << ": " << Join(names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lessons, FromTheMiddle,
-    testing::Values(MiddleCase{"FirstLevelEarningForTheFarmerHouse", 0, 300},
-                    MiddleCase{"FirstLevelOpeningNewGround", 0, 2000},
-                    MiddleCase{"FirstLevelEarningForTheCarrierHouse", 0, 3600},
-                    MiddleCase{"FirstLevelEarningForTheMainHouse", 0, 5200},
-                    MiddleCase{"SecondLevelEarningForTheWoodcutterHouse", 1, 300},
-                    MiddleCase{"SecondLevelGoingToHireAWoodcutter", 1, 1200},
-                    MiddleCase{"ThirdLevelEarningForTheSoldierHouse", 2, 600},
-                    MiddleCase{"ThirdLevelGoingToHireASoldier", 2, 5000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lessons, FromTheMiddle,
+                         testing::Values(MiddleCase{"FirstLevelEarningForTheFarmerHouse", 0, 300},
+                                         MiddleCase{"FirstLevelOpeningNewGround", 0, 2000},
+                                         MiddleCase{"FirstLevelEarningForTheCarrierHouse", 0, 3600},
+                                         MiddleCase{"FirstLevelEarningForTheMainHouse", 0, 5200},
+                                         MiddleCase{"SecondLevelEarningForTheWoodcutterHouse", 1,
+                                                    300},
+                                         MiddleCase{"SecondLevelGoingToHireAWoodcutter", 1, 1200},
+                                         MiddleCase{"ThirdLevelEarningForTheSoldierHouse", 2, 600},
+                                         MiddleCase{"ThirdLevelGoingToHireASoldier", 2, 5000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -84,9 +84,11 @@ TEST(Enemies, ASoldierStopsNextToAnEnemyAndEachSwingCostsItOnePointUntilItIsGone
         healths.push_back(enemy["health"]);
         if (SquadState(r, "Soldier") == "Attack") {
             soldierFought = true;
-            for (const auto& m : r["squad"])
-                if (m["type"] == "Soldier")
+            for (const auto& m : r["squad"]) {
+                if (m["type"] == "Soldier") {
                     EXPECT_LT(Distance(m["position"], enemy["position"]), 2.5f);
+                }
+            }
         }
     }
     EXPECT_TRUE(soldierFought);

@@ -129,7 +129,9 @@ TEST(FirstMinutes, OnlyTheTileThePlayerStandsAgainstTakesCoins) {
         }
         EXPECT_EQ(paidTiles, c.tilesPaid) << report["nodes"].dump();
         EXPECT_EQ(Count(report, "Coin") + paidCoins, 10) << "no coin lost or made";
-        if (c.tilesPaid > 0) EXPECT_EQ(Count(report, "Coin"), 0);
+        if (c.tilesPaid > 0) {
+            EXPECT_EQ(Count(report, "Coin"), 0);
+        }
         EXPECT_EQ(report["log"]["errors"], 0);
     }
 }

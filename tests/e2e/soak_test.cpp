@@ -31,8 +31,8 @@ std::uint64_t TouchEvents(const std::string& err) {
 TEST(Soak, RandomTouchesBreakNoInvariant) {
     test::TempDir data;
     // 3000 simulated seconds give a little over 100,000 touch events.
-    auto r = test::RunHamlet({"--headless", "--monkey", "3000", "--seed", "11", "--data-dir",
-                              data.str(), "--report"});
+    auto r = test::RunHamlet(
+        {"--headless", "--monkey", "3000", "--seed", "11", "--data-dir", data.str(), "--report"});
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
     EXPECT_GE(TouchEvents(r.err), 100000u);
     const Json report = Json::parse(r.out);
@@ -41,7 +41,8 @@ TEST(Soak, RandomTouchesBreakNoInvariant) {
 
 TEST(Soak, ABrokenInvariantEndsTheRunWithAMessage) {
     test::TempDir data;
-    ASSERT_EQ(test::RunHamlet({"--headless", "--frames", "2", "--data-dir", data.str()}).exitCode, 0);
+    ASSERT_EQ(test::RunHamlet({"--headless", "--frames", "2", "--data-dir", data.str()}).exitCode,
+              0);
     {
         // A load far above what the squad can carry: every count is in range, so loading
         // keeps the save as it is, and only the carrying rule refuses it.
@@ -49,9 +50,8 @@ TEST(Soak, ABrokenInvariantEndsTheRunWithAMessage) {
         auto store = engine::Preferences::Open(data.str());
         Json save = Json::parse(store->GetString("saveKey"));
         Json& inventory = save["ResourceInventory"];
-        auto wheat = std::find_if(inventory.begin(), inventory.end(), [](const Json& r) {
-            return r["Type"] == kWheat;
-        });
+        auto wheat = std::find_if(inventory.begin(), inventory.end(),
+                                  [](const Json& r) { return r["Type"] == kWheat; });
         if (wheat == inventory.end()) {
             inventory.push_back(inventory[0]);
             wheat = inventory.end() - 1;
@@ -61,7 +61,8 @@ TEST(Soak, ABrokenInvariantEndsTheRunWithAMessage) {
         save["CurrentResourceCount"] = 5000;
         store->SetString("saveKey", save.dump());
     }
-    auto r = test::RunHamlet({"--headless", "--monkey", "60", "--seed", "1", "--data-dir", data.str()});
+    auto r =
+        test::RunHamlet({"--headless", "--monkey", "60", "--seed", "1", "--data-dir", data.str()});
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("invariant broken at frame 1: carried 5000 is above the capacity"),
               std::string::npos)
@@ -79,8 +80,8 @@ std::int64_t CoinsLessOwed(int coins, const std::vector<int>& tiles, int ship) {
 TEST(Crash, KilledAtRandomMomentsTheBotsGameKeepsItsCoinsAndFinishesTheThirdLevel) {
     test::TempDir data;
     std::mt19937 random(2024);
-    const std::vector<std::string> autoplay{"--headless", "--autoplay", "--until-level", "3",
-                                            "--data-dir", data.str()};
+    const std::vector<std::string> autoplay{"--headless", "--autoplay", "--until-level",
+                                            "3",          "--data-dir", data.str()};
     for (int round = 0; round < 20; ++round) {
         std::vector<std::string> args = autoplay;
         args.insert(args.end(), {"--seed", std::to_string(round)});
@@ -97,7 +98,8 @@ TEST(Crash, KilledAtRandomMomentsTheBotsGameKeepsItsCoinsAndFinishesTheThirdLeve
         }
         ASSERT_TRUE(save.is_object()) << "round " << round;
         // ...and the game placed from it holds the same coins less what it owes.
-        auto r = test::RunHamlet({"--headless", "--frames", "1", "--report", "--data-dir", data.str()});
+        auto r =
+            test::RunHamlet({"--headless", "--frames", "1", "--report", "--data-dir", data.str()});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const Json report = Json::parse(r.out);
         ASSERT_EQ(report["level"], save["Level"]) << "round " << round;
@@ -114,8 +116,8 @@ TEST(Crash, KilledAtRandomMomentsTheBotsGameKeepsItsCoinsAndFinishesTheThirdLeve
             EXPECT_EQ(coinsSaved, coinsNow) << "round " << round;
         }
     }
-    auto r = test::RunHamlet({"--headless", "--autoplay", "--until-level", "3", "--frames", "216000",
-                              "--seed", "1", "--report", "--data-dir", data.str()});
+    auto r = test::RunHamlet({"--headless", "--autoplay", "--until-level", "3", "--frames",
+                              "216000", "--seed", "1", "--report", "--data-dir", data.str()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Json::parse(r.out)["level"], 3);
 }

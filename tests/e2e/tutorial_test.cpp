@@ -69,7 +69,8 @@ TEST(Tutorial, TheWorldArrowLeadsIntoTheMainHouseAndTheHandOntoItsCloseButton) {
     Json inside = Play(data, walk.frame(), walk.text());
     EXPECT_EQ(inside["tutorialStageName"], "HireWoodCutter");
     ASSERT_TRUE(inside["arrows"]["screen"].is_object()) << inside["arrows"].dump();
-    EXPECT_EQ(inside["arrows"]["screen"]["button"], "UI/GameScreen/Panel/HousePanel/MainExitButton");
+    EXPECT_EQ(inside["arrows"]["screen"]["button"],
+              "UI/GameScreen/Panel/HousePanel/MainExitButton");
     EXPECT_TRUE(inside["arrows"]["world"].is_object());
 }
 

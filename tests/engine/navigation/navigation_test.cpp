@@ -269,9 +269,9 @@ TEST_F(Level, AgentsOnOneSpotMoveApart) {
     RunUntil([] { return false; }, 3.0);
     for (std::size_t i = 0; i < stack.size(); ++i)
         for (std::size_t j = i + 1; j < stack.size(); ++j)
-            EXPECT_GT(glm::distance(stack[i]->transform().position(),
-                                    stack[j]->transform().position()),
-                      0.5f)
+            EXPECT_GT(
+                glm::distance(stack[i]->transform().position(), stack[j]->transform().position()),
+                0.5f)
                 << i << " and " << j << " still overlap";
 }
 

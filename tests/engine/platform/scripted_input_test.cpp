@@ -149,7 +149,9 @@ TEST(InputRecorder, ARecordingReplaysToTheSameStates) {
         EXPECT_EQ(state.held, want.held) << "frame " << f;
         EXPECT_EQ(state.up, want.up) << "frame " << f;
         EXPECT_EQ(state.position, want.position) << "frame " << f;
-        if (want.held) EXPECT_EQ(state.pressPosition, want.pressPosition) << "frame " << f;
+        if (want.held) {
+            EXPECT_EQ(state.pressPosition, want.pressPosition) << "frame " << f;
+        }
     }
     std::filesystem::remove(file);
 }

@@ -34,9 +34,7 @@ public:
         t.text = "120";
         return t;
     }
-    bool Shown(const Text& t) {
-        return WorldLabelShown(t, *camera, world.facility<RenderScene>());
-    }
+    bool Shown(const Text& t) { return WorldLabelShown(t, *camera, world.facility<RenderScene>()); }
 
     LabelFreeArea* area = nullptr;
     Camera* camera = nullptr;
@@ -65,15 +63,18 @@ TEST_F(LabelFreeAreaTest, ThePriceShowsAgainOnceNothingCoversIt) {
         bool highShown, middleShown;
     };
     const Case cases[] = {
-        {"the area disabled", [](LabelFreeAreaTest& t) { t.area->SetEnabled(false); }, true,
-         true},
+        {"the area disabled", [](LabelFreeAreaTest& t) { t.area->SetEnabled(false); }, true, true},
         {"the bar hidden", [](LabelFreeAreaTest& t) { t.area->object().SetActive(false); }, true,
          true},
         {"the price moved below the bar",
-         [](LabelFreeAreaTest& t) { t.high->transform().SetPosition({0.0f, 3.5f, 10.0f}); },
+         [](LabelFreeAreaTest& t) {
+             t.high->transform().SetPosition({0.0f, 3.5f, 10.0f});
+         },
          true, true},
         {"the price moved sideways, still under the bar",
-         [](LabelFreeAreaTest& t) { t.high->transform().SetPosition({2.0f, 5.0f, 10.0f}); },
+         [](LabelFreeAreaTest& t) {
+             t.high->transform().SetPosition({2.0f, 5.0f, 10.0f});
+         },
          false, true},
         {"the prices behind the camera",
          [](LabelFreeAreaTest& t) {

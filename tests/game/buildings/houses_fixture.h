@@ -17,7 +17,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/buildings/building_upgrade_system.h"
-#include "game/screens/game_screen.h"
 #include "game/buildings/hire_button_component.h"
 #include "game/buildings/main_house_upgrade_system.h"
 #include "game/buildings/worker_icon_component.h"
@@ -29,6 +28,7 @@
 #include "game/economy/resource_system.h"
 #include "game/framework/ui_manager.h"
 #include "game/model/building_component.h"
+#include "game/screens/game_screen.h"
 
 namespace houses_test {
 

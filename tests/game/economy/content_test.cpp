@@ -68,10 +68,12 @@ TEST_F(Content, HarvestablesHaveTheirPiecesPickupAndVolumes) {
             // A woodcutter stands as near as the walkable ground lets it (its middle about
             // 0.6 m off the obstacle's side); its body must still reach into the trigger there,
             // or it stands against the tree or stone and never works it.
-            constexpr float kStandOff = 0.6f;    // [m] the mesh's keep-off, as the ground rounds it
+            constexpr float kStandOff = 0.6f;  // [m] the mesh's keep-off, as the ground rounds it
             constexpr float kWorkerBody = 0.35f;  // [m] a worker's capsule radius
-            EXPECT_GT(0.5f * trigger->size.x + kWorkerBody, 0.5f * solid->size.x + kStandOff + 0.05f);
-            EXPECT_GT(0.5f * trigger->size.z + kWorkerBody, 0.5f * solid->size.z + kStandOff + 0.05f);
+            EXPECT_GT(0.5f * trigger->size.x + kWorkerBody,
+                      0.5f * solid->size.x + kStandOff + 0.05f);
+            EXPECT_GT(0.5f * trigger->size.z + kWorkerBody,
+                      0.5f * solid->size.z + kStandOff + 0.05f);
         }
     }
     EXPECT_EQ(Make("templates/resources/Stone").name(), "StoneResource");

@@ -35,7 +35,9 @@ protected:
         saver = std::make_unique<SaveOnInventoryChange>();
         // Every save must hold the coins and the price paid in step.
         Tessam::Bootstrap::OnSaveEvent().Subscribe(&conserved, [this] {
-            if (tracking) EXPECT_EQ(Coins() + (startPrice - player->ShipPrice), startCoins);
+            if (tracking) {
+                EXPECT_EQ(Coins() + (startPrice - player->ShipPrice), startCoins);
+            }
         });
     }
     void TearDown() override {

@@ -495,7 +495,9 @@ TEST_F(TutorialTest, InFreePlayTheArrowShowsTheLastFewLockedTiles) {
         Guide(S::Wait);
         EXPECT_EQ(tutorial->NodesActive(), c.locked);
         EXPECT_EQ(tutorial->WorldArrowShown(), c.shown);
-        if (c.shown) EXPECT_EQ(tutorial->WorldArrowTarget(), &nearest->object());
+        if (c.shown) {
+            EXPECT_EQ(tutorial->WorldArrowTarget(), &nearest->object());
+        }
     }
 }
 
