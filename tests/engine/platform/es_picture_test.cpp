@@ -12,31 +12,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "support/picture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class Picture {
-public:
-    explicit Picture(const std::string& file) {
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        if (!loaded) return;
-        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(loaded);
-    }
-    ~Picture() {
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    bool ok() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    const Uint8* at(int x, int y) const {
-        return static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 3;
-    }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-};
+using test::Picture;
+using test::Rgb;
 
 // Draws frame 20 of a scene on one context into a PNG; returns the path.
 std::string Draw(const test::TempDir& dir, const std::string& scene, const std::string& api) {
@@ -68,12 +50,12 @@ TEST(EsPicture, TheShowcaseAndTheFirstLevelLookAlikeOnBothContexts) {
         const int pixels = core.width() * core.height();
         for (int y = 0; y < core.height(); ++y)
             for (int x = 0; x < core.width(); ++x) {
-                const Uint8 *a = core.at(x, y), *b = es.at(x, y);
-                int d = 0;
-                for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(a[c] - b[c]));
+                const Rgb a = core.at(x, y), b = es.at(x, y);
+                const int d =
+                    std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                 sum += d;
-                const Uint8* corner = es.at(0, 0);
-                if (std::abs(b[0] - corner[0]) + std::abs(b[1] - corner[1]) > 24) ++drawn;
+                const Rgb corner = es.at(0, 0);
+                if (std::abs(b.r - corner.r) + std::abs(b.g - corner.g) > 24) ++drawn;
                 largest = std::max(largest, d);
                 if (d > 8) ++over;
             }
