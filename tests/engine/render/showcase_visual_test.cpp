@@ -32,6 +32,7 @@ TEST(ShowcaseVisual, LitShadowedAndLabelled) {
                                     "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
                                     "ASAN_OPTIONS=detect_leaks=0 ") +
                                 HAMLET_BINARY + " --scene scenes/Showcase --frames 20" +
+                                " --data-dir " + (temp.path() / "data").string() +
                                 " --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Picture picture(png);

@@ -52,8 +52,8 @@ TEST(UiShowcase, RendersTheBarTheGridAndTheJoystick) {
     const std::string command =
         std::string(
             "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
-        HAMLET_BINARY + " --scene scenes/UiShowcase --frames 3 --screenshot " + png.string() +
-        " > /dev/null 2>&1";
+        HAMLET_BINARY + " --scene scenes/UiShowcase --frames 3 --data-dir " +
+        (temp.path() / "data").string() + " --screenshot " + png.string() + " > /dev/null 2>&1";
     if (std::system(command.c_str()) != 0) GTEST_SKIP() << "no GL context here: " << command;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &n, 4);
