@@ -26,14 +26,6 @@
 namespace game {
 namespace {
 
-template <class T>
-std::shared_ptr<T> LastItem() {
-    auto& items = Tessam::Bootstrap::ItemsToInject();
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (auto t = std::dynamic_pointer_cast<T>(*it)) return t;
-    return nullptr;
-}
-
 void Vec(engine::Writer& w, const glm::vec3& v) {
     w.BeginArray();
     w.Float(v.x);
@@ -144,7 +136,7 @@ void WriteCourse(engine::Writer& w) {
 }  // namespace
 
 void ObserveFrame(const engine::World& world) {
-    auto player = LastItem<Tessam::PlayerData>();
+    auto player = Tessam::Bootstrap::LastItemToInject<Tessam::PlayerData>();
     if (!player) return;
     Course& course = RunCourse();
     const double now = world.clock().time;
@@ -158,13 +150,13 @@ void ObserveFrame(const engine::World& world) {
 }
 
 int CurrentLevel() {
-    auto player = LastItem<Tessam::PlayerData>();
+    auto player = Tessam::Bootstrap::LastItemToInject<Tessam::PlayerData>();
     return player ? player->Level : -1;
 }
 
 void WriteReport(engine::Writer& w, const engine::World& world) {
-    auto player = LastItem<Tessam::PlayerData>();
-    auto game = LastItem<Tessam::GameData>();
+    auto player = Tessam::Bootstrap::LastItemToInject<Tessam::PlayerData>();
+    auto game = Tessam::Bootstrap::LastItemToInject<Tessam::GameData>();
     if (!player || !game) return;
 
     w.Key("level");

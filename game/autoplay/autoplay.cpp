@@ -42,10 +42,7 @@ constexpr std::uint64_t kDetourFrames = 55;
 constexpr std::uint64_t kIdleFrames = 150;  // on a field with nothing gained: step off
 
 std::shared_ptr<Tessam::GameData> Game() {
-    auto& items = Tessam::Bootstrap::ItemsToInject();
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (auto g = std::dynamic_pointer_cast<Tessam::GameData>(*it)) return g;
-    return nullptr;
+    return Tessam::Bootstrap::LastItemToInject<Tessam::GameData>();
 }
 
 // The first number a label shows ("12", "3/10" gives 3), or nothing.

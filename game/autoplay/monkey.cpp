@@ -19,14 +19,6 @@
 namespace game {
 namespace {
 
-template <class T>
-std::shared_ptr<T> LastItem() {
-    auto& items = Tessam::Bootstrap::ItemsToInject();
-    for (auto it = items.rbegin(); it != items.rend(); ++it)
-        if (auto t = std::dynamic_pointer_cast<T>(*it)) return t;
-    return nullptr;
-}
-
 constexpr const char* kSaveKey = "saveKey";
 
 // A save text with every reference to a scene object as {"instanceID":0}: references name
@@ -144,8 +136,8 @@ void Monkey::Step(engine::World& world, engine::ScriptedInput& input) {
 }
 
 std::string Monkey::CheckInvariants(const engine::World& world) {
-    auto player = LastItem<Tessam::PlayerData>();
-    auto game = LastItem<Tessam::GameData>();
+    auto player = Tessam::Bootstrap::LastItemToInject<Tessam::PlayerData>();
+    auto game = Tessam::Bootstrap::LastItemToInject<Tessam::GameData>();
     if (!player) return {};
     std::int32_t carried = 0;
     for (const ResourceData& r : player->ResourceInventory) {

@@ -69,6 +69,15 @@ public:
     static const SystemRegistry& Systems();
     static void SetSystems(SystemRegistry systems);
     static std::vector<std::shared_ptr<engine::Record>>& ItemsToInject();
+    // The last item to inject that is a T (the one every system's field of that type got),
+    // or null before there is one.
+    template <class T>
+    static std::shared_ptr<T> LastItemToInject() {
+        auto& items = ItemsToInject();
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            if (auto item = std::dynamic_pointer_cast<T>(*it)) return item;
+        return nullptr;
+    }
 
     // --- Deferred tasks ----------------------------------------------------------------
     // Runs `task` before the bootstrap's first tick (physics step or frame) of a later
