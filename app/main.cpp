@@ -63,17 +63,6 @@ struct RenderFigures {
     int samples = 0;            // multisampling the window got
 };
 
-// Where the start went, phase by phase [ms], in the order they ran.
-struct Startup {
-    std::vector<std::pair<const char*, double>> phases;
-    std::chrono::steady_clock::time_point last;
-    void Mark(const char* phase) {
-        const auto now = std::chrono::steady_clock::now();
-        phases.emplace_back(phase, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-    }
-};
-
 // [MiB] a line of /proc/self/status such as "VmHWM:   123456 kB"; 0 where there is none.
 double StatusMiB(const char* key) {
     std::FILE* f = std::fopen("/proc/self/status", "r");
@@ -87,7 +76,25 @@ double StatusMiB(const char* key) {
     return kib / 1024.0;
 }
 
-void WriteMemory(engine::Writer& w, const RenderFigures& render) {
+// Where the start went, phase by phase [ms], in the order they ran, and the process's
+// resident size at the end of each [MiB].
+struct Startup {
+    struct Phase {
+        const char* name;
+        double ms;
+        double residentMiB;
+    };
+    std::vector<Phase> phases;
+    std::chrono::steady_clock::time_point last;
+    void Mark(const char* phase) {
+        const auto now = std::chrono::steady_clock::now();
+        phases.push_back({phase, std::chrono::duration<double, std::milli>(now - last).count(),
+                          StatusMiB("VmRSS:")});
+        last = now;
+    }
+};
+
+void WriteMemory(engine::Writer& w, const RenderFigures& render, const Startup& startup) {
     constexpr double kMiB = 1024.0 * 1024.0;
     const struct mallinfo2 heap = mallinfo2();
     w.Key("memory");
@@ -103,12 +110,23 @@ void WriteMemory(engine::Writer& w, const RenderFigures& render) {
     // Every malloc of the process, ours and the libraries' (the GL driver's among them).
     w.Key("mallocMiB");
     w.Number(static_cast<double>(heap.uordblks + heap.hblkhd) / kMiB);
+    // Freed and kept by the allocator for later (resident where it was touched).
+    w.Key("mallocFreeMiB");
+    w.Number(static_cast<double>(heap.fordblks) / kMiB);
     if (render.renderer) {
         w.Key("texturesMiB");
         w.Number(static_cast<double>(render.renderer->stats().textureBytes) / kMiB);
         w.Key("meshesMiB");
         w.Number(static_cast<double>(render.renderer->stats().meshBytes) / kMiB);
     }
+    // The resident size after each phase of the start, as `startup` names them.
+    w.Key("startupMiB");
+    w.BeginObject();
+    for (const Startup::Phase& phase : startup.phases) {
+        w.Key(phase.name);
+        w.Number(phase.residentMiB);
+    }
+    w.EndObject();
     w.EndObject();
 }
 
@@ -220,8 +238,10 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
         w.Number(Median(render.drawMs));
         w.Key("firstFrameMs");
         w.Number(render.firstFrameMs);
-        w.Key("samples");
+        w.Key("samples");  // the window's multisampling
         w.Integer(render.samples);
+        w.Key("smoothEdges");  // the renderer's edge filter on the world
+        w.Bool(render.renderer->smoothEdges());
         if (render.window) {
             w.Key("context");
             w.BeginObject();
@@ -256,12 +276,12 @@ void PrintReport(const app::RunStats& stats, const engine::World& world,
     }
     w.Key("startup");
     w.BeginObject();
-    for (const auto& [phase, ms] : startup.phases) {
-        w.Key(phase);
-        w.Number(ms);
+    for (const Startup::Phase& phase : startup.phases) {
+        w.Key(phase.name);
+        w.Number(phase.ms);
     }
     w.EndObject();
-    WriteMemory(w, render);
+    WriteMemory(w, render, startup);
     game::WriteReport(w, world);
     game::WriteSettingsReport(w, world);
     w.EndObject();
@@ -392,6 +412,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         try {
             world.SetScreenSize(window->drawableSize());
             renderer = &world.facility<engine::Renderer>();
+            renderer->SetSmoothEdges(options.smoothEdges);
             startup.Mark("renderer");  // shaders, shadow map, built-in textures
             renderer->SetViewport(window->drawableSize());
             render.renderer = renderer;

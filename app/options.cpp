@@ -26,6 +26,7 @@ const char* Usage() {
            "  --record FILE       record the pointer input to FILE\n"
            "  --screenshot FILE   write frame N (--frames N) as a PNG and exit\n"
            "  --gl core|es        the OpenGL context: desktop 3.3 core (default) or ES 3.0\n"
+           "  --smooth-edges on|off  smooth the edges of the world's shapes (default on)\n"
            "  --fps N             cap the frame rate (default 60, 30 in battery saver);\n"
            "                      headless, it also runs in real time at N frames a second\n"
            "  --audio             open the sound device even when --headless\n"
@@ -106,6 +107,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.recordFile)) return r;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (a == "--smooth-edges") {
+            std::string text;
+            if (!value(text)) return r;
+            if (text != "on" && text != "off") {
+                r.error = "--smooth-edges takes on or off, not \"" + text + "\"";
+                return r;
+            }
+            o.smoothEdges = text == "on";
         } else if (a == "--gl") {
             std::string text;
             if (!value(text)) return r;

@@ -23,6 +23,7 @@ struct Options {
     std::string recordFile;  // --record: write the pointer input to this script
     std::string screenshot;  // --screenshot: write the last frame (--frames N) as a PNG
     bool es = false;         // --gl es: an OpenGL ES 3.0 context, as on phones
+    bool smoothEdges = true; // --smooth-edges off: draw the world's edges unsmoothed
     std::optional<int> fps;  // --fps N: the frame-rate cap (windowed default 60)
     bool audio = false;      // --audio: open the sound device even when headless
     // --safe-area L,T,R,B: the screen's insets [px] kept clear of notches and corners

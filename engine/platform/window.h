@@ -35,8 +35,12 @@ struct WindowSettings {
     bool visible = true;  ///< false: a hidden window (screenshots, tests)
     bool resizable = true;
     bool vsync = true;
-    int samples = 4;  ///< multisampling per pixel, smoothing the edges; 0: none. Without
-                      ///< the driver's support the window opens without it.
+    int samples = 0;     ///< multisampling per pixel of the window's buffers; 0: none. Without
+                         ///< the driver's support the window opens without it. The renderer
+                         ///< smooths edges itself and needs none: multisampled buffers cost
+                         ///< memory (16 MiB at 540 x 960 x 4) and time to open.
+    int depthBits = 0;   ///< the window's depth buffer; the renderer draws the world into
+                         ///< a depth buffer of its own and needs none here.
 };
 
 class Window {

@@ -153,7 +153,15 @@ struct Renderer::State {
     glm::ivec2 viewport{540, 960};
     RenderStats stats;
 
-    GLuint litProgram = 0, depthProgram = 0, skyProgram = 0, unlitProgram = 0;
+    GLuint litProgram = 0, depthProgram = 0, skyProgram = 0, unlitProgram = 0, edgeProgram = 0;
+    GLint edgeScene = -1, edgeTexel = -1, edgeSmooth = -1;
+    // The world is drawn into its own picture and depth, then onto the screen through the
+    // edge filter; the window needs neither depth nor multisampled buffers.
+    bool smoothEdges = true;
+    GLuint worldFbo = 0, worldColor = 0, worldDepth = 0;
+    glm::ivec2 worldSize{0, 0};
+    std::size_t worldBytes = 0;
+    void WorldTarget();
     struct {
         GLint viewProj, lightViewProj, useVertexColor, texture, shadowMap, toLight, lightColor,
             ambientSky, ambientGround, shadowStrength, shadowTexel;
@@ -283,6 +291,10 @@ void Renderer::State::CreateResources() {
     unlitProgram = Link(shaders::kUnlitVertex, shaders::kUnlitFragment, es, "unlit");
     unlitMatrix = gl::GetUniformLocation(unlitProgram, "uMatrix");
     unlitTexture = gl::GetUniformLocation(unlitProgram, "uTexture");
+    edgeProgram = Link(shaders::kEdgeVertex, shaders::kEdgeFragment, es, "edge");
+    edgeScene = gl::GetUniformLocation(edgeProgram, "uScene");
+    edgeTexel = gl::GetUniformLocation(edgeProgram, "uTexel");
+    edgeSmooth = gl::GetUniformLocation(edgeProgram, "uSmooth");
 
     gl::GenVertexArrays(1, &emptyVao);
     gl::GenBuffers(1, &instanceBuffer);
@@ -351,6 +363,35 @@ void Renderer::State::CreateResources() {
     if (const GLenum error = gl::GetError(); error != GL_NO_ERROR)
         throw std::runtime_error("OpenGL error " + std::to_string(error) +
                                  " while making the renderer's resources");
+}
+
+// The world's picture and depth at the viewport's size, made again when that changes.
+void Renderer::State::WorldTarget() {
+    if (worldFbo && worldSize == viewport) return;
+    if (!worldFbo) {
+        gl::GenFramebuffers(1, &worldFbo);
+        gl::GenTextures(1, &worldColor);
+        gl::GenRenderbuffers(1, &worldDepth);
+    }
+    worldSize = viewport;
+    gl::BindTexture(GL_TEXTURE_2D, worldColor);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, worldSize.x, worldSize.y, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+    // Linear: the edge filter reads between texels.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, worldDepth);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, worldSize.x, worldSize.y);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, worldFbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColor, 0);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the world's framebuffer is incomplete");
+    worldBytes = std::size_t(worldSize.x) * worldSize.y * 8;  // colour and depth, 4 bytes each
 }
 
 GpuMesh& Renderer::State::MeshFor(const std::shared_ptr<const MeshData>& mesh) {
@@ -593,14 +634,16 @@ Renderer::~Renderer() {
         gl::DeleteBuffers(1, &g.ibo);
     }
     for (auto& [id, t] : s.textures) gl::DeleteTextures(1, &t.name);
-    const GLuint textures[] = {s.shadowMap, s.whiteTexture, s.dotTexture};
-    gl::DeleteTextures(3, textures);
-    gl::DeleteFramebuffers(1, &s.shadowFbo);
+    const GLuint textures[] = {s.shadowMap, s.whiteTexture, s.dotTexture, s.worldColor};
+    gl::DeleteTextures(4, textures);
+    const GLuint framebuffers[] = {s.shadowFbo, s.worldFbo};
+    gl::DeleteFramebuffers(2, framebuffers);
+    gl::DeleteRenderbuffers(1, &s.worldDepth);
     const GLuint buffers[] = {s.instanceBuffer, s.unlitVbo, s.uiVbo};
     gl::DeleteBuffers(3, buffers);
     const GLuint arrays[] = {s.emptyVao, s.unlitVao, s.uiVao};
     gl::DeleteVertexArrays(3, arrays);
-    for (GLuint p : {s.litProgram, s.depthProgram, s.skyProgram, s.unlitProgram})
+    for (GLuint p : {s.litProgram, s.depthProgram, s.skyProgram, s.unlitProgram, s.edgeProgram})
         gl::DeleteProgram(p);
 }
 
@@ -609,6 +652,12 @@ void Renderer::SetViewport(glm::ivec2 size) {
 }
 glm::ivec2 Renderer::viewport() const {
     return state_->viewport;
+}
+void Renderer::SetSmoothEdges(bool on) {
+    state_->smoothEdges = on;
+}
+bool Renderer::smoothEdges() const {
+    return state_->smoothEdges;
 }
 const RenderStats& Renderer::stats() const {
     return state_->stats;
@@ -656,11 +705,14 @@ void Renderer::Draw(World& world) {
     if (!camera && !scene.cameras().empty()) camera = scene.cameras().front();
     const Light* light = scene.lights().empty() ? nullptr : scene.lights().front();
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Without a camera the screen shows the clear colour and the UI; with one, the world
+    // goes into its own target first.
+    if (camera) s.WorldTarget();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, camera ? s.worldFbo : 0);
     gl::Viewport(0, 0, s.viewport.x, s.viewport.y);
     gl::DepthMask(GL_TRUE);
     gl::ClearColor(0.36f, 0.72f, 0.87f, 1.0f);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Clear(camera ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
 
     if (camera) {
         const glm::mat4 viewProj = camera->viewProjection();
@@ -755,7 +807,7 @@ void Renderer::Draw(World& world) {
             gl::UniformMatrix4fv(s.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
             s.DrawBatches(true);
             gl::Disable(GL_POLYGON_OFFSET_FILL);
-            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            gl::BindFramebuffer(GL_FRAMEBUFFER, s.worldFbo);
             gl::Viewport(0, 0, s.viewport.x, s.viewport.y);
         }
 
@@ -820,6 +872,21 @@ void Renderer::Draw(World& world) {
         gl::DepthMask(GL_FALSE);
         s.DrawUnlit(viewProj);
         gl::DepthMask(GL_TRUE);
+
+        // The world onto the screen, its edges smoothed.
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_BLEND);
+        gl::UseProgram(s.edgeProgram);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, s.worldColor);
+        gl::Uniform1i(s.edgeScene, 0);
+        gl::Uniform2f(s.edgeTexel, 1.0f / static_cast<float>(s.worldSize.x),
+                      1.0f / static_cast<float>(s.worldSize.y));
+        gl::Uniform1i(s.edgeSmooth, s.smoothEdges ? 1 : 0);
+        gl::BindVertexArray(s.emptyVao);
+        gl::DrawArrays(GL_TRIANGLES, 0, 3);
+        s.stats.drawCalls++;
     }
 
     // 4. The UI on top.
@@ -831,7 +898,7 @@ void Renderer::Draw(World& world) {
     }
     gl::Disable(GL_BLEND);
     gl::BindVertexArray(0);
-    s.stats.textureBytes = s.fixedTextureBytes;
+    s.stats.textureBytes = s.fixedTextureBytes + s.worldBytes;
     for (const auto& [id, t] : s.textures) s.stats.textureBytes += t.bytes;
     s.stats.meshBytes = (s.instanceCapacity * sizeof(Instance)) +
                         (s.unlitCapacity * sizeof(UnlitVertex)) + (s.uiCapacity * sizeof(UiVertex));

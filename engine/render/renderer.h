@@ -8,7 +8,8 @@
 //   1. shadow map of the main Light (casters inside the camera's shadow distance)
 //   2. sky gradient, then the lit meshes (instanced per mesh and texture, frustum culled)
 //   3. world-space text labels and particles (alpha blended, depth tested)
-//   4. the UiBatch (engine/render/ui_batch.h), on top
+//   4. the world's picture onto the screen through the edge filter (SetSmoothEdges)
+//   5. the UiBatch (engine/render/ui_batch.h), on top
 // Objects that are inactive, renderers that are disabled and zero scales draw nothing.
 //
 // Textures: any Sprite with pixels can be drawn; the renderer uploads it on first use.
@@ -33,7 +34,8 @@ struct RenderStats {
     std::uint32_t instances = 0;   // mesh instances drawn last frame (after culling)
     std::uint32_t culled = 0;      // mesh instances left out by the frustum last frame
     double drawMs = 0.0;           // [ms] CPU time of the last Draw
-    std::size_t textureBytes = 0;  // every texture the renderer holds, mipmaps and shadow map
+    std::size_t textureBytes = 0;  // every texture the renderer holds, mipmaps, shadow map and
+                                   // the world's picture and depth
     std::size_t meshBytes = 0;     // vertex, index and streaming buffers
 };
 
@@ -53,6 +55,12 @@ public:
     // The size of the drawable [px]; the app calls it when the window changes.
     void SetViewport(glm::ivec2 size);
     glm::ivec2 viewport() const;
+
+    // Smoothing of the world's edges (on by default): the world is drawn into a picture of
+    // its own and put on the screen through an edge filter; off, it is copied unfiltered.
+    // The UI, drawn on top, is never filtered.
+    void SetSmoothEdges(bool on);
+    bool smoothEdges() const;
 
     // --- Textures ----------------------------------------------------------------------
     // The GL texture name of a sprite's pixels, uploaded on first use (0 for none).
