@@ -87,15 +87,43 @@ TEST(FirstScreen, TheStartShowsTheFieldTheMarketAndTheFarmerHouse) {
     EXPECT_GT(wheat, 5000) << "the field ahead";
 }
 
-// Edges are smoothed: the window asks for multisampling and the driver here gives it.
-TEST(FirstScreen, TheWindowDrawsWithMultisampling) {
+// Edges are smoothed: the renderer draws the world into a picture of its own and filters
+// its edges onto the screen (the window has no multisampled buffers, which would cost 16 MiB
+// here). What the player sees: the outlines of the roofs, walls and paths step far less
+// often from one shade to a very different one than with the filter off.
+TEST(FirstScreen, TheEdgesOfTheWorldAreSmoothed) {
     test::TempDir dir;
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
-    auto r = test::RunHamlet({"--frames", "3", "--report", "--data-dir", dir.str(), "--screenshot",
-                              (dir.path() / "frame.png").string()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto report = nlohmann::json::parse(r.out);
-    EXPECT_GE(report["render"]["samples"].get<int>(), 2) << report["render"].dump();
+    const auto shoot = [&](const std::string& smoothing) {
+        const std::string png = (dir.path() / ("frame-" + smoothing + ".png")).string();
+        auto r = test::RunHamlet({"--frames", "3", "--report", "--data-dir",
+                                  (dir.path() / smoothing).string(), "--smooth-edges", smoothing,
+                                  "--screenshot", png});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const auto report = nlohmann::json::parse(r.out);
+        EXPECT_EQ(report["render"]["smoothEdges"].get<bool>(), smoothing == "on");
+        EXPECT_EQ(report["render"]["samples"].get<int>(), 0) << "the window is not multisampled";
+        return png;
+    };
+    test::Picture smooth(shoot("on")), sharp(shoot("off"));
+    ASSERT_TRUE(smooth.ok() && sharp.ok());
+    // Neighbours whose brightness differs by more than a third of the scale, below the
+    // interface's top bar, across and down.
+    const auto hardSteps = [](const test::Picture& p) {
+        const auto luma = [](test::Rgb c) { return (299 * c.r + 587 * c.g + 114 * c.b) / 1000; };
+        int n = 0;
+        for (int y = 260; y + 1 < p.height() - 60; ++y)
+            for (int x = 0; x + 1 < p.width(); ++x) {
+                const int here = luma(p.at(x, y));
+                n += std::abs(here - luma(p.at(x + 1, y))) > 80;
+                n += std::abs(here - luma(p.at(x, y + 1))) > 80;
+            }
+        return n;
+    };
+    const int smoothSteps = hardSteps(smooth), sharpSteps = hardSteps(sharp);
+    EXPECT_GT(sharpSteps, 1000) << "the first screen has edges to smooth";
+    EXPECT_LT(smoothSteps * 2, sharpSteps) << smoothSteps << " hard steps smoothed, " << sharpSteps
+                                           << " unsmoothed";
 }
 
 }  // namespace
