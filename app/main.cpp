@@ -629,6 +629,12 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
+    // Blocks of 64 KiB and more (the driver's buffers while it compiles the shaders, pictures
+    // being decoded) come from the system and go back to it when freed, instead of staying in
+    // the heap for good; freed space at the heap's top goes back too. A steady frame
+    // allocates nothing, so this costs no frame time.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     // A file that reaches its size limit (a full quota) fails the write instead of ending
     // the process: the save reports it and the game goes on.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -206,45 +206,65 @@ struct Renderer::State {
 
 // A texture from RGBA pixels. `mipmapped`: its smaller levels are averaged here, 2 × 2 texels
 // into one, and uploaded with it, so the driver never builds a mipmap itself (a software
-// driver compiles a program for that at every run). Returns the bytes it takes.
+// driver compiles a program for that at every run). Pixels that are all white (the font's
+// glyphs: white, their coverage in alpha) are kept as one byte a texel, the texture's red
+// read as alpha and its colour as white. Returns the bytes it takes.
 std::size_t UploadTexture(GLuint name, int width, int height, const std::uint8_t* rgba, bool smooth,
                           bool mipmapped, std::vector<std::uint8_t>& scratch) {
+    const std::size_t texels = std::size_t(width) * height;
+    bool white = true;
+    for (std::size_t i = 0; i < texels && white; ++i)
+        white = rgba[i * 4] == 255 && rgba[i * 4 + 1] == 255 && rgba[i * 4 + 2] == 255;
+    const int channels = white ? 1 : 4;
+    const GLenum internal = white ? GL_R8 : GL_RGBA8, format = white ? GL_RED : GL_RGBA;
+    // Level after level, each from the one before, in one buffer: [previous | next].
+    std::vector<std::uint8_t>& buffer = scratch;
+    if (white) {
+        buffer.resize(texels);
+        for (std::size_t i = 0; i < texels; ++i) buffer[i] = rgba[i * 4 + 3];
+    } else {
+        buffer.assign(rgba, rgba + texels * 4);
+    }
     gl::BindTexture(GL_TEXTURE_2D, name);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    std::size_t bytes = std::size_t(width) * height * 4;
+    gl::TexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE,
+                   buffer.data());
+    std::size_t bytes = texels * channels;
     int levels = 1;
     if (mipmapped) {
-        // Level after level, each from the one before, in one buffer: [previous | next].
-        std::vector<std::uint8_t>& buffer = scratch;
-        buffer.assign(rgba, rgba + bytes);
         std::size_t previous = 0;
         int w = width, h = height;
         while (w > 1 || h > 1) {
             const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
             const std::size_t next = buffer.size();
-            buffer.resize(next + std::size_t(nw) * nh * 4);
+            buffer.resize(next + std::size_t(nw) * nh * channels);
             for (int y = 0; y < nh; ++y)
                 for (int x = 0; x < nw; ++x)
-                    for (int c = 0; c < 4; ++c) {
+                    for (int c = 0; c < channels; ++c) {
                         int sum = 0;
                         for (int dy = 0; dy < 2; ++dy)
                             for (int dx = 0; dx < 2; ++dx) {
                                 const int sx = std::min(x * 2 + dx, w - 1);
                                 const int sy = std::min(y * 2 + dy, h - 1);
-                                sum += buffer[previous + (std::size_t(sy) * w + sx) * 4 + c];
+                                sum += buffer[previous + (std::size_t(sy) * w + sx) * channels + c];
                             }
-                        buffer[next + (std::size_t(y) * nw + x) * 4 + c] =
+                        buffer[next + (std::size_t(y) * nw + x) * channels + c] =
                             static_cast<std::uint8_t>((sum + 2) / 4);
                     }
-            gl::TexImage2D(GL_TEXTURE_2D, levels, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+            gl::TexImage2D(GL_TEXTURE_2D, levels, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE,
                            buffer.data() + next);
-            bytes += std::size_t(nw) * nh * 4;
+            bytes += std::size_t(nw) * nh * channels;
             previous = next;
             w = nw, h = nh;
             ++levels;
         }
     }
+    const GLint swizzle[4] = {white ? GL_ONE : GL_RED, white ? GL_ONE : GL_GREEN,
+                              white ? GL_ONE : GL_BLUE, white ? GL_RED : GL_ALPHA};
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                       !smooth     ? GL_NEAREST
