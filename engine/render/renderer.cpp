@@ -98,7 +98,6 @@ struct GpuMesh {
 struct GpuTexture {
     GLuint name = 0;
     bool stale = false;
-    bool mipmapped = false;
     std::size_t bytes = 0;
 };
 
@@ -190,8 +189,7 @@ struct Renderer::State {
 
     void CreateResources();
     GpuMesh& MeshFor(const std::shared_ptr<const MeshData>& mesh);
-    // `mipmapped`: drawn at many sizes (in the world); the UI draws sprites near their size.
-    GLuint Texture(const Sprite* sprite, GLuint fallback, bool mipmapped);
+    GLuint Texture(const Sprite* sprite, GLuint fallback);
     std::vector<std::uint8_t> mipScratch;
     std::size_t fixedTextureBytes = 0;  // the white texture, the dot, the shadow map
     Batch& BatchFor(const MeshData* mesh, const Sprite* texture, bool vertexColors);
@@ -457,19 +455,23 @@ GpuMesh& Renderer::State::MeshFor(const std::shared_ptr<const MeshData>& mesh) {
     return g;
 }
 
-GLuint Renderer::State::Texture(const Sprite* sprite, GLuint fallback, bool mipmapped) {
-    if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
-        sprite->rgba.size() < std::size_t(sprite->width) * sprite->height * 4)
-        return fallback;
+GLuint Renderer::State::Texture(const Sprite* sprite, GLuint fallback) {
+    if (!sprite) return fallback;
     GpuTexture& t = textures[sprite->GetInstanceID()];
-    // A sprite first drawn in the UI and later in the world gets its mipmaps then.
-    if (t.name && !t.stale && (t.mipmapped || !mipmapped)) return t.name;
+    if (t.name && !t.stale) return t.name;
+    const bool hasPixels = sprite->width > 0 && sprite->height > 0 &&
+                           sprite->rgba.size() >= std::size_t(sprite->width) * sprite->height * 4;
+    if (!hasPixels) return t.name ? t.name : fallback;
     if (!t.name) gl::GenTextures(1, &t.name);
-    t.mipmapped = t.mipmapped || mipmapped;
-    t.bytes = UploadTexture(t.name, sprite->width, sprite->height, sprite->rgba.data(), true,
-                            t.mipmapped, mipScratch);
+    // With mipmaps wherever it is drawn: the world shows it at every size, and the UI, which
+    // draws it near its size, reads the first level.
+    t.bytes = UploadTexture(t.name, sprite->width, sprite->height, sprite->rgba.data(), true, true,
+                            mipScratch);
     std::vector<std::uint8_t>().swap(mipScratch);  // uploads come in bursts at start
     t.stale = false;
+    // The texture holds the pixels now: the sprite's copy goes. Whoever gives a sprite new
+    // pixels calls InvalidateTexture, and they are uploaded (and let go) again.
+    std::vector<std::uint8_t>().swap(const_cast<Sprite*>(sprite)->rgba);
     return t.name;
 }
 
@@ -500,7 +502,7 @@ void Renderer::State::DrawBatches(bool shadowPass) {
                                 reinterpret_cast<const void*>(base + offsetof(Instance, color)));
         if (!shadowPass) {
             gl::ActiveTexture(GL_TEXTURE0);
-            gl::BindTexture(GL_TEXTURE_2D, Texture(b.texture, whiteTexture, true));
+            gl::BindTexture(GL_TEXTURE_2D, Texture(b.texture, whiteTexture));
             gl::Uniform1f(lit.useVertexColor, b.vertexColors ? 1.0f : 0.0f);
         }
         gl::DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -606,7 +608,7 @@ void Renderer::State::DrawUnlit(const glm::mat4& matrix) {
     gl::ActiveTexture(GL_TEXTURE0);
     for (const UnlitCommand& c : unlitCommands) {
         // Particles without a texture are soft dots; labels always have the atlas.
-        gl::BindTexture(GL_TEXTURE_2D, Texture(c.texture, dotTexture, true));
+        gl::BindTexture(GL_TEXTURE_2D, Texture(c.texture, dotTexture));
         gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
         stats.drawCalls++;
         stats.triangles += c.count / 3;
@@ -631,7 +633,7 @@ void Renderer::State::DrawUi(const UiBatch& batch) {
                       batch.vertices().data());
     gl::ActiveTexture(GL_TEXTURE0);
     for (const UiBatch::Command& c : batch.commands()) {
-        gl::BindTexture(GL_TEXTURE_2D, Texture(c.sprite, whiteTexture, false));
+        gl::BindTexture(GL_TEXTURE_2D, Texture(c.sprite, whiteTexture));
         gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(c.first), static_cast<GLsizei>(c.count));
         stats.drawCalls++;
         stats.triangles += c.count / 3;
@@ -684,7 +686,7 @@ const RenderStats& Renderer::stats() const {
 }
 
 std::uint32_t Renderer::TextureFor(const Sprite& sprite) {
-    return state_->Texture(&sprite, 0, false);
+    return state_->Texture(&sprite, 0);
 }
 
 void Renderer::InvalidateTexture(const Sprite& sprite) {

@@ -12,7 +12,9 @@
 //   5. the UiBatch (engine/render/ui_batch.h), on top
 // Objects that are inactive, renderers that are disabled and zero scales draw nothing.
 //
-// Textures: any Sprite with pixels can be drawn; the renderer uploads it on first use.
+// Textures: any Sprite with pixels can be drawn; the renderer uploads it on first use, with
+// mipmaps, and the sprite's own copy of the pixels is then let go (the texture holds them).
+// Give a drawn sprite new pixels with InvalidateTexture.
 
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +67,8 @@ public:
     // --- Textures ----------------------------------------------------------------------
     // The GL texture name of a sprite's pixels, uploaded on first use (0 for none).
     std::uint32_t TextureFor(const Sprite& sprite);
-    // Re-uploads the sprite's pixels the next time it is drawn.
+    // Re-uploads the sprite's pixels the next time it is drawn (after they were changed;
+    // a sprite without pixels keeps the texture it has).
     void InvalidateTexture(const Sprite& sprite);
 
     // --- Read-back ---------------------------------------------------------------------
