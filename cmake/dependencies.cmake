@@ -29,8 +29,13 @@ if(TWEENY_INCLUDE_DIR)
   set_target_properties(tweeny PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${TWEENY_INCLUDE_DIR})
 endif()
 
+# SDL_image only for the tests that read the game's pictures back; the game reads and
+# writes PNGs with stb, so it loads none of SDL_image's other decoders.
+add_library(hamlet_test_images INTERFACE)
+target_link_libraries(hamlet_test_images INTERFACE SDL2_image::SDL2_image)
+
 add_library(hamlet_deps INTERFACE)
 target_link_libraries(hamlet_deps INTERFACE
   SQLite::SQLite3 nlohmann_json::nlohmann_json glm::glm Threads::Threads
-  SDL2::SDL2 SDL2_image::SDL2_image OpenGL::GL
+  SDL2::SDL2 OpenGL::GL
   PkgConfig::BULLET PkgConfig::STB recast_navigation tweeny)

@@ -1,6 +1,6 @@
 #pragma once
-// PNG files through SDL_image: the sprite loader content uses (`{"sprite": "icons/coin"}`
-// reads content/icons/coin.png), and screenshots.
+// PNG files, read and written with stb: the sprite loader content uses
+// (`{"sprite": "icons/coin"}` reads content/icons/coin.png), and screenshots.
 
 #include <cstdint>
 #include <string>
