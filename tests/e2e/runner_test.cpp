@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -28,10 +29,36 @@ TEST(Runner, AHeadlessRunReportsItsFramesWithoutSteadyAllocations) {
     EXPECT_TRUE(fs::exists(data.path() / "prefs.sqlite3")) << "the save lives in the data folder";
 }
 
+// A run that draws tells where its start went, phase by phase, and what the process held
+// after each phase: the figures the start-up and memory budgets are read from.
+TEST(Runner, ADrawnRunReportsItsStartPhasesAndItsMemory) {
+    test::TempDir data;
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
+    auto r = test::RunHamlet({"--frames", "3", "--report", "--data-dir", data.str(),
+                              "--screenshot", (data.path() / "frame.png").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto report = nlohmann::json::parse(r.out);
+    const auto& startup = report["startup"];
+    const auto& memory = report["memory"];
+    for (const char* phase :
+         {"setup", "window", "scene", "firstUpdate", "renderer", "firstFrame"}) {
+        SCOPED_TRACE(phase);
+        ASSERT_TRUE(startup.contains(phase)) << startup.dump();
+        EXPECT_GE(startup[phase].get<double>(), 0.0);
+        ASSERT_TRUE(memory["startupMiB"].contains(phase)) << memory.dump();
+        EXPECT_GT(memory["startupMiB"][phase].get<double>(), 0.0);
+    }
+    // The peak is the most the process held, at least what it holds at the end.
+    EXPECT_GE(memory["peakMiB"].get<double>() + 0.01, memory["residentMiB"].get<double>());
+    // The world's own picture and depth: 540 x 960 at 8 bytes, with the shadow map and more.
+    EXPECT_GT(memory["texturesMiB"].get<double>(), 540.0 * 960.0 * 8.0 / (1024.0 * 1024.0));
+}
+
 TEST(Runner, ABadCommandLinePrintsUsageAndExitsTwo) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"},
                                           {"--headless", "--frames", "ten"},
                                           {"--headless", "--seed", "-3"},
+                                          {"--smooth-edges", "sometimes"},
                                           {"--frames"}}) {
         auto r = test::RunHamlet(args);
         EXPECT_EQ(r.exitCode, 2) << args[0];
