@@ -139,7 +139,7 @@ TEST_F(EventFrames, PayingATileCoinByCoinAndOpeningItAllocateAlmostNothing) {
             [&] { engine::Signals::Get<OnNewGroundCollide>().Dispatch(tile, true); }, during,
             price + 60);
         EXPECT_FALSE(tile->IsLocked());
-        EXPECT_EQ(during, 0u);
+        EXPECT_LE(during, round == 1 ? kFew : 0u);  // the first coin's save may grow its buffer
         // A coin a frame, then the opening (the ground grows, the obstacle goes).
         std::uint64_t most = 0, total = 0;
         for (std::uint64_t f : frames) {
