@@ -70,7 +70,7 @@ Tween Tween::Fade(Component& c, float alpha, float d, ColorOf colorOf) {
     return tw;
 }
 
-Tween Tween::Value(float from, float to, float d, std::function<void(float)> onValue) {
+Tween Tween::Value(float from, float to, float d, TweenCallback<void(float)> onValue) {
     TweenSystem& sys = World::Current().facility<TweenSystem>();
     Tween tw =
         sys.Create(TweenSystem::Kind::Value, nullptr, false, glm::vec4(to, 0.0f, 0.0f, 0.0f), d);
@@ -119,13 +119,13 @@ Tween& Tween::SetLoops(int count, LoopType type) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::OnComplete(TweenCallback<void()> callback) {
     if (auto* s = system_ ? system_->Find(index_, generation_) : nullptr)
         s->onComplete = std::move(callback);
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::OnUpdate(TweenCallback<void()> callback) {
     if (auto* s = system_ ? system_->Find(index_, generation_) : nullptr)
         s->onUpdate = std::move(callback);
     return *this;

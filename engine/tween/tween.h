@@ -9,14 +9,14 @@
 // A tween starts in the frame it is made (after Update, with the tweens and animation) and
 // reads its start value when it starts (after its delay). Its target is held by a Ref: a
 // tween whose target is destroyed ends quietly, without its completion. Callbacks are stored
-// once, when they are set; running tweens do not allocate.
+// in the tween itself (a lambda of up to 64 bytes of captures allocates nothing); running
+// tweens do not allocate.
 //
 // The default ease is out-quad. Rotations go the short way by default (as a quaternion);
 // RotateMode::Beyond360 turns through the Euler angles as written, so 720° about y turns
 // twice.
 
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 
 #include <glm/vec2.hpp>
@@ -24,6 +24,7 @@
 
 #include "engine/core/color.h"
 #include "engine/tween/ease.h"
+#include "engine/tween/tween_callback.h"
 
 namespace engine {
 
@@ -67,7 +68,7 @@ public:
 
     // --- Values ---------------------------------------------------------------------------
     // `onValue` gets the eased value every frame, and the end value last.
-    static Tween Value(float from, float to, float duration, std::function<void(float)> onValue);
+    static Tween Value(float from, float to, float duration, TweenCallback<void(float)> onValue);
 
     // --- Killing ----------------------------------------------------------------------------
     // Ends every tween of the target (for an object: also those of its components). With
@@ -82,8 +83,8 @@ public:
     Tween& SetDelay(float seconds);
     // `count` plays in all (-1: for ever).
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
-    Tween& OnComplete(std::function<void()> callback);
-    Tween& OnUpdate(std::function<void()> callback);
+    Tween& OnComplete(TweenCallback<void()> callback);
+    Tween& OnUpdate(TweenCallback<void()> callback);
     // Ties a value tween to a scene item: it ends quietly when the item is destroyed, and
     // killing the item kills it.
     Tween& SetTarget(Object& target);

@@ -218,7 +218,7 @@ float TweenSystem::FinalShare(const Slot& s) const {
 
 void TweenSystem::Finish(std::uint32_t index, bool runCompletion) {
     Slot& s = At(index);
-    std::function<void()> completion = std::move(s.onComplete);
+    TweenCallback<void()> completion = std::move(s.onComplete);
     Free(s, index);
     if (runCompletion && completion) {
         try {

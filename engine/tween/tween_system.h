@@ -4,7 +4,6 @@
 // its slot for the next one, so a steady game allocates nothing here.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/core/facility.h"
 #include "engine/core/ref.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_callback.h"
 
 namespace engine {
 
@@ -66,8 +66,8 @@ private:
         float duration = 0.0f;
         float elapsed = 0.0f;      // negative while delayed
         std::uint64_t serial = 0;  // order of creation: walks skip tweens made during them
-        std::function<void()> onComplete, onUpdate;
-        std::function<void(float)> onValue;
+        TweenCallback<void()> onComplete, onUpdate;
+        TweenCallback<void(float)> onValue;
     };
     static constexpr std::uint32_t kChunk = 128;
 

@@ -4,9 +4,12 @@
 // effect shows the sold kinds' icons flying from their bars to the market, coins popping
 // out around the player and coin icons flying into the coin bar (at most five per kind).
 // Dispatches MarketSell (units sold, at most 10) when anything was sold, then
-// UpdateInventory, and saves.
+// UpdateInventory, and saves. The flying icons and coin models are kept for the next sale
+// (hidden, not destroyed), so a sale after the first makes no objects.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -47,9 +50,25 @@ public:
         t.Field("FlyingResource", &MarketSystem::FlyingResource);
     }
 
+    // Hidden effect pieces ready for the next sale.
+    std::size_t idleIcons() const { return idleIcons_.size(); }
+    std::size_t idleCoins() const { return idleCoins_.size(); }
+
 private:
-    // A copy of FlyingResource under the screen showing `icon`, its pivot at `screenPoint`.
+    // A copy of FlyingResource under the screen showing `icon`, its pivot at `screenPoint`:
+    // a hidden one when there is one, else a new one.
     engine::RectTransform* MakeFlyingIcon(const std::shared_ptr<engine::Sprite>& icon,
                                           glm::vec2 screenPoint);
+    void PutAwayIcon(engine::RectTransform& icon);
+    engine::Object* MakeCoinModel(const engine::Ref<engine::Object>& prefab, glm::vec3 position);
+    void PutAwayCoin(engine::Object& model);
     glm::vec3 IconPosition(ResourceType type) const;
+    // The coin record handed to the effect's later stages, or null when it is gone.
+    const ResourceData* CoinRecord(std::size_t index) const;
+
+    // Enough for one full sale (five effects for each of four kinds) without a new object.
+    static constexpr std::size_t kReadyEffects = 20;
+    std::vector<engine::Ref<engine::RectTransform>> idleIcons_;
+    std::vector<engine::Ref<engine::Object>> idleCoins_;
+    engine::Ref<engine::Object> coinPrefab_;  // the template of the kept coin models
 };

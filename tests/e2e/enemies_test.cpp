@@ -150,8 +150,9 @@ TEST(Enemies, TheThirdLevelHasAnEnemyAtEachOfItsThreeSpawnPoints) {
     ASSERT_EQ(r["enemies"], 3);
     EXPECT_EQ(r["allocationsPerFrame"]["max"], 0)
         << "three enemies at their posts allocate nothing";
-    // The spawn zone stands at (-10, 0, 38) with its points 3 units apart along X.
-    const float xs[] = {-13.0f, -10.0f, -7.0f};
+    // The spawn zone stands at (-13, 0, 38), beside the row of tiles, with its points 3
+    // units apart along X.
+    const float xs[] = {-16.0f, -13.0f, -10.0f};
     for (int i = 0; i < 3; ++i) {
         const Json& e = r["enemyList"][i];
         EXPECT_NEAR(e["spawn"][0].get<float>(), xs[i], 1e-4f) << i;

@@ -6,10 +6,12 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/allocation_counter.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_callback.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -352,6 +354,53 @@ TEST_F(TweenTest, SlotsAreReusedOnceTweensEnd) {
     }
     EXPECT_EQ(world.facility<TweenSystem>().activeCount(), 0u);
     EXPECT_EQ(world.facility<TweenSystem>().capacity(), 256u);  // two chunks, never a third
+}
+
+// The completions of a game effect hold a few refs, an index and a position: made, run and
+// chained once the slots exist, they allocate nothing.
+TEST_F(TweenTest, ACompletionWithAFewRefsAllocatesNothing) {
+    Object& a = Thing("A");
+    Object& b = Thing("B");
+    int done = 0;
+    auto round = [&] {
+        Ref<Object> first = a, second = b;
+        const std::size_t index = 3;
+        const glm::vec3 where{1, 2, 3};
+        Tween::Move(a.transform(), where, 0.05f).OnComplete([first, second, index, where, &done] {
+            if (first && second) done += static_cast<int>(index);
+            Tween::Move(second->transform(), where, 0.05f).OnComplete([&done] { ++done; });
+        });
+        Run(0.2);
+    };
+    round();  // the first frames may set up what the world needs
+    const std::uint64_t before = AllocationCount();
+    round();
+    EXPECT_EQ(AllocationCount() - before, 0u);
+    EXPECT_EQ(done, 8);
+}
+
+TEST(TweenCallbackTest, SmallCallablesSitInPlaceLargeOnesStillWork) {
+    struct Big {
+        char bytes[200] = {};
+        int* hits;
+        void operator()() { ++*hits; }
+    };
+    int hits = 0;
+    TweenCallback<void()> small([&hits] { ++hits; });
+    TweenCallback<void()> big(Big{{}, &hits});
+    EXPECT_TRUE(small.isInline());
+    EXPECT_FALSE(big.isInline());
+    TweenCallback<void()> moved = std::move(big);
+    EXPECT_FALSE(big);
+    small();
+    moved();
+    EXPECT_EQ(hits, 2);
+    // An empty std::function or a null pointer makes an empty callback, as before.
+    EXPECT_FALSE(TweenCallback<void()>(std::function<void()>()));
+    EXPECT_FALSE(TweenCallback<void()>(static_cast<void (*)()>(nullptr)));
+    TweenCallback<void(float)> value = [&hits](float v) { hits += static_cast<int>(v); };
+    value(3.0f);
+    EXPECT_EQ(hits, 5);
 }
 
 }  // namespace

@@ -60,7 +60,17 @@ protected:
             if (r.Type == ResourceType::Coin) r.ModelPrefab = *coinModel;
         player->ResourceInventory = std::move(records);
     }
-    std::size_t FlyingIcons() const { return screen->transform().childCount() - 1; }
+    // The icons and coin models out in an effect now; the market keeps the others hidden
+    // for the next sale.
+    std::size_t FlyingIcons() const {
+        return screen->transform().childCount() - 1 - system->idleIcons();
+    }
+    std::size_t CoinModelsOut() const {
+        std::size_t copies = 0;
+        for (engine::Object* root : world->roots())
+            if (root != coinModel && root->name() == "CoinModel") ++copies;
+        return copies - system->idleCoins();
+    }
 
     GameScreen* screen = nullptr;
     engine::Object* flyingTemplate = nullptr;
@@ -144,17 +154,17 @@ TEST_F(Market, TheEffectCoinsPopOutAroundThePlayerAndLeaveNothingBehind) {
     game->Player->transform().SetPosition({-3, 0, 2});
     EXPECT_NEAR(game->Scaler, 1920.0f / 960.0f, 1e-6f);
     engine::Signals::Get<OnMarketEnter>().Dispatch(market);
-    const std::size_t rootsBefore = world->roots().size();
     Frames(40);  // the icon has reached the market; a coin model pops out
     std::vector<engine::Object*> coins;
     for (engine::Object* root : world->roots())
         if (root->name() == "CoinModel" && root != coinModel) coins.push_back(root);
     ASSERT_EQ(coins.size(), 1u);
+    EXPECT_EQ(CoinModelsOut(), 1u);
     const glm::vec3 offset = coins[0]->transform().position() - glm::vec3(-3, 0.5f, 2);
     EXPECT_NEAR(offset.y, 0.0f, 1e-4f);
     EXPECT_LE(glm::length(offset), 1.25f + 1e-3f);
     Frames(150);
-    EXPECT_EQ(world->roots().size(), rootsBefore);
+    EXPECT_EQ(CoinModelsOut(), 0u);
     EXPECT_EQ(FlyingIcons(), 0u);
     EXPECT_EQ(CountOf(ResourceType::Coin), 2);  // the effect changes no count
 }

@@ -1,0 +1,172 @@
+// Allocations in the frames where something happens in the game scene: a sale at the
+// market with its flying coins, a tile paid coin by coin and opened, the ship paid. The
+// scene, its systems and its content are the real ones; the events are dispatched the way
+// the contact sensors dispatch them. Loading the scene may allocate; these frames must not
+// (a few dozen allocations in one frame are a visible stall on a phone).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/allocation_counter.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/navigation/navigation_world.h"
+#include "engine/signals/signals.h"
+#include "engine/storage/preferences.h"
+#include "game/characters/character_component.h"
+#include "game/economy/node_component.h"
+#include "game/framework/bootstrap.h"
+#include "game/framework/process_state.h"
+#include "game/model/building_component.h"
+#include "game/model/game_data.h"
+#include "game/model/game_signals.h"
+#include "game/model/player_data.h"
+#include "game/register_types.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class EventFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::RegisterTypes();
+        Tessam::ResetProcessStateForTests();
+        engine::Signals::Clear();
+        engine::Log::SetEcho(false);
+        engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
+        auto store = engine::Preferences::Open(data.str());
+        store->SetString("saveKey", nlohmann::json{{"Level", 0}}.dump());
+        engine::Preferences::Install(std::move(store));
+        world = std::make_unique<engine::World>();
+        world->MakeCurrent();
+        engine::SceneManager::LoadSceneNow(*world, "scenes/Game");
+        Frames(5);
+        auto& items = Tessam::Bootstrap::ItemsToInject();
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (!game) game = std::dynamic_pointer_cast<Tessam::GameData>(*it);
+            if (!player) player = std::dynamic_pointer_cast<Tessam::PlayerData>(*it);
+        }
+        ASSERT_TRUE(game);
+        ASSERT_TRUE(player);
+        auto& nav = world->facility<engine::NavigationWorld>();
+        for (int i = 0; i < 200 && !nav.upToDate(); ++i) Frames(1);
+        Frames(120);
+    }
+    void TearDown() override {
+        world.reset();
+        engine::Signals::Clear();
+        Tessam::ResetProcessStateForTests();
+        engine::Log::SetEcho(true);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Frame(1.0 / 60.0);
+    }
+    // Runs `event` (its allocations into `during`), then `n` frames: the allocations of each.
+    template <class F>
+    std::vector<std::uint64_t> CountFrames(F&& event, std::uint64_t& during, int n) {
+        std::vector<std::uint64_t> counts;
+        counts.reserve(static_cast<std::size_t>(n));
+        const std::uint64_t start = engine::AllocationCount();
+        event();
+        during = engine::AllocationCount() - start;
+        for (int i = 0; i < n; ++i) {
+            const std::uint64_t before = engine::AllocationCount();
+            world->Frame(1.0 / 60.0);
+            counts.push_back(engine::AllocationCount() - before);
+        }
+        return counts;
+    }
+    ResourceData& Record(ResourceType type) {
+        for (ResourceData& r : player->ResourceInventory)
+            if (r.Type == type) return r;
+        throw std::out_of_range("no record");
+    }
+    void Fill() {
+        Record(ResourceType::Wheat).Count = 4;
+        Record(ResourceType::Tomato).Count = 3;
+        Record(ResourceType::Wood).Count = 2;
+        Record(ResourceType::Stone).Count = 1;
+        engine::Signals::Get<UpdateInventory>().Dispatch();
+    }
+
+    test::TempDir data;
+    std::unique_ptr<engine::World> world;
+    std::shared_ptr<Tessam::GameData> game;
+    std::shared_ptr<Tessam::PlayerData> player;
+};
+
+// A handful of allocations is the most any of these frames may make: the tutorial's first
+// look at an event, a carved hole in the navigation mesh. Dozens would be a stall.
+constexpr std::uint64_t kFew = 8;
+
+TEST_F(EventFrames, ASaleAndItsFlyingCoinsMakeNothingNewAfterTheScene) {
+    BuildingComponent* market = game->Buildings.at(BuildingType::Market).get();
+    ASSERT_TRUE(market);
+    for (int sale = 1; sale <= 3; ++sale) {
+        SCOPED_TRACE(sale);
+        Fill();
+        const std::int32_t coins = Record(ResourceType::Coin).Count;
+        std::uint64_t during = 0;
+        const auto frames = CountFrames(
+            [&] { engine::Signals::Get<OnMarketEnter>().Dispatch(market); }, during, 150);
+        EXPECT_EQ(Record(ResourceType::Coin).Count, coins + 4 * 2 + 3 * 3 + 2 * 3 + 1 * 4);
+        EXPECT_LE(during, sale == 1 ? kFew : 0u);
+        // The icons fly to the market, coins pop out and fly to the bar: ten effects.
+        EXPECT_EQ(*std::max_element(frames.begin(), frames.end()), 0u);
+    }
+}
+
+TEST_F(EventFrames, PayingATileCoinByCoinAndOpeningItAllocateAlmostNothing) {
+    Record(ResourceType::Coin).Count = 1000;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        NodeComponent* tile = nullptr;
+        for (auto& node : game->Nodes)
+            if (node && node->IsLocked() && !tile) tile = node.get();
+        ASSERT_TRUE(tile);
+        const std::int32_t price = tile->Price;
+        std::uint64_t during = 0;
+        const auto frames = CountFrames(
+            [&] { engine::Signals::Get<OnNewGroundCollide>().Dispatch(tile, true); }, during,
+            price + 60);
+        EXPECT_FALSE(tile->IsLocked());
+        EXPECT_LE(during, round == 1 ? kFew : 0u);  // the first coin's save may grow its buffer
+        // A coin a frame, then the opening (the ground grows, the obstacle goes).
+        std::uint64_t most = 0, total = 0;
+        for (std::uint64_t f : frames) {
+            most = std::max(most, f);
+            total += f;
+        }
+        EXPECT_LE(most, kFew);
+        EXPECT_LE(total, kFew);
+        engine::Signals::Get<OnNewGroundCollide>().Dispatch(tile, false);
+        Frames(5);
+    }
+}
+
+TEST_F(EventFrames, PayingTheShipAllocatesNothing) {
+    for (auto& node : game->Nodes)
+        if (node && node->IsLocked()) node->OpenGround();
+    std::fill(player->NodeInt.begin(), player->NodeInt.end(), 0);
+    Frames(30);
+    ASSERT_TRUE(game->Ship);
+    ASSERT_TRUE(game->Ship->activeSelf());
+    Record(ResourceType::Coin).Count = 120;  // not enough: the level goes on
+    std::uint64_t during = 0;
+    const auto frames =
+        CountFrames([] { engine::Signals::Get<OnShipCollide>().Dispatch(true); }, during, 120);
+    EXPECT_EQ(Record(ResourceType::Coin).Count, 0);
+    EXPECT_LE(during, kFew);
+    EXPECT_EQ(*std::max_element(frames.begin(), frames.end()), 0u);
+}
+
+}  // namespace
