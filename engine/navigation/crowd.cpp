@@ -28,7 +28,9 @@ constexpr int kMaxCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
 constexpr int kMaxSegments = 8;
 
 std::int32_t Cell(float v, float size) {
-    return static_cast<std::int32_t>(std::floor(v / size));
+    const float c = v / size;
+    const auto i = static_cast<std::int32_t>(c);
+    return i - (c < static_cast<float>(i));  // rounded down, below zero too
 }
 
 bool Walking(const dtCrowdAgent& ag) {
@@ -132,6 +134,7 @@ bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
     cellFill_.assign(kMaxCells, 0);
     entries_.assign(static_cast<std::size_t>(maxAgents), Entry{});
     cellOf_.assign(static_cast<std::size_t>(maxAgents), 0);
+    bodies_.assign(static_cast<std::size_t>(maxAgents), Body{});
     cellX_.assign(static_cast<std::size_t>(maxAgents), 0);
     cellZ_.assign(static_cast<std::size_t>(maxAgents), 0);
     query_ = dtAllocNavMeshQuery();
@@ -551,45 +554,66 @@ void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
 
 // Agents that overlap are pushed apart, each by part of its share, a few times over.
 void Crowd::Collide() {
+    // Positions and radii side by side, for the many passes over neighbours.
+    for (const int i : active_) {
+        const dtCrowdAgent& ag = agents_[i];
+        bodies_[static_cast<std::size_t>(i)] = {ag.npos[0], ag.npos[2], ag.params.radius, 0.0f,
+                                                0.0f};
+    }
+    bool moved = false;
     for (int iter = 0; iter < kCollisionIterations; ++iter) {
         bool overlaps = false;
         for (const int i : active_) {
-            dtCrowdAgent& ag = agents_[i];
+            const dtCrowdAgent& ag = agents_[i];
             if (!Walking(ag)) continue;
-            dtVset(ag.disp, 0, 0, 0);
+            Body& self = bodies_[static_cast<std::size_t>(i)];
+            float dispX = 0.0f, dispZ = 0.0f;
             float w = 0.0f;
             for (int j = 0; j < ag.nneis; ++j) {
                 const int other = ag.neis[j].idx;
-                const dtCrowdAgent& nei = agents_[other];
-                float diff[3];
-                dtVsub(diff, ag.npos, nei.npos);
-                diff[1] = 0;
-                const float reach = ag.params.radius + nei.params.radius;
-                float dist = dtVlenSqr(diff);
+                const Body& nei = bodies_[static_cast<std::size_t>(other)];
+                float diffX = self.x - nei.x, diffZ = self.z - nei.z;
+                const float reach = self.radius + nei.radius;
+                float dist = diffX * diffX + diffZ * diffZ;
                 if (dist > reach * reach) continue;
                 dist = std::sqrt(dist);
                 float pen = reach - dist;
                 if (dist < 0.0001f) {
                     // On top of one another: each goes aside of where it wants to go.
-                    if (i > other)
-                        dtVset(diff, -ag.dvel[2], 0, ag.dvel[0]);
-                    else
-                        dtVset(diff, ag.dvel[2], 0, -ag.dvel[0]);
+                    diffX = i > other ? -ag.dvel[2] : ag.dvel[2];
+                    diffZ = i > other ? ag.dvel[0] : -ag.dvel[0];
                     pen = 0.01f;
                 } else {
                     pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolve;
                 }
-                dtVmad(ag.disp, ag.disp, diff, pen);
+                dispX += diffX * pen;
+                dispZ += diffZ * pen;
                 w += 1.0f;
             }
-            if (w > 0.0001f) dtVscale(ag.disp, ag.disp, 1.0f / w);
-            overlaps = overlaps || w > 0.0001f;
+            if (w > 0.0001f) {
+                dispX *= 1.0f / w;
+                dispZ *= 1.0f / w;
+                overlaps = true;
+            }
+            self.dispX = dispX;
+            self.dispZ = dispZ;
         }
         if (!overlaps) break;  // nobody is pushed: the iterations left would change nothing
+        moved = true;
         for (const int i : active_) {
-            dtCrowdAgent& ag = agents_[i];
-            if (Walking(ag)) dtVadd(ag.npos, ag.npos, ag.disp);
+            if (!Walking(agents_[i])) continue;
+            Body& b = bodies_[static_cast<std::size_t>(i)];
+            b.x += b.dispX;
+            b.z += b.dispZ;
         }
+    }
+    if (!moved) return;
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (!Walking(ag)) continue;
+        const Body& b = bodies_[static_cast<std::size_t>(i)];
+        ag.npos[0] = b.x;
+        ag.npos[2] = b.z;
     }
 }
 

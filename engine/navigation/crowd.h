@@ -10,12 +10,13 @@
 // along the mesh.
 //
 // What it saves against planning everything every frame, without walking worse:
-// - neighbours come from a grid rebuilt each update with each agent in one cell, the
-//   nearest six within the agent's own query range kept;
-// - an agent with nothing near plans no velocity (its path's is already safe); an agent
-//   of Low avoidance quality (a follower walking with its squad) plans every third update
-//   and keeps the correction it planned in between, staggered across the crowd;
-// - an agent standing still with nobody pushing it is not moved at all;
+// - neighbours come from a grid rebuilt each update, sorted by cell, searched outwards from
+//   the agent's own row and, once six are found, only as far as the sixth;
+// - an agent plans no velocity where that could only give the one it wants (nothing near,
+//   or it and all near it standing), and gathers its walls only when it plans; an agent of
+//   Low avoidance quality (a follower walking with its squad) plans every third update and
+//   keeps the correction it planned in between, staggered across the crowd;
+// - an agent that did not move is not slid along the mesh;
 // - polygon and corridor checks run only after the mesh changed under the agents.
 // Single threaded: the same inputs give the same positions.
 
@@ -73,6 +74,9 @@ private:
         float from[3] = {0, 0, 0};    // position before this update's moves
         bool wallsStale = false;      // the mesh changed since the walls were gathered
     };
+    struct Body {  // an agent while agents are pushed apart
+        float x, z, radius, dispX, dispZ;
+    };
     struct Entry {  // an agent in the neighbour grid
         float x, y, z, halfHeight;
         int index;
@@ -103,6 +107,7 @@ private:
     std::int32_t gridX_ = 0, gridZ_ = 0, gridW_ = 0, gridH_ = 0;
     std::vector<int> cellStart_, cellFill_, cellOf_;
     std::vector<Entry> entries_;
+    std::vector<Body> bodies_;
     std::vector<std::int32_t> cellX_, cellZ_;
     std::uint64_t updates_ = 0;
     int pathCursor_ = 0;  // where the next update starts handing out path plans
