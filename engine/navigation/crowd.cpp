@@ -24,6 +24,7 @@ constexpr int kMaxCells = 1 << 14;
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one iteration
 constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
+constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
 constexpr int kMaxCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
 constexpr int kMaxSegments = 8;
 
@@ -488,6 +489,32 @@ void Crowd::Steer(dtCrowdAgent& ag) {
     dtVcopy(ag.dvel, dvel);
 }
 
+// Whether the corners along the path are to be found again now. Walking along its path an
+// agent's corners stay where they are (what is left of a shortest path is the shortest path
+// from there on); they are found again when the path changed (new, slid, shortened, entered
+// another polygon), when the first corner is near, and at least every third update, for
+// the steps aside the agent took.
+bool Crowd::CornersDue(const dtCrowdAgent& ag, int self) {
+    Plan& plan = plans_[static_cast<std::size_t>(self)];
+    const dtPathCorridor& c = ag.corridor;
+    const float* target = c.getTarget();
+    const bool same = plan.cornerCount == ag.ncorners && ag.ncorners > 0 &&
+                      plan.pathCount == c.getPathCount() && plan.firstPoly == c.getFirstPoly() &&
+                      plan.lastPoly == c.getLastPoly() && dtVequal(plan.target, target) &&
+                      !(ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS);
+    // Near: within what it walks in a few updates, and twice its radius (turns are anticipated).
+    const float near = ag.params.radius * 2.0f + ag.params.maxSpeed * kCornerInterval * dt_;
+    const bool far = dtVdist2DSqr(ag.npos, &ag.cornerVerts[0]) > near * near;
+    if (same && far && ++plan.cornerAge < kCornerInterval) return false;
+    plan.cornerAge = 0;
+    plan.pathCount = c.getPathCount();
+    plan.firstPoly = c.getFirstPoly();
+    plan.lastPoly = c.getLastPoly();
+    dtVcopy(plan.target, target);
+    plan.cornerCount = -1;  // set once they are found
+    return true;
+}
+
 bool Crowd::PlansThisUpdate(const dtCrowdAgent& ag, int self) const {
     if (ag.params.obstacleAvoidanceType != 1) return true;  // Low
     return (updates_ + static_cast<std::uint64_t>(self)) % kLowPlanInterval == 0;
@@ -619,6 +646,7 @@ void Crowd::Collide() {
 
 void Crowd::Update(float dt) {
     ++updates_;
+    dt_ = dt;
     active_.clear();
     for (int i = 0; i < maxAgents_; ++i)
         if (agents_[i].active) active_.push_back(i);
@@ -637,7 +665,7 @@ void Crowd::Update(float dt) {
 
     for (const int i : active_) {
         dtCrowdAgent& ag = agents_[i];
-        if (!Walking(ag) || !Following(ag)) continue;
+        if (!Walking(ag) || !Following(ag) || !CornersDue(ag, i)) continue;
         ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
                                               DT_CROWDAGENT_MAX_CORNERS, query_, &filter_);
         if ((ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag.ncorners > 0) {
@@ -645,6 +673,7 @@ void Crowd::Update(float dt) {
             ag.corridor.optimizePathVisibility(target, ag.params.pathOptimizationRange, query_,
                                                &filter_);
         }
+        plans_[static_cast<std::size_t>(i)].cornerCount = ag.ncorners;
     }
 
     for (const int i : active_) {

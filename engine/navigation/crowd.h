@@ -16,6 +16,8 @@
 //   or it and all near it standing), and gathers its walls only when it plans; an agent of
 //   Low avoidance quality (a follower walking with its squad) plans every third update and
 //   keeps the correction it planned in between, staggered across the crowd;
+// - a path's corners are found again when the path changed, the first corner is near, or
+//   three updates have gone by, not every update;
 // - an agent that did not move is not slid along the mesh;
 // - polygon and corridor checks run only after the mesh changed under the agents.
 // Single threaded: the same inputs give the same positions.
@@ -73,6 +75,10 @@ private:
         bool fresh = false;           // offset holds a plan made among the present company
         float from[3] = {0, 0, 0};    // position before this update's moves
         bool wallsStale = false;      // the mesh changed since the walls were gathered
+        // The path as it was when its corners were last found, and updates since.
+        int cornerAge = 0, cornerCount = -1, pathCount = 0;
+        dtPolyRef firstPoly = 0, lastPoly = 0;
+        float target[3] = {0, 0, 0};
     };
     struct Body {  // an agent while agents are pushed apart
         float x, z, radius, dispX, dispZ;
@@ -91,6 +97,7 @@ private:
     void PlanVelocity(dtCrowdAgent& ag, int self);
     void Collide();
     bool PlansThisUpdate(const dtCrowdAgent& ag, int self) const;
+    bool CornersDue(const dtCrowdAgent& ag, int self);
     bool HasReasonToPlan(const dtCrowdAgent& ag) const;
 
     int maxAgents_ = 0;
@@ -110,6 +117,7 @@ private:
     std::vector<Body> bodies_;
     std::vector<std::int32_t> cellX_, cellZ_;
     std::uint64_t updates_ = 0;
+    float dt_ = 0.0f;     // [s] of the update under way
     int pathCursor_ = 0;  // where the next update starts handing out path plans
     bool meshChanged_ = false;
 };
