@@ -352,6 +352,32 @@ TEST(Navigation, ACrowdCrossingItselfKeepsApartAndRepeatsExactly) {
     Log::SetEcho(true);
 }
 
+// Agents two kilometres apart spread the crowd wider than its neighbour grid's cells can
+// cover: the cells grow, and the agents stacked at one end still find each other.
+TEST(Navigation, AgentsFarApartStillFindTheirNeighbours) {
+    Log::SetEcho(false);
+    World world;
+    Object& ground = world.CreateObject("Ground");
+    auto& tag = ground.AddComponent<NavMeshSourceTag>();
+    tag.shape = NavMeshSourceTag::Shape::Plane;
+    tag.size = {2000, 0, 12};
+    ASSERT_TRUE(world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake());
+    std::vector<NavMeshAgent*> agents;
+    for (const float x : {-990.0f, 990.0f, 990.0f, 990.0f}) {
+        Object& o = world.CreateObject("Agent");
+        o.transform().SetPosition({x, 0, x < 0.0f ? -5.0f : 5.0f});  // 1980 m by 10 m
+        agents.push_back(&o.AddComponent<NavMeshAgent>());
+    }
+    for (int i = 0; i < 180; ++i) world.Frame(kFrame);
+    for (std::size_t i = 1; i < agents.size(); ++i)
+        for (std::size_t j = i + 1; j < agents.size(); ++j)
+            EXPECT_GT(
+                glm::distance(agents[i]->transform().position(), agents[j]->transform().position()),
+                0.5f)
+                << i << " and " << j << " still overlap";
+    Log::SetEcho(true);
+}
+
 TEST(Navigation, ABakeWithNoWalkableGroundIsEmptyAndAgentsStandStill) {
     Log::SetEcho(false);
     Log::Clear();
