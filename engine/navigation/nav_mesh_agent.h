@@ -1,14 +1,15 @@
 #pragma once
 // NavMeshAgent: walks its object on the navigation mesh, avoiding the other agents
-// (DetourCrowd). The agent writes its object's position every frame after Update; moving
-// the object by other means puts the agent there (as Warp does).
+// (the navigation world's crowd, navigation_detail::Crowd). The agent writes its object's position
+// every frame after Update; moving the object by other means puts the agent there (as Warp does).
 //
 // Until there is a mesh under it (before a bake, or with an empty one) an agent stands
 // still and SetDestination returns false.
 //
 // Avoidance costs time in proportion to its quality: a follower walking with its squad
-// does well with Low, an enemy weaving through a fight wants High. An agent standing
-// without a path does not plan its velocity at all; it is only pushed aside by others.
+// does well with Low (it plans every third frame and keeps its correction in between), an
+// enemy weaving through a fight wants High. An agent standing without a path does not plan
+// its velocity at all while everyone near stands too; it is only pushed aside by others.
 
 #include <cstdint>
 

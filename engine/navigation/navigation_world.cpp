@@ -9,7 +9,6 @@
 
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -20,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/navigation/crowd.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/nav_mesh_source.h"
@@ -29,6 +29,7 @@
 namespace engine {
 namespace {
 
+using navigation_detail::Crowd;
 using navigation_detail::PassThroughCompressor;
 using navigation_detail::TileGrid;
 
@@ -54,9 +55,6 @@ void RouteNavigationAllocations() {
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxAgents = 256;
 constexpr float kMaxAgentRadius = 2.0f;  // [m] larger agents avoid as if they were this large
-// [m] the crowd's neighbour grid has cells three times this wide: about an agent's reach, so
-// a neighbour query in a dense crowd looks at the agents nearby, not at the whole crowd.
-constexpr float kGridAgentRadius = 1.0f;
 constexpr int kOptimizeFrames = 2;  // a new path is shortened in the frame it arrives and the next
 // A standing agent looks this many radii around (enough to see others coming), and plans
 // its velocity again once one is closer than kStandingClearRadii.
@@ -133,7 +131,6 @@ struct Deleter {
 using NavMeshPtr = std::unique_ptr<dtNavMesh, Deleter<dtNavMesh, dtFreeNavMesh>>;
 using QueryPtr = std::unique_ptr<dtNavMeshQuery, Deleter<dtNavMeshQuery, dtFreeNavMeshQuery>>;
 using TileCachePtr = std::unique_ptr<dtTileCache, Deleter<dtTileCache, dtFreeTileCache>>;
-using CrowdPtr = std::unique_ptr<dtCrowd, Deleter<dtCrowd, dtFreeCrowd>>;
 
 unsigned NextPow2(unsigned v) {
     v--;
@@ -177,7 +174,7 @@ struct NavigationWorld::Impl {
     NavMeshPtr navMesh;
     QueryPtr query;
     TileCachePtr tileCache;
-    CrowdPtr crowd;
+    std::unique_ptr<Crowd> crowd;
     dtQueryFilter filter;
     TileGrid grid;
     int polygons = 0;
@@ -262,12 +259,11 @@ struct NavigationWorld::Impl {
             for (int tx = 0; tx < grid.tilesX; ++tx)
                 tileCache->buildNavMeshTilesAt(tx, tz, navMesh.get());
 
-        crowd.reset(dtAllocCrowd());
-        if (!crowd || !crowd->init(kMaxAgents, kGridAgentRadius, navMesh.get()))
-            return Fail("the crowd could not be set up");
+        crowd = std::make_unique<Crowd>();
+        if (!crowd->Init(kMaxAgents, navMesh.get())) return Fail("the crowd could not be set up");
         // One set of sampling settings per quality (None never samples): the velocities
         // tried are 1 + divisions × rings, refined `depth` times.
-        const dtObstacleAvoidanceParams base = *crowd->getObstacleAvoidanceParams(0);
+        const dtObstacleAvoidanceParams base = crowd->avoidance(0);
         const struct {
             ObstacleAvoidanceQuality quality;
             unsigned char divisions, rings, depth;
@@ -280,9 +276,9 @@ struct NavigationWorld::Impl {
             avoid.adaptiveDivs = q.divisions;
             avoid.adaptiveRings = q.rings;
             avoid.adaptiveDepth = q.depth;
-            crowd->setObstacleAvoidanceParams(static_cast<int>(q.quality), &avoid);
+            crowd->SetAvoidance(static_cast<int>(q.quality), avoid);
         }
-        *crowd->getEditableFilter(0) = filter;
+        crowd->filter() = filter;
 
         // Obstacles already enabled are carved before the bake returns.
         for (int i = 0; i < 10000 && ObstaclesPending(); ++i) UpdateObstacles(1 << 20);
@@ -487,6 +483,7 @@ struct NavigationWorld::Impl {
         bool done = false;
         lastNearest.valid = false;  // tiles are rebuilt: their polygons change
         for (int i = 0; i < tileBudget && !done; ++i) tileCache->update(0.0f, navMesh.get(), &done);
+        if (crowd) crowd->MeshChanged();
         cacheUpToDate = done;
         CountPolygons();
     }
@@ -510,7 +507,7 @@ struct NavigationWorld::Impl {
     bool Standing(const NavMeshAgent& a) const {
         if (a.hasPath_ || glm::dot(a.velocity_, a.velocity_) >= 1e-4f || a.crowdIndex_ < 0)
             return false;
-        const dtCrowdAgent& ag = *crowd->getAgent(a.crowdIndex_);
+        const dtCrowdAgent& ag = *crowd->agent(a.crowdIndex_);
         const float clear = ag.params.radius * kStandingClearRadii;
         return ag.nneis == 0 || ag.neis[0].dist > clear * clear;
     }
@@ -552,13 +549,13 @@ struct NavigationWorld::Impl {
     // stands, whether a new path is to be shortened.
     void UpdateParams(NavMeshAgent& a) {
         const bool optimizing =
-            crowd->getAgent(a.crowdIndex_)->params.updateFlags & DT_CROWD_OPTIMIZE_VIS;
+            crowd->agent(a.crowdIndex_)->params.updateFlags & DT_CROWD_OPTIMIZE_VIS;
         if (a.speed != a.paramsSpeed_ || a.acceleration != a.paramsAcceleration_ ||
             a.radius != a.paramsRadius_ || a.height != a.paramsHeight_ ||
             a.obstacleAvoidanceType != a.paramsQuality_ || Standing(a) != a.paramsStanding_ ||
             (a.optimizeFrames_ > 0) != optimizing) {
             const dtCrowdAgentParams params = Params(a);
-            crowd->updateAgentParameters(a.crowdIndex_, &params);
+            crowd->SetParams(a.crowdIndex_, params);
         }
     }
 
@@ -568,7 +565,7 @@ struct NavigationWorld::Impl {
 
     // Puts the agent into the crowd at the mesh point nearest its object.
     void Place(NavMeshAgent& a) {
-        if (a.crowdIndex_ >= 0 && crowd) crowd->removeAgent(a.crowdIndex_);
+        if (a.crowdIndex_ >= 0 && crowd) crowd->RemoveAgent(a.crowdIndex_);
         a.crowdIndex_ = -1;
         a.hasPath_ = a.pathPending_ = false;
         a.velocity_ = glm::vec3(0.0f);
@@ -589,7 +586,7 @@ struct NavigationWorld::Impl {
         glm::vec3 nearest;
         if (!NearestAnywhere(p, ref, nearest)) return;
         const dtCrowdAgentParams params = Params(a);
-        a.crowdIndex_ = crowd->addAgent(&nearest.x, &params);
+        a.crowdIndex_ = crowd->AddAgent(&nearest.x, params);
         if (a.crowdIndex_ < 0) {
             Log::Warning("NavMeshAgent on \"" + ObjectPath(a.object()) +
                          "\" does not fit into the crowd; it stands still");
@@ -613,7 +610,7 @@ struct NavigationWorld::Impl {
         dtPolyRef ref;
         glm::vec3 nearest;
         if (!NearestAnywhere(target, ref, nearest)) return false;
-        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+        dtCrowdAgent* ag = crowd->editableAgent(a.crowdIndex_);
         const bool following = a.hasPath_ && !a.stopped_ &&
                                ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
                                glm::length(nearest - a.destination_) < 1.0f;
@@ -639,7 +636,7 @@ struct NavigationWorld::Impl {
         a.pathPending_ = true;
         a.optimizeFrames_ = kOptimizeFrames;
         a.targetMoved_ = 0.0f;
-        return crowd->requestMoveTarget(a.crowdIndex_, ref, &nearest.x);
+        return crowd->RequestMoveTarget(a.crowdIndex_, ref, &nearest.x);
     }
 
     float Remaining(const NavMeshAgent& a, const dtCrowdAgent& ag) const {
@@ -677,7 +674,7 @@ struct NavigationWorld::Impl {
     void SeparateCoincident() {
         for (const NavMeshAgent* a : agents) {
             if (a->crowdIndex_ < 0) continue;
-            dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
+            dtCrowdAgent* ag = crowd->editableAgent(a->crowdIndex_);
             if (ag->state != DT_CROWDAGENT_STATE_WALKING || ag->nneis == 0 ||
                 ag->neis[0].dist > kCoincident * kCoincident)
                 continue;
@@ -709,11 +706,11 @@ struct NavigationWorld::Impl {
             }
             UpdateParams(*a);
         }
-        crowd->update(dt, nullptr);
+        crowd->Update(dt);
         SeparateCoincident();
         for (NavMeshAgent* a : agents) {
             if (a->crowdIndex_ < 0) continue;
-            const dtCrowdAgent& ag = *crowd->getAgent(a->crowdIndex_);
+            const dtCrowdAgent& ag = *crowd->agent(a->crowdIndex_);
             a->velocity_ = ToGlm(ag.vel);
             // The path is shortened until it has arrived and once more with it.
             if (a->optimizeFrames_ > 0 && ag.targetState == DT_CROWDAGENT_TARGET_VALID)
@@ -736,7 +733,7 @@ struct NavigationWorld::Impl {
                 a->remaining_ <= a->radius + kArrivalEpsilon && glm::length(a->velocity_) < 0.1f;
             if (!a->pathPending_ && !a->stopped_ && (there || asCloseAsItGets)) {
                 // The crowd lets it slow down to a stand.
-                crowd->resetMoveTarget(a->crowdIndex_);
+                crowd->ResetMoveTarget(a->crowdIndex_);
                 a->hasPath_ = false;
             }
         }
@@ -846,7 +843,7 @@ void NavigationWorld::Add(NavMeshAgent& agent) {
 void NavigationWorld::Remove(NavMeshAgent& agent) {
     auto& list = impl_->agents;
     list.erase(std::remove(list.begin(), list.end(), &agent), list.end());
-    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->removeAgent(agent.crowdIndex_);
+    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->RemoveAgent(agent.crowdIndex_);
     agent.crowdIndex_ = -1;
     agent.hasPath_ = agent.pathPending_ = false;
     agent.velocity_ = glm::vec3(0.0f);
@@ -872,14 +869,14 @@ bool NavigationWorld::SetDestination(NavMeshAgent& agent, const glm::vec3& targe
 }
 
 void NavigationWorld::ResetPath(NavMeshAgent& agent) {
-    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+    if (agent.crowdIndex_ >= 0 && impl_->crowd) impl_->crowd->ResetMoveTarget(agent.crowdIndex_);
     agent.hasPath_ = agent.pathPending_ = false;
     agent.remaining_ = 0.0f;
 }
 
 void NavigationWorld::Move(NavMeshAgent& agent, const glm::vec3& offset) {
     if (agent.crowdIndex_ < 0 || !impl_->crowd || !Finite(offset)) return;
-    dtCrowdAgent* ag = impl_->crowd->getEditableAgent(agent.crowdIndex_);
+    dtCrowdAgent* ag = impl_->crowd->editableAgent(agent.crowdIndex_);
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
     const glm::vec3 target = ToGlm(ag->npos) + offset;
     ag->corridor.movePosition(&target.x, impl_->query.get(), &impl_->filter);
@@ -908,12 +905,12 @@ void NavigationWorld::SetStopped(NavMeshAgent& agent, bool stopped) {
     if (agent.crowdIndex_ < 0 || !impl_->crowd) return;
     if (stopped) {
         const float zero[3] = {0, 0, 0};
-        impl_->crowd->requestMoveVelocity(agent.crowdIndex_, zero);
+        impl_->crowd->RequestMoveVelocity(agent.crowdIndex_, zero);
     } else if (agent.hasPath_) {
         agent.hasPath_ = false;
         impl_->Request(agent, agent.destination_);
     } else {
-        impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+        impl_->crowd->ResetMoveTarget(agent.crowdIndex_);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // NavigationWorld: the navigation mesh of one world (Recast, Detour, DetourTileCache) and
-// its crowd of agents (DetourCrowd). Get it with `world.facility<NavigationWorld>()`.
+// its crowd of agents (our own loop on Detour's path corridor, local walls and velocity
+// sampling; see crowd.h). Get it with `world.facility<NavigationWorld>()`.
 //
 // After Update, every frame: obstacles that changed are carved or removed in the tile
 // cache and the touched tiles rebuilt; the crowd moves; agents write their objects'

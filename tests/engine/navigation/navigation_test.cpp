@@ -275,6 +275,109 @@ TEST_F(Level, AgentsOnOneSpotMoveApart) {
                 << i << " and " << j << " still overlap";
 }
 
+// A gate that closes while an agent walks through the gap: the agent's path is planned
+// again on the new mesh, and it stops at the gate instead of walking through it.
+TEST_F(Level, AGateClosingOnAWalkingAgentsPathStopsItBeforeTheGate) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Walker", {0, 0, -12});
+    ASSERT_TRUE(agent.SetDestination({0, 0, 12}));
+    ASSERT_TRUE(RunUntil([&] { return agent.transform().position().z > -6.0f; }, 10.0));
+    obstacle->SetEnabled(true);
+    float furthest = -100.0f;
+    RunUntil(
+        [&] {
+            furthest = std::max(furthest, agent.transform().position().z);
+            return false;
+        },
+        8.0);
+    EXPECT_LT(furthest, -0.5f) << "walked on through the closed gate";
+    EXPECT_GT(agent.transform().position().z, -3.0f) << "stands by the gate, as near as it gets";
+    EXPECT_LT(glm::length(agent.velocity()), 0.1f);
+}
+
+// Two groups of twenty, followers (Low) and others (Medium), walk through each other and
+// back: nobody walks through anybody, and the same start gives the same walk to the bit.
+TEST(Navigation, ACrowdCrossingItselfKeepsApartAndRepeatsExactly) {
+    Log::SetEcho(false);
+    struct Walk {
+        std::vector<glm::vec3> end;
+        float closest = 100.0f;  // [m] between any two centres, over the whole walk
+    };
+    auto walk = [] {
+        World world;
+        Object& ground = world.CreateObject("Ground");
+        auto& tag = ground.AddComponent<NavMeshSourceTag>();
+        tag.shape = NavMeshSourceTag::Shape::Plane;
+        tag.size = {40, 0, 40};
+        EXPECT_TRUE(world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake());
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < 40; ++i) {
+            Object& o = world.CreateObject("Agent");
+            const float side = i < 20 ? -8.0f : 8.0f;
+            o.transform().SetPosition({-4.5f + static_cast<float>(i % 5) * 1.5f, 0,
+                                       side + static_cast<float>((i / 5) % 4) * 1.2f});
+            auto& a = o.AddComponent<NavMeshAgent>();
+            a.radius = 0.3f;
+            a.obstacleAvoidanceType =
+                i % 2 ? ObstacleAvoidanceQuality::Low : ObstacleAvoidanceQuality::Medium;
+            agents.push_back(&a);
+        }
+        Walk result;
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < agents.size(); ++i) {
+                const float side = (i < 20) == (round == 0) ? 9.0f : -9.0f;
+                agents[i]->SetDestination({-4.5f + static_cast<float>(i % 5) * 1.5f, 0, side});
+            }
+            for (int f = 0; f < 480; ++f) {
+                world.Frame(kFrame);
+                for (std::size_t i = 0; i < agents.size(); ++i)
+                    for (std::size_t j = i + 1; j < agents.size(); ++j)
+                        result.closest = std::min(result.closest,
+                                                  glm::distance(agents[i]->transform().position(),
+                                                                agents[j]->transform().position()));
+            }
+        }
+        for (NavMeshAgent* a : agents) result.end.push_back(a->transform().position());
+        return result;
+    };
+    const Walk first = walk();
+    const Walk second = walk();
+    EXPECT_GT(first.closest, 0.4f) << "two agents of radius 0.3 walked into one another";
+    ASSERT_EQ(first.end.size(), second.end.size());
+    for (std::size_t i = 0; i < first.end.size(); ++i) {
+        EXPECT_EQ(first.end[i].x, second.end[i].x) << i;
+        EXPECT_EQ(first.end[i].z, second.end[i].z) << i;
+    }
+    Log::SetEcho(true);
+}
+
+// Agents two kilometres apart spread the crowd wider than its neighbour grid's cells can
+// cover: the cells grow, and the agents stacked at one end still find each other.
+TEST(Navigation, AgentsFarApartStillFindTheirNeighbours) {
+    Log::SetEcho(false);
+    World world;
+    Object& ground = world.CreateObject("Ground");
+    auto& tag = ground.AddComponent<NavMeshSourceTag>();
+    tag.shape = NavMeshSourceTag::Shape::Plane;
+    tag.size = {2000, 0, 12};
+    ASSERT_TRUE(world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake());
+    std::vector<NavMeshAgent*> agents;
+    for (const float x : {-990.0f, 990.0f, 990.0f, 990.0f}) {
+        Object& o = world.CreateObject("Agent");
+        o.transform().SetPosition({x, 0, x < 0.0f ? -5.0f : 5.0f});  // 1980 m by 10 m
+        agents.push_back(&o.AddComponent<NavMeshAgent>());
+    }
+    for (int i = 0; i < 180; ++i) world.Frame(kFrame);
+    for (std::size_t i = 1; i < agents.size(); ++i)
+        for (std::size_t j = i + 1; j < agents.size(); ++j)
+            EXPECT_GT(
+                glm::distance(agents[i]->transform().position(), agents[j]->transform().position()),
+                0.5f)
+                << i << " and " << j << " still overlap";
+    Log::SetEcho(true);
+}
+
 TEST(Navigation, ABakeWithNoWalkableGroundIsEmptyAndAgentsStandStill) {
     Log::SetEcho(false);
     Log::Clear();

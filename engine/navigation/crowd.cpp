@@ -1,0 +1,724 @@
+#include "engine/navigation/crowd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourObstacleAvoidance.h>
+
+namespace engine::navigation_detail {
+namespace {
+
+const float kPlacementExtents[3] = {2.0f, 1.5f, 2.0f};  // [m] half extents for finding a polygon
+constexpr int kMaxPath = 256;                           // polygons in a corridor
+constexpr int kSearchNodes = 2048;
+constexpr int kPathsPerUpdate = 16;    // paths planned in one update; the rest wait in turn
+constexpr float kTidyInterval = 0.5f;  // [s] a path's polygons are tidied this often, one a frame
+constexpr float kReplanDelay = 1.0f;   // [s] a short path ending short of its target tries again
+constexpr int kLookahead = 10;         // polygons: a path shorter than this may be replanned
+constexpr float kCellSize = 1.0f;      // [m] of the neighbour grid, unless the crowd spreads wide
+constexpr int kMaxCells = 1 << 14;
+constexpr int kCollisionIterations = 4;
+constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one iteration
+constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
+constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
+constexpr int kMaxCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
+constexpr int kMaxSegments = 8;
+
+std::int32_t Cell(float v, float size) {
+    const float c = v / size;
+    const auto i = static_cast<std::int32_t>(c);
+    return i - (c < static_cast<float>(i));  // rounded down, below zero too
+}
+
+bool Walking(const dtCrowdAgent& ag) {
+    return ag.state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+bool Following(const dtCrowdAgent& ag) {
+    return ag.targetState != DT_CROWDAGENT_TARGET_NONE &&
+           ag.targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+}
+
+// Keeps the nearest neighbours, nearest first.
+void AddNeighbour(dtCrowdAgent& ag, int index, float distSqr) {
+    int n = ag.nneis;
+    if (n == DT_CROWDAGENT_MAX_NEIGHBOURS) {
+        if (distSqr >= ag.neis[n - 1].dist) return;
+        --n;
+    }
+    int at = n;
+    while (at > 0 && ag.neis[at - 1].dist > distSqr) {
+        ag.neis[at] = ag.neis[at - 1];
+        --at;
+    }
+    ag.neis[at].idx = index;
+    ag.neis[at].dist = distSqr;
+    ag.nneis = n + 1;
+}
+
+// Towards the next corner, bending early towards the one after it.
+void SmoothSteerDirection(const dtCrowdAgent& ag, float* dir) {
+    if (ag.ncorners == 0) {
+        dtVset(dir, 0, 0, 0);
+        return;
+    }
+    const float* p0 = &ag.cornerVerts[0];
+    const float* p1 = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
+    float dir0[3], dir1[3];
+    dtVsub(dir0, p0, ag.npos);
+    dtVsub(dir1, p1, ag.npos);
+    dir0[1] = dir1[1] = 0;
+    const float len0 = dtVlen(dir0);
+    const float len1 = dtVlen(dir1);
+    if (len1 > 0.001f) dtVscale(dir1, dir1, 1.0f / len1);
+    dir[0] = dir0[0] - dir1[0] * len0 * 0.5f;
+    dir[1] = 0;
+    dir[2] = dir0[2] - dir1[2] * len0 * 0.5f;
+    if (dtVlenSqr(dir) > 1e-12f) dtVnormalize(dir);
+}
+
+void StraightSteerDirection(const dtCrowdAgent& ag, float* dir) {
+    if (ag.ncorners == 0) {
+        dtVset(dir, 0, 0, 0);
+        return;
+    }
+    dtVsub(dir, &ag.cornerVerts[0], ag.npos);
+    dir[1] = 0;
+    if (dtVlenSqr(dir) > 1e-12f) dtVnormalize(dir);
+}
+
+// How far the path's end is, up to `range` (the path goes on past the corners found).
+float DistanceToGoal(const dtCrowdAgent& ag, float range) {
+    if (ag.ncorners == 0) return range;
+    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return range;
+    return std::min(dtVdist2D(ag.npos, &ag.cornerVerts[(ag.ncorners - 1) * 3]), range);
+}
+
+}  // namespace
+
+Crowd::Crowd() {
+    for (dtObstacleAvoidanceParams& p : qualities_) {
+        p.velBias = 0.4f;
+        p.weightDesVel = 2.0f;
+        p.weightCurVel = 0.75f;
+        p.weightSide = 0.75f;
+        p.weightToi = 2.5f;
+        p.horizTime = 2.5f;
+        p.gridSize = 33;
+        p.adaptiveDivs = 7;
+        p.adaptiveRings = 2;
+        p.adaptiveDepth = 5;
+    }
+}
+
+Crowd::~Crowd() {
+    dtFreeObstacleAvoidanceQuery(avoid_);
+    dtFreeNavMeshQuery(query_);
+}
+
+bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
+    maxAgents_ = maxAgents;
+    agents_.reset(new dtCrowdAgent[static_cast<std::size_t>(maxAgents)]);
+    for (int i = 0; i < maxAgents; ++i) {
+        dtCrowdAgent& ag = agents_[i];
+        ag.active = false;
+        if (!ag.corridor.init(kMaxPath)) return false;
+    }
+    plans_.assign(static_cast<std::size_t>(maxAgents), Plan{});
+    active_.reserve(static_cast<std::size_t>(maxAgents));
+    pathBuffer_.resize(kMaxPath);
+    cellStart_.assign(kMaxCells + 1, 0);
+    cellFill_.assign(kMaxCells, 0);
+    entries_.assign(static_cast<std::size_t>(maxAgents), Entry{});
+    cellOf_.assign(static_cast<std::size_t>(maxAgents), 0);
+    bodies_.assign(static_cast<std::size_t>(maxAgents), Body{});
+    cellX_.assign(static_cast<std::size_t>(maxAgents), 0);
+    cellZ_.assign(static_cast<std::size_t>(maxAgents), 0);
+    query_ = dtAllocNavMeshQuery();
+    if (!query_ || dtStatusFailed(query_->init(mesh, kSearchNodes))) return false;
+    avoid_ = dtAllocObstacleAvoidanceQuery();
+    return avoid_ && avoid_->init(kMaxCircles, kMaxSegments);
+}
+
+void Crowd::SetAvoidance(int quality, const dtObstacleAvoidanceParams& params) {
+    if (quality >= 0 && quality < kMaxQualities) qualities_[quality] = params;
+}
+
+const dtObstacleAvoidanceParams& Crowd::avoidance(int quality) const {
+    return qualities_[std::clamp(quality, 0, kMaxQualities - 1)];
+}
+
+int Crowd::AddAgent(const float* position, const dtCrowdAgentParams& params) {
+    int index = -1;
+    for (int i = 0; i < maxAgents_ && index < 0; ++i)
+        if (!agents_[i].active) index = i;
+    if (index < 0) return -1;
+    dtCrowdAgent& ag = agents_[index];
+    ag.params = params;
+    float nearest[3];
+    dtVcopy(nearest, position);
+    dtPolyRef ref = 0;
+    if (dtStatusFailed(
+            query_->findNearestPoly(position, kPlacementExtents, &filter_, &ref, nearest))) {
+        dtVcopy(nearest, position);
+        ref = 0;
+    }
+    ag.corridor.reset(ref, nearest);
+    ag.boundary.reset();
+    ag.partial = false;
+    ag.topologyOptTime = 0;
+    ag.targetReplanTime = 0;
+    ag.nneis = 0;
+    ag.ncorners = 0;
+    dtVset(ag.dvel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+    dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.disp, 0, 0, 0);
+    dtVcopy(ag.npos, nearest);
+    ag.desiredSpeed = 0;
+    ag.state = ref ? DT_CROWDAGENT_STATE_WALKING : DT_CROWDAGENT_STATE_INVALID;
+    ag.targetState = DT_CROWDAGENT_TARGET_NONE;
+    ag.targetRef = 0;
+    dtVset(ag.targetPos, 0, 0, 0);
+    ag.targetReplan = false;
+    ag.active = true;
+    plans_[static_cast<std::size_t>(index)] = Plan{};
+    return index;
+}
+
+void Crowd::RemoveAgent(int index) {
+    if (index >= 0 && index < maxAgents_) agents_[index].active = false;
+}
+
+void Crowd::SetParams(int index, const dtCrowdAgentParams& params) {
+    if (index >= 0 && index < maxAgents_) agents_[index].params = params;
+}
+
+bool Crowd::RequestMoveTarget(int index, dtPolyRef ref, const float* position) {
+    if (index < 0 || index >= maxAgents_ || !ref) return false;
+    dtCrowdAgent& ag = agents_[index];
+    ag.targetRef = ref;
+    dtVcopy(ag.targetPos, position);
+    ag.targetReplan = false;
+    ag.targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+    return true;
+}
+
+bool Crowd::RequestMoveVelocity(int index, const float* velocity) {
+    if (index < 0 || index >= maxAgents_) return false;
+    dtCrowdAgent& ag = agents_[index];
+    ag.targetRef = 0;
+    dtVcopy(ag.targetPos, velocity);
+    ag.targetReplan = false;
+    ag.targetState = DT_CROWDAGENT_TARGET_VELOCITY;
+    return true;
+}
+
+bool Crowd::ResetMoveTarget(int index) {
+    if (index < 0 || index >= maxAgents_) return false;
+    dtCrowdAgent& ag = agents_[index];
+    ag.targetRef = 0;
+    dtVset(ag.targetPos, 0, 0, 0);
+    dtVset(ag.dvel, 0, 0, 0);
+    ag.targetReplan = false;
+    ag.targetState = DT_CROWDAGENT_TARGET_NONE;
+    return true;
+}
+
+// After the mesh changed: an agent whose polygon went finds the nearest one, a target whose
+// polygon went moves to the nearest one, and a path through a polygon that went is planned
+// again. Every update: a short path that ends short of its target tries again now and then.
+void Crowd::CheckPaths(float dt) {
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (!Walking(ag)) continue;
+        ag.targetReplanTime += dt;
+        bool replan = false;
+        if (meshChanged_ && !query_->isValidPolyRef(ag.corridor.getFirstPoly(), &filter_)) {
+            float nearest[3];
+            dtVcopy(nearest, ag.npos);
+            dtPolyRef ref = 0;
+            query_->findNearestPoly(ag.npos, kPlacementExtents, &filter_, &ref, nearest);
+            if (!ref) {
+                ag.corridor.reset(0, ag.npos);
+                ag.partial = false;
+                ag.boundary.reset();
+                ag.state = DT_CROWDAGENT_STATE_INVALID;
+                continue;
+            }
+            ag.corridor.fixPathStart(ref, nearest);
+            ag.boundary.reset();
+            dtVcopy(ag.npos, nearest);
+            replan = true;
+        }
+        if (!Following(ag)) continue;
+        if (meshChanged_ && ag.targetState != DT_CROWDAGENT_TARGET_FAILED) {
+            if (!query_->isValidPolyRef(ag.targetRef, &filter_)) {
+                float nearest[3];
+                dtVcopy(nearest, ag.targetPos);
+                ag.targetRef = 0;
+                query_->findNearestPoly(ag.targetPos, kPlacementExtents, &filter_, &ag.targetRef,
+                                        nearest);
+                dtVcopy(ag.targetPos, nearest);
+                replan = true;
+            }
+            if (!ag.targetRef) {
+                ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+                ag.partial = false;
+                ag.targetState = DT_CROWDAGENT_TARGET_NONE;
+                continue;
+            }
+            if (!ag.corridor.isValid(ag.corridor.getPathCount(), query_, &filter_)) replan = true;
+        }
+        if (ag.targetState == DT_CROWDAGENT_TARGET_VALID && ag.targetReplanTime > kReplanDelay &&
+            ag.corridor.getPathCount() < kLookahead && ag.corridor.getLastPoly() != ag.targetRef)
+            replan = true;
+        if (replan) {
+            ag.targetReplan = true;
+            ag.targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+        }
+    }
+}
+
+// Plans the paths asked for, at most kPathsPerUpdate, taking turns round the crowd.
+void Crowd::PlanPaths() {
+    int budget = kPathsPerUpdate;
+    int last = -1;
+    for (int k = 0; k < maxAgents_; ++k) {
+        const int i = (pathCursor_ + k) % maxAgents_;
+        dtCrowdAgent& ag = agents_[i];
+        if (!ag.active || !Walking(ag)) continue;
+        if (ag.targetState != DT_CROWDAGENT_TARGET_REQUESTING &&
+            ag.targetState != DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE)
+            continue;
+        if (budget == 0) {
+            ag.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+            continue;
+        }
+        --budget;
+        last = i;
+        const dtPolyRef start = ag.corridor.getFirstPoly();
+        dtPolyRef* path = pathBuffer_.data();
+        int count = 0;
+        const dtStatus st = query_->findPath(start, ag.targetRef, ag.npos, ag.targetPos, &filter_,
+                                             path, &count, kMaxPath);
+        float end[3];
+        dtVcopy(end, ag.targetPos);
+        bool valid = dtStatusSucceed(st) && count > 0;
+        if (valid && path[count - 1] != ag.targetRef)
+            valid = dtStatusSucceed(
+                query_->closestPointOnPoly(path[count - 1], ag.targetPos, end, nullptr));
+        ag.targetReplan = false;
+        if (!valid) {
+            ag.corridor.reset(start, ag.npos);
+            ag.partial = false;
+            ag.targetState = DT_CROWDAGENT_TARGET_FAILED;
+            continue;
+        }
+        ag.partial = path[count - 1] != ag.targetRef;
+        ag.corridor.setCorridor(end, path, count);
+        ag.boundary.reset();
+        ag.targetState = DT_CROWDAGENT_TARGET_VALID;
+        ag.targetReplanTime = 0;
+    }
+    if (last >= 0) pathCursor_ = (last + 1) % maxAgents_;
+}
+
+// The agent whose path has gone longest without it has its polygons tidied.
+void Crowd::TidyPaths(float dt) {
+    int best = -1;
+    float bestTime = kTidyInterval;
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (!Walking(ag) || ag.targetState != DT_CROWDAGENT_TARGET_VALID ||
+            !(ag.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO))
+            continue;
+        ag.topologyOptTime += dt;
+        if (ag.topologyOptTime >= bestTime) {
+            bestTime = ag.topologyOptTime;
+            best = i;
+        }
+    }
+    if (best < 0) return;
+    agents_[best].corridor.optimizePathTopology(query_, &filter_);
+    agents_[best].topologyOptTime = 0;
+}
+
+// Sorts the agents by cell, row by row, so that a row of cells is one run of entries. The
+// cells grow when the crowd spreads wider than the grid.
+void Crowd::BuildGrid() {
+    gridCell_ = kCellSize;
+    std::int32_t minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    for (;;) {
+        bool first = true;
+        for (const int i : active_) {
+            const dtCrowdAgent& ag = agents_[i];
+            const std::int32_t x = Cell(ag.npos[0], gridCell_), z = Cell(ag.npos[2], gridCell_);
+            cellX_[static_cast<std::size_t>(i)] = x;
+            cellZ_[static_cast<std::size_t>(i)] = z;
+            minX = first ? x : std::min(minX, x);
+            maxX = first ? x : std::max(maxX, x);
+            minZ = first ? z : std::min(minZ, z);
+            maxZ = first ? z : std::max(maxZ, z);
+            first = false;
+        }
+        const std::int64_t w = std::int64_t(maxX) - minX + 1, h = std::int64_t(maxZ) - minZ + 1;
+        if (w * h <= kMaxCells) break;
+        gridCell_ *= 2.0f;
+    }
+    gridX_ = minX;
+    gridZ_ = minZ;
+    gridW_ = maxX - minX + 1;
+    gridH_ = maxZ - minZ + 1;
+    const std::size_t cells = static_cast<std::size_t>(gridW_) * static_cast<std::size_t>(gridH_);
+    std::fill(cellStart_.begin(), cellStart_.begin() + static_cast<std::ptrdiff_t>(cells + 1), 0);
+    for (const int i : active_) {
+        const auto c =
+            static_cast<std::size_t>((cellZ_[static_cast<std::size_t>(i)] - minZ) * gridW_ +
+                                     (cellX_[static_cast<std::size_t>(i)] - minX));
+        cellOf_[static_cast<std::size_t>(i)] = static_cast<int>(c);
+        ++cellStart_[c + 1];
+    }
+    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    std::copy_n(cellStart_.begin(), cells, cellFill_.begin());
+    for (const int i : active_) {
+        const dtCrowdAgent& ag = agents_[i];
+        Entry& e = entries_[static_cast<std::size_t>(
+            cellFill_[static_cast<std::size_t>(cellOf_[static_cast<std::size_t>(i)])]++)];
+        e.x = ag.npos[0];
+        e.y = ag.npos[1];
+        e.z = ag.npos[2];
+        e.halfHeight = ag.params.height * 0.5f;
+        e.index = i;
+    }
+}
+
+// The nearest six within the agent's query range, at about its height. Rows of cells are
+// searched from the agent's own outwards, and once six are found only as far as the sixth.
+void Crowd::FindNeighbours(dtCrowdAgent& ag, int self) {
+    ag.nneis = 0;
+    const float range = ag.params.collisionQueryRange;
+    const float halfHeight = ag.params.height * 0.5f;
+    const float px = ag.npos[0], pz = ag.npos[2];
+    const std::int32_t own = std::clamp(Cell(pz, gridCell_) - gridZ_, 0, gridH_ - 1);
+    const std::int32_t z0 = std::max(Cell(pz - range, gridCell_) - gridZ_, 0);
+    const std::int32_t z1 = std::min(Cell(pz + range, gridCell_) - gridZ_, gridH_ - 1);
+    auto reach = [&] {
+        return ag.nneis == DT_CROWDAGENT_MAX_NEIGHBOURS
+                   ? std::sqrt(ag.neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist)
+                   : range;
+    };
+    auto searchRow = [&](std::int32_t z) {
+        // How far the row lies ahead or behind.
+        const float rowMin = static_cast<float>(z + gridZ_) * gridCell_;
+        const float dz = std::max({rowMin - pz, pz - (rowMin + gridCell_), 0.0f});
+        const float r = reach();
+        if (dz > r) return false;
+        const std::int32_t x0 = std::max(Cell(px - r, gridCell_) - gridX_, 0);
+        const std::int32_t x1 = std::min(Cell(px + r, gridCell_) - gridX_, gridW_ - 1);
+        if (x0 > x1) return true;
+        const int begin = cellStart_[static_cast<std::size_t>(z * gridW_ + x0)];
+        const int end = cellStart_[static_cast<std::size_t>(z * gridW_ + x1 + 1)];
+        for (int k = begin; k < end; ++k) {
+            const Entry& e = entries_[static_cast<std::size_t>(k)];
+            const float ex = px - e.x, ez = pz - e.z;
+            const float distSqr = ex * ex + ez * ez;
+            if (distSqr > range * range || e.index == self) continue;
+            if (ag.nneis == DT_CROWDAGENT_MAX_NEIGHBOURS &&
+                distSqr >= ag.neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist)
+                continue;
+            if (std::fabs(ag.npos[1] - e.y) >= halfHeight + e.halfHeight) continue;
+            AddNeighbour(ag, e.index, distSqr);
+        }
+        return true;
+    };
+    if (own < z0 || own > z1) return;
+    searchRow(own);
+    bool up = true, down = true;
+    for (std::int32_t d = 1; up || down; ++d) {
+        if (up) up = own + d <= z1 && searchRow(own + d);
+        if (down) down = own - d >= z0 && searchRow(own - d);
+    }
+}
+
+// The velocity the agent wants: along its path, slowing to its end, pushed away from the
+// neighbours it is close to.
+void Crowd::Steer(dtCrowdAgent& ag) {
+    float dvel[3] = {0, 0, 0};
+    if (ag.targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+        dtVcopy(dvel, ag.targetPos);
+        ag.desiredSpeed = dtVlen(ag.targetPos);
+    } else {
+        if (ag.params.updateFlags & DT_CROWD_ANTICIPATE_TURNS)
+            SmoothSteerDirection(ag, dvel);
+        else
+            StraightSteerDirection(ag, dvel);
+        const float slowDownRadius = ag.params.radius * 2.0f;
+        const float speedScale = DistanceToGoal(ag, slowDownRadius) / slowDownRadius;
+        ag.desiredSpeed = ag.params.maxSpeed;
+        dtVscale(dvel, dvel, ag.desiredSpeed * speedScale);
+    }
+    if (ag.params.updateFlags & DT_CROWD_SEPARATION) {
+        const float range = ag.params.collisionQueryRange;
+        const float invRange = 1.0f / range;
+        float disp[3] = {0, 0, 0};
+        float w = 0.0f;
+        for (int j = 0; j < ag.nneis; ++j) {
+            const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
+            float diff[3];
+            dtVsub(diff, ag.npos, nei.npos);
+            diff[1] = 0;
+            const float distSqr = dtVlenSqr(diff);
+            if (distSqr < 0.00001f || distSqr > range * range) continue;
+            const float dist = std::sqrt(distSqr);
+            const float weight = ag.params.separationWeight * (1.0f - dtSqr(dist * invRange));
+            dtVmad(disp, disp, diff, weight / dist);
+            w += 1.0f;
+        }
+        if (w > 0.0001f) {
+            dtVmad(dvel, dvel, disp, 1.0f / w);
+            const float speedSqr = dtVlenSqr(dvel);
+            const float desiredSqr = dtSqr(ag.desiredSpeed);
+            if (speedSqr > desiredSqr) dtVscale(dvel, dvel, desiredSqr / speedSqr);
+        }
+    }
+    dtVcopy(ag.dvel, dvel);
+}
+
+// Whether the corners along the path are to be found again now. Walking along its path an
+// agent's corners stay where they are (what is left of a shortest path is the shortest path
+// from there on); they are found again when the path changed (new, slid, shortened, entered
+// another polygon), when the first corner is near, and at least every third update, for
+// the steps aside the agent took.
+bool Crowd::CornersDue(const dtCrowdAgent& ag, int self) {
+    Plan& plan = plans_[static_cast<std::size_t>(self)];
+    const dtPathCorridor& c = ag.corridor;
+    const float* target = c.getTarget();
+    const bool same = plan.cornerCount == ag.ncorners && ag.ncorners > 0 &&
+                      plan.pathCount == c.getPathCount() && plan.firstPoly == c.getFirstPoly() &&
+                      plan.lastPoly == c.getLastPoly() && dtVequal(plan.target, target) &&
+                      !(ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS);
+    // Near: within what it walks in a few updates, and twice its radius (turns are anticipated).
+    const float near = ag.params.radius * 2.0f + ag.params.maxSpeed * kCornerInterval * dt_;
+    const bool far = dtVdist2DSqr(ag.npos, &ag.cornerVerts[0]) > near * near;
+    if (same && far && ++plan.cornerAge < kCornerInterval) return false;
+    plan.cornerAge = 0;
+    plan.pathCount = c.getPathCount();
+    plan.firstPoly = c.getFirstPoly();
+    plan.lastPoly = c.getLastPoly();
+    dtVcopy(plan.target, target);
+    plan.cornerCount = -1;  // set once they are found
+    return true;
+}
+
+bool Crowd::PlansThisUpdate(const dtCrowdAgent& ag, int self) const {
+    if (ag.params.obstacleAvoidanceType != 1) return true;  // Low
+    return (updates_ + static_cast<std::uint64_t>(self)) % kLowPlanInterval == 0;
+}
+
+// Whether anything around could make it choose other than the velocity it wants: it wants
+// to go somewhere, or a neighbour is on the move. An agent standing among others standing
+// would only choose to stand.
+bool Crowd::HasReasonToPlan(const dtCrowdAgent& ag) const {
+    constexpr float kStill = 1e-4f;  // [m²/s²]
+    if (dtVlenSqr(ag.dvel) > kStill || dtVlenSqr(ag.vel) > kStill) return true;
+    for (int j = 0; j < ag.nneis; ++j) {
+        const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
+        if (dtVlenSqr(nei.vel) > kStill || dtVlenSqr(nei.dvel) > kStill) return true;
+    }
+    return false;
+}
+
+// The velocity it takes: the wanted one where nothing is near, else the safest of those
+// sampled around it against the neighbours' and the walls' courses.
+void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
+    Plan& plan = plans_[static_cast<std::size_t>(self)];
+    const bool avoiding = ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (!avoiding || !HasReasonToPlan(ag)) {
+        dtVcopy(ag.nvel, ag.dvel);
+        plan.fresh = false;
+        return;
+    }
+    if (plan.fresh && !PlansThisUpdate(ag, self)) {
+        // Between plans it keeps the correction it planned, on the velocity it wants now.
+        dtVadd(ag.nvel, ag.dvel, plan.offset);
+        const float speedSqr = dtVlenSqr(ag.nvel);
+        const float top = std::max(ag.desiredSpeed, 0.0f);
+        if (speedSqr > top * top) dtVscale(ag.nvel, ag.nvel, top / std::sqrt(speedSqr));
+        return;
+    }
+    // The walls around it, gathered again once it has gone a quarter of its range.
+    const float again = ag.params.collisionQueryRange * 0.25f;
+    if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > again * again ||
+        (plan.wallsStale && !ag.boundary.isValid(query_, &filter_)))
+        ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange,
+                           query_, &filter_);
+    plan.wallsStale = false;
+    if (ag.nneis == 0 && ag.boundary.getSegmentCount() == 0) {
+        dtVcopy(ag.nvel, ag.dvel);
+        plan.fresh = false;
+        return;
+    }
+    avoid_->reset();
+    for (int j = 0; j < ag.nneis; ++j) {
+        const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
+        avoid_->addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
+    }
+    for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
+        const float* s = ag.boundary.getSegment(j);
+        if (dtTriArea2D(ag.npos, s, s + 3) < 0.0f) continue;
+        avoid_->addSegment(s, s + 3);
+    }
+    avoid_->sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel,
+                                   ag.nvel, &qualities_[ag.params.obstacleAvoidanceType], nullptr);
+    dtVsub(plan.offset, ag.nvel, ag.dvel);
+    plan.fresh = true;
+}
+
+// Agents that overlap are pushed apart, each by part of its share, a few times over.
+void Crowd::Collide() {
+    // Positions and radii side by side, for the many passes over neighbours.
+    for (const int i : active_) {
+        const dtCrowdAgent& ag = agents_[i];
+        bodies_[static_cast<std::size_t>(i)] = {ag.npos[0], ag.npos[2], ag.params.radius, 0.0f,
+                                                0.0f};
+    }
+    bool moved = false;
+    for (int iter = 0; iter < kCollisionIterations; ++iter) {
+        bool overlaps = false;
+        for (const int i : active_) {
+            const dtCrowdAgent& ag = agents_[i];
+            if (!Walking(ag)) continue;
+            Body& self = bodies_[static_cast<std::size_t>(i)];
+            float dispX = 0.0f, dispZ = 0.0f;
+            float w = 0.0f;
+            for (int j = 0; j < ag.nneis; ++j) {
+                const int other = ag.neis[j].idx;
+                const Body& nei = bodies_[static_cast<std::size_t>(other)];
+                float diffX = self.x - nei.x, diffZ = self.z - nei.z;
+                const float reach = self.radius + nei.radius;
+                float dist = diffX * diffX + diffZ * diffZ;
+                if (dist > reach * reach) continue;
+                dist = std::sqrt(dist);
+                float pen = reach - dist;
+                if (dist < 0.0001f) {
+                    // On top of one another: each goes aside of where it wants to go.
+                    diffX = i > other ? -ag.dvel[2] : ag.dvel[2];
+                    diffZ = i > other ? ag.dvel[0] : -ag.dvel[0];
+                    pen = 0.01f;
+                } else {
+                    pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolve;
+                }
+                dispX += diffX * pen;
+                dispZ += diffZ * pen;
+                w += 1.0f;
+            }
+            if (w > 0.0001f) {
+                dispX *= 1.0f / w;
+                dispZ *= 1.0f / w;
+                overlaps = true;
+            }
+            self.dispX = dispX;
+            self.dispZ = dispZ;
+        }
+        if (!overlaps) break;  // nobody is pushed: the iterations left would change nothing
+        moved = true;
+        for (const int i : active_) {
+            if (!Walking(agents_[i])) continue;
+            Body& b = bodies_[static_cast<std::size_t>(i)];
+            b.x += b.dispX;
+            b.z += b.dispZ;
+        }
+    }
+    if (!moved) return;
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (!Walking(ag)) continue;
+        const Body& b = bodies_[static_cast<std::size_t>(i)];
+        ag.npos[0] = b.x;
+        ag.npos[2] = b.z;
+    }
+}
+
+void Crowd::Update(float dt) {
+    ++updates_;
+    dt_ = dt;
+    active_.clear();
+    for (int i = 0; i < maxAgents_; ++i)
+        if (agents_[i].active) active_.push_back(i);
+
+    CheckPaths(dt);
+    PlanPaths();
+    TidyPaths(dt);
+    BuildGrid();
+
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (meshChanged_) plans_[static_cast<std::size_t>(i)].wallsStale = true;
+        if (Walking(ag)) FindNeighbours(ag, i);
+    }
+    meshChanged_ = false;
+
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (!Walking(ag) || !Following(ag) || !CornersDue(ag, i)) continue;
+        ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
+                                              DT_CROWDAGENT_MAX_CORNERS, query_, &filter_);
+        if ((ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag.ncorners > 0) {
+            const float* target = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
+            ag.corridor.optimizePathVisibility(target, ag.params.pathOptimizationRange, query_,
+                                               &filter_);
+        }
+        plans_[static_cast<std::size_t>(i)].cornerCount = ag.ncorners;
+    }
+
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (Walking(ag) && ag.targetState != DT_CROWDAGENT_TARGET_NONE) Steer(ag);
+    }
+
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (Walking(ag)) PlanVelocity(ag, i);
+    }
+
+    // Velocity changes as fast as the agent can accelerate.
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (!Walking(ag)) continue;
+        dtVcopy(plans_[static_cast<std::size_t>(i)].from, ag.npos);
+        const float maxDelta = ag.params.maxAcceleration * dt;
+        float dv[3];
+        dtVsub(dv, ag.nvel, ag.vel);
+        const float ds = dtVlen(dv);
+        if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+        dtVadd(ag.vel, ag.vel, dv);
+        if (dtVlen(ag.vel) > 0.0001f)
+            dtVmad(ag.npos, ag.npos, ag.vel, dt);
+        else
+            dtVset(ag.vel, 0, 0, 0);
+    }
+
+    Collide();
+
+    // Slides along the mesh to where it went; one that did not move stays as it is.
+    for (const int i : active_) {
+        dtCrowdAgent& ag = agents_[i];
+        if (!Walking(ag)) continue;
+        const float* from = plans_[static_cast<std::size_t>(i)].from;
+        if (ag.npos[0] != from[0] || ag.npos[1] != from[1] || ag.npos[2] != from[2]) {
+            ag.corridor.movePosition(ag.npos, query_, &filter_);
+            dtVcopy(ag.npos, ag.corridor.getPos());
+        }
+        if (!Following(ag)) {
+            ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+            ag.partial = false;
+        }
+    }
+}
+
+}  // namespace engine::navigation_detail

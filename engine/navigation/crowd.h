@@ -1,0 +1,125 @@
+#pragma once
+// Crowd: the agents walking on one navigation mesh, built from Detour's pieces (a path
+// corridor, the walls nearby and the velocity sampling of each agent). Agents are the
+// library's `dtCrowdAgent` records, so their fields read as the library documents them.
+//
+// Every update, in this order: paths are checked after the mesh changed, new paths are
+// planned (a bounded number a frame, the rest wait in turn), one long path is tidied;
+// every agent finds its neighbours and the walls around it, steers along its path, plans
+// its velocity around the others, moves, is pushed apart from those it overlaps and slides
+// along the mesh.
+//
+// What it saves against planning everything every frame, without walking worse:
+// - neighbours come from a grid rebuilt each update, sorted by cell, searched outwards from
+//   the agent's own row and, once six are found, only as far as the sixth;
+// - an agent plans no velocity where that could only give the one it wants (nothing near,
+//   or it and all near it standing), and gathers its walls only when it plans; an agent of
+//   Low avoidance quality (a follower walking with its squad) plans every third update and
+//   keeps the correction it planned in between, staggered across the crowd;
+// - a path's corners are found again when the path changed, the first corner is near, or
+//   three updates have gone by, not every update;
+// - an agent that did not move is not slid along the mesh;
+// - polygon and corridor checks run only after the mesh changed under the agents.
+// Single threaded: the same inputs give the same positions.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <DetourCrowd.h>
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtObstacleAvoidanceQuery;
+
+namespace engine::navigation_detail {
+
+class Crowd {
+public:
+    static constexpr int kMaxQualities = 4;  ///< avoidance settings, by obstacleAvoidanceType
+
+    Crowd();
+    ~Crowd();
+    Crowd(const Crowd&) = delete;
+    Crowd& operator=(const Crowd&) = delete;
+
+    // Sets up room for `maxAgents` on `mesh`; false when memory is short.
+    bool Init(int maxAgents, dtNavMesh* mesh);
+
+    void SetAvoidance(int quality, const dtObstacleAvoidanceParams& params);
+    const dtObstacleAvoidanceParams& avoidance(int quality) const;
+    dtQueryFilter& filter() { return filter_; }
+
+    // The index of a new agent at the mesh point nearest `position`, or -1 when full.
+    int AddAgent(const float* position, const dtCrowdAgentParams& params);
+    void RemoveAgent(int index);
+    void SetParams(int index, const dtCrowdAgentParams& params);
+    const dtCrowdAgent* agent(int index) const { return &agents_[index]; }
+    dtCrowdAgent* editableAgent(int index) { return &agents_[index]; }
+
+    // Walks to `position` on polygon `ref`; the path is planned in a coming update.
+    bool RequestMoveTarget(int index, dtPolyRef ref, const float* position);
+    // Walks with the velocity `velocity` (no path).
+    bool RequestMoveVelocity(int index, const float* velocity);
+    // Forgets the target; the agent slows to a stand.
+    bool ResetMoveTarget(int index);
+
+    // Tiles were rebuilt: the next update checks every agent's polygons and path.
+    void MeshChanged() { meshChanged_ = true; }
+
+    void Update(float dt);
+
+private:
+    struct Plan {
+        float offset[3] = {0, 0, 0};  // planned velocity minus desired, kept between plans
+        bool fresh = false;           // offset holds a plan made among the present company
+        float from[3] = {0, 0, 0};    // position before this update's moves
+        bool wallsStale = false;      // the mesh changed since the walls were gathered
+        // The path as it was when its corners were last found, and updates since.
+        int cornerAge = 0, cornerCount = -1, pathCount = 0;
+        dtPolyRef firstPoly = 0, lastPoly = 0;
+        float target[3] = {0, 0, 0};
+    };
+    struct Body {  // an agent while agents are pushed apart
+        float x, z, radius, dispX, dispZ;
+    };
+    struct Entry {  // an agent in the neighbour grid
+        float x, y, z, halfHeight;
+        int index;
+    };
+
+    void CheckPaths(float dt);
+    void PlanPaths();
+    void TidyPaths(float dt);
+    void BuildGrid();
+    void FindNeighbours(dtCrowdAgent& ag, int self);
+    void Steer(dtCrowdAgent& ag);
+    void PlanVelocity(dtCrowdAgent& ag, int self);
+    void Collide();
+    bool PlansThisUpdate(const dtCrowdAgent& ag, int self) const;
+    bool CornersDue(const dtCrowdAgent& ag, int self);
+    bool HasReasonToPlan(const dtCrowdAgent& ag) const;
+
+    int maxAgents_ = 0;
+    std::unique_ptr<dtCrowdAgent[]> agents_;
+    std::vector<Plan> plans_;
+    std::vector<int> active_;
+    dtNavMeshQuery* query_ = nullptr;
+    dtObstacleAvoidanceQuery* avoid_ = nullptr;
+    dtObstacleAvoidanceParams qualities_[kMaxQualities];
+    dtQueryFilter filter_;
+    std::vector<dtPolyRef> pathBuffer_;
+    // The neighbour grid over the crowd's extent: entries sorted by cell, row after row.
+    float gridCell_ = 1.0f;
+    std::int32_t gridX_ = 0, gridZ_ = 0, gridW_ = 0, gridH_ = 0;
+    std::vector<int> cellStart_, cellFill_, cellOf_;
+    std::vector<Entry> entries_;
+    std::vector<Body> bodies_;
+    std::vector<std::int32_t> cellX_, cellZ_;
+    std::uint64_t updates_ = 0;
+    float dt_ = 0.0f;     // [s] of the update under way
+    int pathCursor_ = 0;  // where the next update starts handing out path plans
+    bool meshChanged_ = false;
+};
+
+}  // namespace engine::navigation_detail
