@@ -44,6 +44,11 @@ public:
         if (Current() == this) Current() = nullptr;
     }
 
+    // A world torn down without destroying its objects one by one skips OnDestroy.
+    ~PlayerDataInstaller() override {
+        if (Current() == this) Current() = nullptr;
+    }
+
     // Writes the whole record under saveKey; never throws (see PlayerSave).
     void Save() {
         if (data) save.Save(*data, Now());
