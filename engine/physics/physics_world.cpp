@@ -238,6 +238,8 @@ struct PhysicsWorld::Impl {
         if (!b.inWorld || b.parked) return;
         b.parked = true;
         --inWorldCount;
+        // Asleep, so the step leaves its bounding box alone while it is off.
+        b.object.forceActivationState(ISLAND_SLEEPING);
         btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
         proxy->m_collisionFilterGroup = 0;
         proxy->m_collisionFilterMask = 0;
@@ -302,8 +304,10 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    // Moves one body to its collider's transform; wakes it when anything changed.
-    void Place(std::uint32_t slot) {
+    // Moves one body to its collider's transform; wakes it when anything changed. The step
+    // leaves the bounding box to the narrowphase, which updates those of every body awake.
+    enum class Box : std::uint8_t { Now, InStep };
+    void Place(std::uint32_t slot, Box box = Box::Now) {
         Body& b = *bodies[slot];
         Collider& c = *b.collider;
         const Transform& t = c.transform();
@@ -347,21 +351,22 @@ struct PhysicsWorld::Impl {
         b.changed = true;
         if (triggerChanged) TakeOut(slot);  // the broadphase groups change with it
         if (!b.inWorld) Insert(b);
-        collisionWorld.updateSingleAabb(&b.object);
+        if (box == Box::Now) collisionWorld.updateSingleAabb(&b.object);
     }
 
-    void SyncAll() {
+    void SyncAll(Box box = Box::Now) {
         for (std::uint32_t slot = 0; slot < bodies.size(); ++slot) {
             Body& b = *bodies[slot];
-            if (!b.collider) continue;
+            // A switched-off collider has no pairs and keeps its place: one destroyed goes
+            // with its component at the end of the frame.
+            if (!b.collider || b.parked) continue;
             Collider& c = *b.collider;
             // Destroyed this frame (by a callback of an earlier step): gone, with no exit.
             if (c.destroyPending() || c.object().destroyPending()) {
                 TakeOut(slot);
                 continue;
             }
-            if (b.parked) continue;
-            Place(slot);
+            Place(slot, box);
         }
     }
 
@@ -442,7 +447,7 @@ struct PhysicsWorld::Impl {
     }
 
     void Step() {
-        SyncAll();
+        SyncAll(Box::InStep);
         // What did not change since the last step sleeps: pairs of two sleepers are not
         // tested again, and their bounding boxes are left alone.
         for (auto& b : bodies) {
