@@ -141,8 +141,27 @@ struct ContactEvent {
     bool enter;
 };
 
+namespace {
+
+// The most pairs the world is made ready for. A crowd of 200 characters that runs into a wall
+// and stops there piles up: their trigger volumes overlap in over 8,000 pairs, and the worst
+// case, every one overlapping every other, is 200 * 199 / 2 = 19,900. Bullet's pools of
+// contact manifolds and collision algorithms, its pair cache, its list of manifolds and our
+// contact lists are all made that large at start, so a crowd pressed together in a chase
+// reaches no heap (about 22 MiB, most of it the manifolds' four contact points each).
+constexpr int kMaxPairs = 20480;
+
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kMaxPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kMaxPairs;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld collisionWorld{&dispatcher, &broadphase, &configuration};
@@ -158,14 +177,13 @@ struct PhysicsWorld::Impl {
     Impl() {
         dispatcher.setNearCallback(NearCallback);
         collisionWorld.setForceUpdateAllAabbs(false);
-        GrowPairCache(4096);
-        GrowManifoldList(4096);
+        GrowPairCache(kMaxPairs);
+        GrowManifoldList(kMaxPairs);
         bodies.reserve(512);
         freeSlots.reserve(64);
-        // A crowd of 200 squeezed together touches in a few thousand pairs.
-        contacts.reserve(4096);
-        touching.reserve(4096);
-        events.reserve(4096);
+        contacts.reserve(kMaxPairs);
+        touching.reserve(kMaxPairs);
+        events.reserve(2 * kMaxPairs);  // every pair leaving and as many coming
         receivers.reserve(32);
     }
 
