@@ -166,6 +166,25 @@ TEST(FirstPlayable, ASquadOfElevenStandingAndWalkingAllocatesNothingPerFrame) {
     EXPECT_EQ(report["log"]["errors"], 0);
 }
 
+// The squad of SquadRun stops on the wheat field in front of it and harvests: the player and
+// the farmers swing, the field loses pieces and the pickups fly. The frames between hits
+// allocate nothing; a frame with hits, four farmers' at once among them, only the few blocks
+// of the flying pieces' callbacks, not hundreds.
+TEST(FirstPlayable, ASquadHarvestingAllocatesNothingBetweenHitsAndLittleAtThem) {
+    test::TempDir data;
+    Touches t(70);
+    t.Walk(0, 1, 3.3f).Release().Wait(360);
+    auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()), "--report",
+                              "--scene", "scenes/SquadRun", "--data-dir", data.str(), "--input",
+                              t.Write(data, "harvest.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Json report = Json::parse(r.out);
+    EXPECT_GE(Count(report, "Wheat"), 4) << "the squad harvested";
+    EXPECT_EQ(report["allocationsPerFrame"]["median"], 0);
+    EXPECT_LE(report["allocationsPerFrame"]["max"], 16);
+    EXPECT_EQ(report["log"]["errors"], 0);
+}
+
 TEST(FirstPlayable, ACrowdOfTwoHundredWalkingAndStoppingAllocatesNothingPerFrame) {
     struct Case {
         const char* what;
