@@ -167,9 +167,6 @@ void Animator::PoseParts(float w, ClipSampleCache* samples) {
     const AnimationClip& clip = *states[index].clip;
     Bound& b = BindState(index);
     const std::vector<Transform*>& parts = PartTransforms(b);
-    // The parts lie apart in memory: ask for all of them before the first is written.
-    for (Transform* t : parts)
-        if (t) __builtin_prefetch(&t->localRotation(), 1);
     const TrackSample* shared = samples ? samples->Get(clip, time_) : nullptr;
     for (std::size_t i = 0; i < clip.tracks.size() && i < parts.size(); ++i) {
         Transform* t = parts[i];
