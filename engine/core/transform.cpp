@@ -159,12 +159,8 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
                           glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-        if (parent_) {
-            world_ = parent_->localToWorldMatrix() * local;
-            parent_->childClean_ = true;
-        } else {
-            world_ = local;
-        }
+        if (parent_) parent_->childClean_ = true;  // this one is about to be
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
     }
     return world_;
