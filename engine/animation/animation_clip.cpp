@@ -1,8 +1,10 @@
 #include "engine/animation/animation_clip.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -68,4 +70,44 @@ void AnimationClip::ReportUnhandled(std::size_t index, const std::string& object
                  "\" handles it");
 }
 
+void TrackSample::Sample(const AnimationTrack& track, float time) {
+    if (!track.position.empty()) position = track.position.Sample(time);
+    if (!track.rotation.empty()) {
+        rotation = QuatFromEuler(track.rotation.Sample(time));
+        unitRotation = glm::normalize(rotation);
+    }
+    if (!track.scale.empty()) scale = track.scale.Sample(time);
+}
+
+ClipSampleCache::ClipSampleCache() : slots_(kSlots), samples_(kMaxSamples) {}
+
+const TrackSample* ClipSampleCache::Get(const AnimationClip& clip, float time) {
+    const std::size_t tracks = clip.tracks.size();
+    if (tracks > kMaxTracks) return nullptr;
+    std::uint32_t bits;
+    std::memcpy(&bits, &time, sizeof bits);
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&clip));
+    const std::uint64_t hash =
+        ((address >> 4) ^ (static_cast<std::uint64_t>(bits) << 20)) * 0x9E3779B97F4A7C15ull;
+    for (std::size_t probe = static_cast<std::size_t>(hash >> 32);; ++probe) {
+        Slot& slot = slots_[probe & (kSlots - 1)];
+        if (slot.epoch == epoch_) {
+            if (slot.clip == &clip && slot.timeBits == bits) return &samples_[slot.first];
+            continue;
+        }
+        // Free: this (clip, time) is new this frame.
+        if (entries_ >= kMaxEntries || used_ + tracks > kMaxSamples) return nullptr;
+        slot = {&clip, bits, static_cast<std::uint32_t>(used_), epoch_};
+        ++entries_;
+        TrackSample* samples = &samples_[used_];
+        used_ += tracks;
+        for (std::size_t t = 0; t < tracks; ++t) {
+            samples[t] = TrackSample{};
+            samples[t].Sample(clip.tracks[t], time);
+        }
+        return samples;
+    }
+}
+
 }  // namespace engine
+

@@ -12,9 +12,11 @@
 // through -80° goes the way it is written), and hold before the first and after the last
 // key. A channel without keys leaves that part of the transform alone.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/content/codec.h"
@@ -91,6 +93,53 @@ public:
 
 private:
     mutable std::vector<bool> unhandledReported_;
+};
+
+// One track of a clip sampled at one time: what an animator sets the track's part to.
+struct TrackSample {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};      ///< from the Euler sample
+    glm::quat unitRotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< glm::normalize(rotation)
+    glm::vec3 scale{1.0f};
+
+    // The channels of `track` that have keys, at `time`; the others keep their values.
+    void Sample(const AnimationTrack& track, float time);
+};
+
+// Clips sampled at the times animators asked for since the last Clear. The animators of a
+// crowd often play one clip in step (everyone who starts running at the same touch), so a
+// (clip, time) is sampled once a frame, not once per character. Fixed tables: once they are
+// full, or for a clip of more tracks than kMaxTracks, Get answers null and the caller samples
+// for itself. It never allocates after construction.
+class ClipSampleCache {
+public:
+    ClipSampleCache();
+    // The samples of every track of `clip` at `time`, one per track, or null.
+    const TrackSample* Get(const AnimationClip& clip, float time);
+    // Forgets everything (clips may be changed between frames).
+    void Clear() {
+        ++epoch_;
+        entries_ = 0;
+        used_ = 0;
+    }
+
+    static constexpr std::size_t kSlots = 512;         // a power of two
+    static constexpr std::size_t kMaxEntries = 256;    // at most half the slots in use
+    static constexpr std::size_t kMaxSamples = 2048;   // tracks of all entries together
+    static constexpr std::size_t kMaxTracks = 32;
+
+private:
+    struct Slot {
+        const AnimationClip* clip = nullptr;
+        std::uint32_t timeBits = 0;
+        std::uint32_t first = 0;  // index of its first sample
+        std::uint64_t epoch = 0;  // in use when equal to the cache's
+    };
+    std::vector<Slot> slots_;
+    std::vector<TrackSample> samples_;
+    std::uint64_t epoch_ = 1;
+    std::size_t entries_ = 0;
+    std::size_t used_ = 0;
 };
 
 }  // namespace engine

@@ -26,9 +26,10 @@ void AnimationSystem::Unregister(Animator& a) {
 void AnimationSystem::AfterUpdate(World& world) {
     const float dt = static_cast<float>(world.clock().deltaTime);
     advancing_ = true;
+    samples_.Clear();
     for (std::size_t i = 0; i < animators_.size(); ++i)
         if (Animator* a = animators_[i]) {
-            World::Guard(*a, "animation", [&] { a->Advance(dt); });
+            World::Guard(*a, "animation", [&] { a->Advance(dt, &samples_); });
         }
     advancing_ = false;
     if (hasHoles_) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/animation/animation_clip.h"
 #include "engine/core/facility.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ public:
 
 private:
     std::vector<Animator*> animators_;
+    ClipSampleCache samples_;  // cleared every frame
     bool advancing_ = false;
     bool hasHoles_ = false;
 };

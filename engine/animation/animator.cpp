@@ -26,6 +26,8 @@ Animator::Bound& Animator::BindState(std::size_t s) {
     b.clip = clip;
     b.parts.clear();
     b.fadeFrom.clear();
+    b.transforms.clear();
+    b.takenAt = kNotTaken;
     if (!clip) {
         Log::Error("Animator on \"" + object().name() + "\": state \"" + states[s].name +
                    "\" has no clip");
@@ -35,6 +37,7 @@ Animator::Bound& Animator::BindState(std::size_t s) {
     if (!problem.empty()) Log::Error("Animation clip \"" + clip->path() + "\": " + problem);
     b.parts.resize(clip->tracks.size());
     b.fadeFrom.resize(clip->tracks.size());
+    b.transforms.resize(clip->tracks.size());
     for (std::size_t t = 0; t < clip->tracks.size(); ++t) {
         const std::string& path = clip->tracks[t].path;
         Transform* part = path.empty() ? &transform() : transform().Find(path);
@@ -117,7 +120,7 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to, std::
     }
 }
 
-void Animator::Advance(float seconds) {
+void Animator::Advance(float seconds, ClipSampleCache* samples) {
     if (current_ < 0 || static_cast<std::size_t>(current_) >= states.size()) return;
     const AnimatorState& state = states[static_cast<std::size_t>(current_)];
     const AnimationClip* clip = state.clip.get();
@@ -144,31 +147,47 @@ void Animator::Advance(float seconds) {
     if (playSerial_ != serial) return;
     time_ = to;
     fadeElapsed_ += seconds;
-    PoseParts(fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f);
+    PoseParts(fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f,
+              samples);
 }
 
-void Animator::PoseParts(float w) {
+const std::vector<Transform*>& Animator::PartTransforms(Bound& b) {
+    const World* w = object().world();
+    if (w && b.takenAt == w->structureVersion()) return b.transforms;
+    for (std::size_t i = 0; i < b.parts.size(); ++i) {
+        Object* part = b.parts[i].get();
+        b.transforms[i] = part ? &part->transform() : nullptr;
+    }
+    b.takenAt = w ? w->structureVersion() : kNotTaken;
+    return b.transforms;
+}
+
+void Animator::PoseParts(float w, ClipSampleCache* samples) {
     const auto index = static_cast<std::size_t>(current_);
     const AnimationClip& clip = *states[index].clip;
     Bound& b = BindState(index);
-    for (std::size_t i = 0; i < clip.tracks.size() && i < b.parts.size(); ++i) {
-        Object* part = b.parts[i].get();
-        if (!part) continue;
+    const std::vector<Transform*>& parts = PartTransforms(b);
+    const TrackSample* shared = samples ? samples->Get(clip, time_) : nullptr;
+    for (std::size_t i = 0; i < clip.tracks.size() && i < parts.size(); ++i) {
+        Transform* t = parts[i];
+        if (!t) continue;
         const AnimationTrack& track = clip.tracks[i];
-        Transform& t = part->transform();
+        TrackSample own;
+        if (!shared) own.Sample(track, time_);
+        const TrackSample& sample = shared ? shared[i] : own;
         const Pose& start = b.fadeFrom[i];
         if (!track.position.empty()) {
-            const glm::vec3 p = track.position.Sample(time_);
-            t.SetLocalPosition(w >= 1.0f ? p : glm::mix(start.position, p, w));
+            t->SetLocalPosition(w >= 1.0f ? sample.position
+                                          : glm::mix(start.position, sample.position, w));
         }
         if (!track.rotation.empty()) {
-            const glm::quat q = QuatFromEuler(track.rotation.Sample(time_));
-            t.SetLocalRotation(w >= 1.0f ? q : glm::slerp(start.rotation, q, w));
+            if (w >= 1.0f)
+                t->SetLocalRotationNormalized(sample.unitRotation);
+            else
+                t->SetLocalRotation(glm::slerp(start.rotation, sample.rotation, w));
         }
-        if (!track.scale.empty()) {
-            const glm::vec3 s = track.scale.Sample(time_);
-            t.SetLocalScale(w >= 1.0f ? s : glm::mix(start.scale, s, w));
-        }
+        if (!track.scale.empty())
+            t->SetLocalScale(w >= 1.0f ? sample.scale : glm::mix(start.scale, sample.scale, w));
     }
 }
 

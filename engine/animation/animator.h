@@ -27,6 +27,7 @@
 namespace engine {
 
 class Object;
+class Transform;
 
 struct AnimatorState {
     std::string name;
@@ -57,8 +58,9 @@ public:
     bool IsPlaying(std::string_view state) const { return currentState() == state; }
     float stateTime() const { return time_; }  ///< [s] into the current loop
 
-    // Moves the playhead by `seconds` of game time and poses the parts.
-    void Advance(float seconds);
+    // Moves the playhead by `seconds` of game time and poses the parts. With `samples`,
+    // clips are sampled through it (the animation system shares one among its animators).
+    void Advance(float seconds, ClipSampleCache* samples = nullptr);
 
     void Awake() override;
     void OnEnable() override;
@@ -82,13 +84,20 @@ private:
         const AnimationClip* clip = nullptr;  // what the parts were found for
         std::vector<Ref<Object>> parts;       // one per track; null when the path names nothing
         std::vector<Pose> fadeFrom;           // the parts' pose when the state began
+        // The parts' transforms, taken from `parts` at the world's structure version
+        // `takenAt`: no object is freed without that version changing.
+        std::vector<Transform*> transforms;
+        std::uint64_t takenAt = kNotTaken;
     };
+    static constexpr std::uint64_t kNotTaken = ~std::uint64_t{0};
 
     // Finds the parts of every state whose clip is new (states may be set after Awake).
     void Bind();
     Bound& BindState(std::size_t index);
     void FireEvents(const AnimationClip& clip, float from, float to, std::uint64_t serial);
-    void PoseParts(float fadeWeight);
+    void PoseParts(float fadeWeight, ClipSampleCache* samples);
+    // The transforms of the bound parts, null where a part is missing or gone.
+    const std::vector<Transform*>& PartTransforms(Bound& b);
 
     std::vector<Bound> bound_;
     int current_ = -1;

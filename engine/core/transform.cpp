@@ -127,6 +127,8 @@ void Transform::MarkDirty() {
     // A clean cache below a dirty one cannot exist: computing a child cleans its parents.
     if (dirty_) return;
     dirty_ = true;
+    if (!childClean_) return;
+    childClean_ = false;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -136,6 +138,10 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
 }
 void Transform::SetLocalRotation(const glm::quat& r) {
     localRotation_ = glm::normalize(r);
+    MarkDirty();
+}
+void Transform::SetLocalRotationNormalized(const glm::quat& unit) {
+    localRotation_ = unit;
     MarkDirty();
 }
 void Transform::SetLocalScale(const glm::vec3& s) {
@@ -153,6 +159,7 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
                           glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+        if (parent_) parent_->childClean_ = true;  // this one is about to be
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
     }

@@ -42,6 +42,8 @@ public:
     const glm::vec3& localScale() const { return localScale_; }
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalRotation(const glm::quat& r);
+    // As SetLocalRotation, for a rotation that already is glm::normalize's result.
+    void SetLocalRotationNormalized(const glm::quat& unit);
     void SetLocalScale(const glm::vec3& s);
     glm::vec3 localEulerAngles() const;  // degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -86,6 +88,8 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
+    // False only while no child has a clean cache, so marking this dirty can stop here.
+    mutable bool childClean_ = true;
 };
 
 // Euler angles in degrees, applied Z, then X, then Y (yaw last), as content writes them.

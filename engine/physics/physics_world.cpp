@@ -141,6 +141,21 @@ struct ContactEvent {
     bool enter;
 };
 
+namespace {
+
+// Pairs the world is ready for at start, and the most it grows to. Colliders registered beyond
+// what the tables were made for grow them (at the next step, before its pairs are found) to
+// the pairs those colliders could make, in steps of kPairStep: Bullet's pair cache and list
+// of manifolds, our contact lists, and blocks for the manifolds and collision algorithms past
+// Bullet's own pools of 4,096, made and freed once so that they wait on the library pool's
+// free lists. A crowd of 200 characters that runs into a wall and stops there overlaps in
+// over 8,000 pairs; the worst case, every one touching every other, is 200 * 199 / 2 =
+// 19,900.
+constexpr std::size_t kPairStep = 4096;
+constexpr std::size_t kMaxPairs = 5 * kPairStep;
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -154,19 +169,35 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint64_t> touching;  // this step's, before the swap
     std::vector<ContactEvent> events;
     std::vector<Component*> receivers;
+    std::size_t readyPairs = 0;   // what the tables and free lists are made for
+    std::size_t wantedPairs = 0;  // what the registered colliders could need
 
     Impl() {
         dispatcher.setNearCallback(NearCallback);
         collisionWorld.setForceUpdateAllAabbs(false);
-        GrowPairCache(4096);
-        GrowManifoldList(4096);
         bodies.reserve(512);
         freeSlots.reserve(64);
-        // A crowd of 200 squeezed together touches in a few thousand pairs.
-        contacts.reserve(4096);
-        touching.reserve(4096);
-        events.reserve(4096);
         receivers.reserve(32);
+        GrowFor(kPairStep);
+    }
+
+    // Makes everything ready for `pairs` pairs (see kPairStep).
+    void GrowFor(std::size_t pairs) {
+        if (pairs <= readyPairs) return;
+        const int n = static_cast<int>(pairs);
+        GrowPairCache(n);
+        GrowManifoldList(n);
+        GrowAlgorithms(n);
+        contacts.reserve(pairs);
+        touching.reserve(pairs);
+        events.reserve(2 * pairs);  // every pair leaving and as many coming
+        readyPairs = pairs;
+    }
+    // The pairs `colliders` registered colliders could make, in whole steps.
+    static std::size_t PairsFor(std::size_t colliders) {
+        const std::size_t most = colliders * (colliders > 0 ? colliders - 1 : 0) / 2;
+        const std::size_t steps = (most + kPairStep - 1) / kPairStep;
+        return std::clamp(steps * kPairStep, kPairStep, kMaxPairs);
     }
 
     ~Impl() {
@@ -210,6 +241,35 @@ struct PhysicsWorld::Impl {
         for (auto it = made.rbegin(); it != made.rend(); ++it) dispatcher.releaseManifold(*it);
     }
 
+    // Collision algorithms past Bullet's pool come from the library pool by their size, one
+    // size per kind: capsules against capsules or boxes share one, boxes against boxes (tools
+    // swinging side by side) have another. `count` of each are made while the others are
+    // held, so either kind alone can fill all pairs past the pool.
+    void GrowAlgorithms(int count) {
+        btCapsuleShape capsule(0.3f, 1.0f);
+        btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+        btCollisionObject a, b;
+        std::vector<btCollisionAlgorithm*> made;
+        made.reserve(2 * static_cast<std::size_t>(count));
+        for (btCollisionShape* shape : {static_cast<btCollisionShape*>(&capsule),
+                                        static_cast<btCollisionShape*>(&box)}) {
+            a.setCollisionShape(shape);
+            b.setCollisionShape(shape);
+            const btCollisionObjectWrapper wrapA(nullptr, shape, &a, a.getWorldTransform(), -1,
+                                                 -1);
+            const btCollisionObjectWrapper wrapB(nullptr, shape, &b, b.getWorldTransform(), -1,
+                                                 -1);
+            for (int i = 0; i < count; ++i)
+                made.push_back(
+                    dispatcher.findAlgorithm(&wrapA, &wrapB, nullptr, BT_CONTACT_POINT_ALGORITHMS));
+        }
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            if (!*it) continue;
+            (*it)->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(*it);
+        }
+    }
+
     static int Group(bool trigger) { return trigger ? kTriggerGroup : kSolidGroup; }
     static int Mask(bool trigger) {
         return trigger ? (kTriggerGroup | kSolidGroup) : kTriggerGroup;
@@ -238,6 +298,8 @@ struct PhysicsWorld::Impl {
         if (!b.inWorld || b.parked) return;
         b.parked = true;
         --inWorldCount;
+        // Asleep, so the step leaves its bounding box alone while it is off.
+        b.object.forceActivationState(ISLAND_SLEEPING);
         btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
         proxy->m_collisionFilterGroup = 0;
         proxy->m_collisionFilterMask = 0;
@@ -302,8 +364,10 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    // Moves one body to its collider's transform; wakes it when anything changed.
-    void Place(std::uint32_t slot) {
+    // Moves one body to its collider's transform; wakes it when anything changed. The step
+    // leaves the bounding box to the narrowphase, which updates those of every body awake.
+    enum class Box : std::uint8_t { Now, InStep };
+    void Place(std::uint32_t slot, Box box = Box::Now) {
         Body& b = *bodies[slot];
         Collider& c = *b.collider;
         const Transform& t = c.transform();
@@ -347,21 +411,22 @@ struct PhysicsWorld::Impl {
         b.changed = true;
         if (triggerChanged) TakeOut(slot);  // the broadphase groups change with it
         if (!b.inWorld) Insert(b);
-        collisionWorld.updateSingleAabb(&b.object);
+        if (box == Box::Now) collisionWorld.updateSingleAabb(&b.object);
     }
 
-    void SyncAll() {
+    void SyncAll(Box box = Box::Now) {
         for (std::uint32_t slot = 0; slot < bodies.size(); ++slot) {
             Body& b = *bodies[slot];
-            if (!b.collider) continue;
+            // A switched-off collider has no pairs and keeps its place: one destroyed goes
+            // with its component at the end of the frame.
+            if (!b.collider || b.parked) continue;
             Collider& c = *b.collider;
             // Destroyed this frame (by a callback of an earlier step): gone, with no exit.
             if (c.destroyPending() || c.object().destroyPending()) {
                 TakeOut(slot);
                 continue;
             }
-            if (b.parked) continue;
-            Place(slot);
+            Place(slot, box);
         }
     }
 
@@ -442,7 +507,8 @@ struct PhysicsWorld::Impl {
     }
 
     void Step() {
-        SyncAll();
+        GrowFor(wantedPairs);
+        SyncAll(Box::InStep);
         // What did not change since the last step sleeps: pairs of two sleepers are not
         // tested again, and their bounding boxes are left alone.
         for (auto& b : bodies) {
@@ -522,6 +588,8 @@ void PhysicsWorld::Add(Collider& collider) {
     b.object.setUserIndex(static_cast<int>(slot));
     collider.physics_ = this;
     collider.body_ = slot;
+    impl_->wantedPairs = std::max(
+        impl_->wantedPairs, Impl::PairsFor(impl_->bodies.size() - impl_->freeSlots.size()));
     impl_->Place(slot);
 }
 

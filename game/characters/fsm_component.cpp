@@ -34,7 +34,8 @@ StateType CharacterFSMComponent<TCharacter>::GetState() const {
 template <class TCharacter>
 void CharacterFSMComponent<TCharacter>::Work() {
     if (!fsm || !fsm->State() || !character) return;
-    if (fsm->GetCurrentState() != StateType::Chase) ChaseState::RestoreAvoidance(*character);
+    if (character->ChaseRaisedAvoidance && fsm->GetCurrentState() != StateType::Chase)
+        ChaseState::RestoreAvoidance(*character);
     fsm->State()->Work(*character);
 }
 

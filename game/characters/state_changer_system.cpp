@@ -56,11 +56,17 @@ void StateChangerSystem::Unsubscribe() {
 }
 
 void StateChangerSystem::OnUpdate() {
-    // By index: a request may run code that changes the squad list.
+    // By index: a request may run code that changes the squad list. The followers are
+    // counted in the same walk, each after its own reset: nothing below changes who follows
+    // (a reset only starts a chase; joining the work only starts the work).
+    std::size_t followerCount = 0;
     for (std::size_t i = 0; i < game->Workers.size(); ++i) {
         CharacterComponent* member = game->Workers[i].get();
-        if (!member || !member->FSMComponent || member->Type == CharacterType::Player) continue;
-        if (member->FSMComponent->GetState() != StateType::Chase) IsResetChase(*member);
+        if (member && member->FSMComponent && member->Type != CharacterType::Player &&
+            member->FSMComponent->GetState() != StateType::Chase) {
+            IsResetChase(*member);
+        }
+        if (IsFollower(member)) ++followerCount;
     }
     // Members standing by while the squad works (back from their places, or hemmed in on
     // the way) join in.
@@ -92,7 +98,7 @@ void StateChangerSystem::OnUpdate() {
                 }
             }
         }
-    } else if (CountFollowers() != placedFollowers) {
+    } else if (followerCount != placedFollowers) {
         // A new squad (the scene's start, a hire, a loss) stands round the player afresh.
         GatherSquad(!engine::Input::GetPointer());
     }
@@ -120,13 +126,6 @@ bool StateChangerSystem::IsFollower(const CharacterComponent* member) const {
     return member && member != game->Player.get() && member->FSMComponent &&
            member->object().activeInHierarchy() &&
            member->FSMComponent->GetState() != StateType::Dying;
-}
-
-std::size_t StateChangerSystem::CountFollowers() const {
-    std::size_t n = 0;
-    for (const auto& member : game->Workers)
-        if (IsFollower(member.get())) ++n;
-    return n;
 }
 
 void StateChangerSystem::GatherSquad(bool sendOffPlace) {

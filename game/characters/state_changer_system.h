@@ -105,7 +105,6 @@ private:
     bool InventoryNotFull() const;
     // In the squad, not the player, alive and active.
     bool IsFollower(const CharacterComponent* member) const;
-    std::size_t CountFollowers() const;
     // Switches the members of `kind` that have `state` (and, with `needsRoom`, only while
     // the inventory has room) into work on `resource`; the rest of the squad to Idle.
     void SwitchSquad(InteractablesComponent& resource, std::initializer_list<CharacterType> kinds,

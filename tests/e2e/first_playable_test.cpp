@@ -166,19 +166,52 @@ TEST(FirstPlayable, ASquadOfElevenStandingAndWalkingAllocatesNothingPerFrame) {
     EXPECT_EQ(report["log"]["errors"], 0);
 }
 
-TEST(FirstPlayable, ACrowdOfTwoHundredWalkingAndStoppingAllocatesNothingPerFrame) {
+// The squad of SquadRun stops on the wheat field in front of it and harvests: the player and
+// the farmers swing, the field loses pieces and the pickups fly. The frames between hits
+// allocate nothing; a frame with hits, four farmers' at once among them, only the few blocks
+// of the flying pieces' callbacks, not hundreds.
+TEST(FirstPlayable, ASquadHarvestingAllocatesNothingBetweenHitsAndLittleAtThem) {
     test::TempDir data;
     Touches t(70);
-    t.Walk(1, 0, 15.0f).Release().Wait(100);
+    t.Walk(0, 1, 3.3f).Release().Wait(360);
     auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()), "--report",
-                              "--scene", "scenes/Crowd200", "--data-dir", data.str(), "--input",
-                              t.Write(data, "crowd.txt")});
+                              "--scene", "scenes/SquadRun", "--data-dir", data.str(), "--input",
+                              t.Write(data, "harvest.txt")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Json report = Json::parse(r.out);
-    ASSERT_EQ(report["squad"].size(), 200u);
-    EXPECT_GT(report["player"]["position"][0].get<float>(), 0.0f) << "the crowd's leader walked";
-    EXPECT_EQ(report["allocationsPerFrame"]["max"], 0);
+    EXPECT_GE(Count(report, "Wheat"), 4) << "the squad harvested";
+    EXPECT_EQ(report["allocationsPerFrame"]["median"], 0);
+    EXPECT_LE(report["allocationsPerFrame"]["max"], 16);
     EXPECT_EQ(report["log"]["errors"], 0);
+}
+
+TEST(FirstPlayable, ACrowdOfTwoHundredWalkingAndStoppingAllocatesNothingPerFrame) {
+    struct Case {
+        const char* what;
+        float walk;  // [m] to the right
+        int wait;    // frames after letting go
+    };
+    // The long walk ends against the edge of the ground: the crowd runs on into its leader's
+    // back, and when the finger lets go it chases to its places and stands pressed together,
+    // its trigger volumes overlapping in thousands of pairs.
+    const Case cases[] = {{"a short walk and a stop", 15.0f, 100},
+                          {"a long walk into the edge and a chase there", 70.0f, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir data;
+        Touches t(70);
+        t.Walk(1, 0, c.walk).Release().Wait(c.wait);
+        auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()),
+                                  "--report", "--scene", "scenes/Crowd200", "--data-dir",
+                                  data.str(), "--input", t.Write(data, "crowd.txt")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        Json report = Json::parse(r.out);
+        ASSERT_EQ(report["squad"].size(), 200u);
+        EXPECT_GT(report["player"]["position"][0].get<float>(), 0.0f)
+            << "the crowd's leader walked";
+        EXPECT_EQ(report["allocationsPerFrame"]["max"], 0);
+        EXPECT_EQ(report["log"]["errors"], 0);
+    }
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ void MovingState::Work(CharacterComponent& character) {
     const float h = joystick ? joystick->Horizontal() : 0.0f;
     const float v = joystick ? joystick->Vertical() : 0.0f;
     const float speed = kTopSpeed * std::min(1.0f, std::sqrt(h * h + v * v));
-    if (speed != 0.0f) Play(character, "Running");
+    if (speed != 0.0f && !steering) Play(character, "Running");  // steering already did
     if (steering && PlayerIs(*gamedata, StateType::Moving) && character.Agent) {
         character.Agent->Move(glm::normalize(d) * speed * engine::Time::deltaTime());
     }

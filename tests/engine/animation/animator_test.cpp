@@ -124,6 +124,47 @@ TEST_F(AnimatorTest, ANewStateCrossFadesFromThePoseItFound) {
     EXPECT_NEAR(ArmX(), 10.0f, 1e-3f);
 }
 
+// Characters playing one clip in step share its samples within a frame: each still takes the
+// very pose the clip gives at its own time, a clip changed between frames is sampled anew, and
+// a part destroyed under one of them is let go.
+TEST_F(AnimatorTest, AnimatorsInStepTakeTheClipsOwnPoses) {
+    auto clip = animator->states[0].clip;
+    std::vector<Transform*> arms{arm};
+    std::vector<Animator*> animators{animator};
+    for (int i = 0; i < 3; ++i) {
+        Object& other = world.CreateObject("Woodcutter" + std::to_string(i));
+        arms.push_back(&other.CreateChild("Body").CreateChild("ArmR").transform());
+        animators.push_back(&other.AddComponent<Animator>());
+        animators.back()->states = {{"Cutting", clip, 1.0f}};
+    }
+    const auto expectOwnPoses = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (std::size_t i = 0; i < arms.size(); ++i) {
+            if (!arms[i]) continue;
+            TrackSample own;
+            own.Sample(clip->tracks[0], animators[i]->stateTime());
+            const glm::quat q = arms[i]->localRotation();
+            EXPECT_TRUE(q.x == own.unitRotation.x && q.y == own.unitRotation.y &&
+                        q.z == own.unitRotation.z && q.w == own.unitRotation.w)
+                << "animator " << i;
+        }
+    };
+    for (Animator* a : animators) a->Play("Cutting");
+    Run(0.25);
+    animators[3]->speed = 0.5f;  // out of step from here on
+    Run(0.1);
+    expectOwnPoses("in step and out of step");
+
+    clip->tracks[0].rotation.keys[1].value = {-30, 0, 0};
+    world.Frame(kFrame);
+    expectOwnPoses("after the clip changed");
+
+    world.Destroy(arms[2]->object());
+    arms[2] = nullptr;
+    Run(0.1);
+    expectOwnPoses("after a part was destroyed");
+}
+
 TEST_F(AnimatorTest, ClipEventsFireOncePerLoopAtTheirTimes) {
     struct Case {
         const char* name;

@@ -32,6 +32,40 @@ TEST(Transform, WorldPoseComposesTheParentChain) {
     ExpectNear(child.transform().position(), {-10, 5, 0});
 }
 
+// Whatever was read before, a move above a transform reaches its world pose: the root's own
+// pose read alone (its children's caches never made), the whole chain read, and a child
+// brought in with its cache made.
+TEST(Transform, ACachedPoseFollowsEveryMoveAboveIt) {
+    engine::World world;
+    engine::Transform& root = world.CreateObject("root").transform();
+    engine::Transform& mid = world.CreateObject("mid", &root).transform();
+    engine::Transform& leaf = world.CreateObject("leaf", &mid).transform();
+    engine::Transform& other = world.CreateObject("other").transform();
+    mid.SetLocalPosition({0, 1, 0});
+    leaf.SetLocalPosition({0, 0, 1});
+
+    root.SetLocalPosition({1, 0, 0});
+    ExpectNear(root.position(), {1, 0, 0});  // only the root's cache is made
+    root.SetLocalPosition({2, 0, 0});
+    ExpectNear(leaf.position(), {2, 1, 1});
+
+    root.SetLocalPosition({3, 0, 0});  // every cache in the chain was made
+    ExpectNear(leaf.position(), {3, 1, 1});
+    ExpectNear(root.position(), {3, 0, 0});
+    root.SetLocalPosition({4, 0, 0});
+    root.SetLocalPosition({5, 0, 0});
+    ExpectNear(mid.position(), {5, 1, 0});
+    ExpectNear(leaf.position(), {5, 1, 1});
+
+    other.SetPosition({0, 0, 7});
+    ExpectNear(other.position(), {0, 0, 7});
+    other.SetParent(&leaf, true);
+    ExpectNear(other.position(), {0, 0, 7});
+    root.SetLocalPosition({6, 0, 0});
+    ExpectNear(other.position(), {1, 0, 7});
+    ExpectNear(leaf.position(), {6, 1, 1});
+}
+
 TEST(Transform, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
     engine::World world;
     engine::Object& a = world.CreateObject("a");
