@@ -40,6 +40,10 @@ constexpr float kJoystickHeightShare = 0.78f;  // the press, down the screen
 constexpr std::uint64_t kStuckFrames = 40;     // no nearer for this long: step aside
 constexpr std::uint64_t kDetourFrames = 55;
 constexpr std::uint64_t kIdleFrames = 150;  // on a field with nothing gained: step off
+constexpr int kBarrenTries = 3;  // sides tried on work that gives nothing...
+constexpr std::uint64_t kBarrenFrames = 45 * 60;  // ...before leaving it alone this long
+constexpr std::uint64_t kWedgedFrames = 240;  // walking without moving this long: off
+constexpr int kVainTaps = 2;  // taps on a button that changed nothing before leaving the panel
 
 std::shared_ptr<Tessam::GameData> Game() {
     return Tessam::Bootstrap::LastItemToInject<Tessam::GameData>();
@@ -112,12 +116,13 @@ std::optional<Door> DoorOf(const engine::Object& o) {
         const glm::vec3 mat = o.transform().TransformPoint(c->center);
         const glm::vec3 out = Flat(mat - o.transform().position());
         if (glm::length(out) < 0.5f) return std::nullopt;
+        // Nothing walled (the ship at the water): no way round, straight on to its trigger.
+        auto* wall = o.GetComponent<engine::NavMeshObstacle>();
+        if (!wall) return std::nullopt;
         Door door{mat, glm::normalize(out)};
-        if (auto* wall = o.GetComponent<engine::NavMeshObstacle>()) {
-            const glm::vec3 scale = o.transform().lossyScale();
-            door.halfWidth =
-                0.5f * std::max(std::abs(wall->size.x * scale.x), std::abs(wall->size.z * scale.z));
-        }
+        const glm::vec3 scale = o.transform().lossyScale();
+        door.halfWidth =
+            0.5f * std::max(std::abs(wall->size.x * scale.x), std::abs(wall->size.z * scale.z));
         return door;
     }
     return std::nullopt;
@@ -152,10 +157,21 @@ bool Touches(const CharacterComponent& member, const engine::Object& work) {
     return false;
 }
 
-// A crop field ready to harvest somewhere.
-bool AnyGrown(engine::World& world) {
-    for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>())
-        if (field->CanInteract()) return true;
+// A woodcutter in the squad, who works trees and stones.
+bool HasWoodcutter(engine::World& world) {
+    for (CharacterComponent* c : world.FindObjectsOfType<CharacterComponent>())
+        if (c->Type == CharacterType::Woodcutter && c->object().activeInHierarchy()) return true;
+    return false;
+}
+
+// Work ready somewhere: a grown field, or a tree or a stone for a woodcutter, that `left`
+// does not leave alone.
+template <class Left>
+bool AnyGrown(engine::World& world, bool woodcutter, const Left& left) {
+    for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>())
+        if (work->CanInteract() && (woodcutter || dynamic_cast<CultureComponent*>(work)) &&
+            !left(work->object()))
+            return true;
     return false;
 }
 
@@ -322,8 +338,24 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             const auto* label = button->GetComponentInChildren<engine::Text>();
             const auto price = label ? Number(label->text) : std::nullopt;
             const bool upgrade = button->name().find("Upgrade") != std::string::npos;
+            if (held_) {  // lift the walking finger first
+                Release(input, frame);
+                quietUntil_ = frame + 2;
+                return;
+            }
+            const int coinsNow = BarCount(world, ResourceType::Coin);
+            // A button that did nothing the last times it was tapped (a hire the house or
+            // the squad refuses, a price the label does not show): no use tapping on.
+            std::string seen = button->name() + '|' + (label ? label->text : std::string()) +
+                               '|' + std::to_string(coinsNow);
+            if (seen == handSeen_) {
+                ++handTaps_;
+            } else {
+                handSeen_ = std::move(seen);
+                handTaps_ = 0;
+            }
             engine::Object* pressed = button;
-            if (upgrade && price && *price > BarCount(world, ResourceType::Coin)) {
+            if ((upgrade && price && *price > coinsNow) || handTaps_ >= kVainTaps) {
                 for (const char* exitName : {"ExitButton", "MainExitButton"})
                     if (engine::Button* exit = ShownButton(world, exitName))
                         pressed = &exit->object();
@@ -337,8 +369,25 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     const int coins = BarCount(world, ResourceType::Coin);
     const auto [carried, capacity] = Load(world);
     if (carried * 100000 + coins != lastCarried_) {
+        if (carried > lastCarried_ / 100000)  // the work gives: a fresh start everywhere
+            for (Barren& b : barren_) b.fails = 0;
         lastCarried_ = carried * 100000 + coins;
         lastLoadChange_ = frame;
+    }
+    const auto left = [&](const engine::Object& work) { return Avoided(work, frame); };
+    // Pressing on for seconds without getting anywhere (wedged between the squad and what
+    // it works, or against a wall): that work is left alone for a while, and off it walks.
+    if (!held_ || glm::length(Flat(at - movedFrom_)) > 0.5f) {
+        movedFrom_ = at;
+        movedAt_ = frame;
+    } else if (frame - movedAt_ > kWedgedFrames && frame >= stepOffUntil_) {
+        if (workGoal_)
+            for (int i = 0; i < kBarrenTries; ++i) GaveNothing(*workGoal_, frame);
+        const float turn = std::uniform_real_distribution<float>(0.0f, 6.2832f)(random_);
+        stepOffTo_ = at + 4.0f * glm::vec3(std::cos(turn), 0.0f, std::sin(turn));
+        stepOffUntil_ = frame + 60;
+        movedFrom_ = at;
+        movedAt_ = frame;
     }
     if (frame < stepOffUntil_) {
         Goal away;
@@ -385,11 +434,13 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             goal.position = target->transform().position();
             if (auto* field = target->GetComponent<ResourceComponent>()) {
                 goal.arriveRadius = ReachOf(*target);
-                // A field harvested bare: the nearest grown one of its kind instead.
-                if (!field->CanInteract()) {
+                // A field harvested bare, or one that gave nothing: the nearest grown one of
+                // its kind instead.
+                if (!field->CanInteract() || left(*target)) {
                     float best = std::numeric_limits<float>::max();
                     for (ResourceComponent* r : world.FindObjectsOfType<ResourceComponent>()) {
-                        if (r->ResourceType() != field->ResourceType() || !r->CanInteract())
+                        if (r->ResourceType() != field->ResourceType() || !r->CanInteract() ||
+                            left(r->object()))
                             continue;
                         const float d = glm::length(Flat(r->transform().position() - at));
                         if (d < best) {
@@ -427,7 +478,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     const bool shipWaits = game->Ship && game->Ship->activeInHierarchy();
     const int shipPrice =
         shipWaits && Shown(game->ShipText.get()) ? Number(game->ShipText->text).value_or(0) : 0;
-    if (shipWaits && coins > 0 && (coins >= shipPrice || (carried == 0 && !AnyGrown(world)))) {
+    if (shipWaits && coins > 0 && (coins >= shipPrice || (carried == 0 && !AnyGrown(world, HasWoodcutter(world), left)))) {
         goal.object = game->Ship.get();
         goal.position = game->Ship->transform().position();
         goal.arriveRadius = 0.3f;
@@ -485,15 +536,23 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             }
         }
         if (!goal.object) {
+            // The nearest grown field (the whole squad harvests it); while none is grown,
+            // with a woodcutter in the squad, the nearest tree or stone.
+            const bool woodcutter = HasWoodcutter(world);
+            bool anyField = false;
+            for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>())
+                anyField = anyField || (field->CanInteract() && !left(field->object()));
             float best = std::numeric_limits<float>::max();
-            for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>()) {
-                if (!field->CanInteract()) continue;
-                const float d = glm::length(Flat(field->transform().position() - at));
+            for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>()) {
+                if (!work->CanInteract() || left(work->object())) continue;
+                const bool field = dynamic_cast<CultureComponent*>(work) != nullptr;
+                if (field != anyField || (!field && !woodcutter)) continue;
+                const float d = glm::length(Flat(work->transform().position() - at));
                 if (d < best) {
                     best = d;
-                    goal.object = &field->object();
-                    goal.position = field->transform().position();
-                    goal.arriveRadius = 1.0f;
+                    goal.object = &work->object();
+                    goal.position = work->transform().position();
+                    goal.arriveRadius = field ? 1.0f : ReachOf(work->object());
                 }
             }
         }
@@ -514,6 +573,28 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     WalkOrWork(world, input, goal, at, frame);
 }
 
+bool Autoplay::Avoided(const engine::Object& work, std::uint64_t frame) const {
+    for (const Barren& b : barren_)
+        if (b.object.get() == &work) return frame < b.until;
+    return false;
+}
+
+void Autoplay::GaveNothing(const engine::Object& work, std::uint64_t frame) {
+    auto it = std::find_if(barren_.begin(), barren_.end(),
+                           [&](const Barren& b) { return b.object.get() == &work; });
+    if (it == barren_.end()) {
+        barren_.erase(std::remove_if(barren_.begin(), barren_.end(),
+                                     [](const Barren& b) { return !b.object; }),
+                      barren_.end());
+        barren_.push_back({engine::Ref<engine::Object>(const_cast<engine::Object*>(&work))});
+        it = barren_.end() - 1;
+    }
+    if (++it->fails >= kBarrenTries) {
+        it->fails = 0;
+        it->until = frame + kBarrenFrames;
+    }
+}
+
 void Autoplay::StepOff(const Goal& goal, const glm::vec3& player, std::uint64_t frame) {
     glm::vec3 out = Flat(player - goal.position);
     if (glm::length(out) < 0.1f) out = glm::vec3(1.0f, 0.0f, 0.0f);
@@ -531,6 +612,8 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
                           const glm::vec3& player, std::uint64_t frame) {
     const bool field = goal.object && (goal.object->GetComponent<ResourceComponent>() ||
                                        goal.object->GetComponent<NodeComponent>());
+    workGoal_ = goal.object && goal.object->GetComponent<ResourceComponent>() ? goal.object
+                                                                               : nullptr;
     // A tree or a stone is worked by the woodcutter, who stands where the squad's places
     // round the player put it: lift the finger when it is the one beside the work, and walk
     // round to the far side (the woodcutter trails past it) while it is not.
@@ -553,6 +636,7 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
             }
             // Nothing came of it: off to another side, and back.
             working_ = false;
+            GaveNothing(*goal.object, frame);
             StepOff(goal, player, frame);
             return;
         }
@@ -573,7 +657,10 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
     const bool there = glm::length(to) < goal.arriveRadius ||
                        (goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&
                         std::abs(to.z) < goal.squareHalf);
-    if (field && there && frame - lastLoadChange_ > kIdleFrames) StepOff(goal, player, frame);
+    if (field && there && frame - lastLoadChange_ > kIdleFrames) {
+        if (goal.object->GetComponent<ResourceComponent>()) GaveNothing(*goal.object, frame);
+        StepOff(goal, player, frame);
+    }
     if (!there) lastLoadChange_ = std::max(lastLoadChange_, frame);
     WalkTo(world, input, goal, player, frame);
 }

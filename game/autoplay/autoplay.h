@@ -62,6 +62,10 @@ private:
     bool held_ = false;
     glm::vec2 finger_{0.0f};
     std::uint64_t quietUntil_ = 0;  // no new touch before this frame (a tap settling)
+    // The button under the hand with its label and the coins, when last tapped, and how
+    // many taps in a row found all three as they were.
+    std::string handSeen_;
+    int handTaps_ = 0;
 
     // Stuck detection while walking to one goal.
     glm::vec3 goalSeen_{1e9f};
@@ -71,6 +75,19 @@ private:
     float detourSign_ = 1.0f;
     int detours_ = 0;
     std::vector<glm::vec3> corners_;  // the way to the goal, kept for its capacity
+    // Work that gave nothing from several sides (an axe that does not reach a stone from
+    // anywhere the squad can stand): left alone for a while, other work first.
+    struct Barren {
+        engine::Ref<engine::Object> object;
+        int fails = 0;
+        std::uint64_t until = 0;  // avoided before this frame
+    };
+    std::vector<Barren> barren_;
+    engine::Ref<engine::Object> workGoal_;  // the field, tree or stone walked to or worked
+    glm::vec3 movedFrom_{0.0f};             // where the walking finger last got somewhere
+    std::uint64_t movedAt_ = 0;
+    bool Avoided(const engine::Object& work, std::uint64_t frame) const;
+    void GaveNothing(const engine::Object& work, std::uint64_t frame);
     // Standing on a field that gives nothing (grown back under the squad's feet, or bare):
     // walk off a few steps and come back, as a player would.
     int lastCarried_ = -1;
