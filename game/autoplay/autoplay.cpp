@@ -29,6 +29,7 @@
 #include "game/framework/bootstrap.h"
 #include "game/model/building_component.h"
 #include "game/model/game_data.h"
+#include "game/model/player_data.h"
 #include "game/screens/game_screen.h"
 #include "game/tutorial/tutorial_system.h"
 
@@ -43,7 +44,8 @@ constexpr std::uint64_t kIdleFrames = 150;  // on a field with nothing gained: s
 constexpr int kBarrenTries = 3;  // sides tried on work that gives nothing...
 constexpr std::uint64_t kBarrenFrames = 45 * 60;  // ...before leaving it alone this long
 constexpr std::uint64_t kWedgedFrames = 240;  // walking without moving this long: off
-constexpr int kVainTaps = 2;  // taps on a button that changed nothing before leaving the panel
+constexpr int kVainTaps = 2;
+constexpr float kFieldNearer = 0.5f;  // a field this many times as far counts as near as a tree  // taps on a button that changed nothing before leaving the panel
 
 std::shared_ptr<Tessam::GameData> Game() {
     return Tessam::Bootstrap::LastItemToInject<Tessam::GameData>();
@@ -138,6 +140,25 @@ float ReachOf(const engine::Object& o) {
                0.6f;
     }
     return 1.0f;
+}
+
+// How far from the middle of a tree or a stone its worker stands: inside its trigger, off
+// its solid part.
+float WorkReach(const engine::Object& o) {
+    const glm::vec3 scale = o.transform().lossyScale();
+    float reach = 0.8f;
+    std::vector<engine::Collider*> colliders;
+    o.GetComponents(colliders);
+    for (engine::Collider* c : colliders)
+        if (auto* box = dynamic_cast<engine::BoxCollider*>(c); box && c->isTrigger)
+            reach = 0.5f * std::min(std::abs(box->size.x * scale.x),
+                                    std::abs(box->size.z * scale.z)) -
+                    0.1f;
+    if (auto* solid = o.GetComponent<engine::NavMeshObstacle>(); solid && solid->enabled())
+        reach = std::max(reach, 0.5f * std::max(std::abs(solid->size.x * scale.x),
+                                                std::abs(solid->size.z * scale.z)) +
+                                    0.3f);
+    return reach;
 }
 
 // Whether `member` stands inside the trigger of `work` (its box, as the ground sees it).
@@ -282,7 +303,17 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
         if (!door) continue;
         const glm::vec3 off = Flat(player - door->mat);
         const float d = glm::length(off);
-        if (d < 3.2f && d > 1e-3f) direction = glm::normalize(direction + off / d * (3.2f - d));
+        if (d >= 3.2f || d < 1e-3f) continue;
+        // Round the door, never back from it: a push against the way goes to the side.
+        glm::vec3 push = off / d * (3.2f - d);
+        const float against = -glm::dot(push, direction);
+        if (against > 0.0f) {
+            push += against * direction;
+            glm::vec3 side(-direction.z, 0.0f, direction.x);
+            if (glm::dot(side, off) < 0.0f) side = -side;
+            push += side * against;
+        }
+        direction = glm::normalize(direction + push);
     }
     if (frame < detourUntil_) {
         const glm::vec3 side(-direction.z * detourSign_, 0.0f, direction.x * detourSign_);
@@ -368,6 +399,13 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
 
     const int coins = BarCount(world, ResourceType::Coin);
     const auto [carried, capacity] = Load(world);
+    // Whatever it does this frame, the trace shows the load and the coins after it.
+    struct Tail {
+        std::string& doing;
+        std::string tail;
+        ~Tail() { doing += tail; }
+    } tail{doing_, " (carrying " + std::to_string(carried) + '/' + std::to_string(capacity) +
+                       ", " + std::to_string(coins) + " coins)"};
     if (carried * 100000 + coins != lastCarried_) {
         if (carried > lastCarried_ / 100000)  // the work gives: a fresh start everywhere
             for (Barren& b : barren_) b.fails = 0;
@@ -397,12 +435,16 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         return;
     }
 
-    // An open panel with no hand on it (free play): upgrade what the coins pay, else leave.
+    // An open panel with no hand on it (free play): an upgrade that the coins pay well and
+    // that hires at once into a free squad place; else leave.
+    auto record = Tessam::Bootstrap::LastItemToInject<Tessam::PlayerData>();
+    const bool freePlace =
+        record && static_cast<std::int64_t>(game->Workers.size()) < record->SquadCapacity;
     for (BuildingUpgradeSystem* system : world.FindObjectsOfType<BuildingUpgradeSystem>()) {
         if (!system->Panel || !system->Panel->activeInHierarchy()) continue;
         engine::Button* upgrade = ShownButton(world, "UpgradeWorkerHouseButton");
         engine::Button* exit = ShownButton(world, "ExitButton");
-        if (upgrade) {
+        if (upgrade && freePlace) {
             const auto* label = upgrade->object().GetComponentInChildren<engine::Text>();
             const auto price = label ? Number(label->text) : std::nullopt;
             if (price && *price > 0 && *price <= coins / 2) {
@@ -536,18 +578,17 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             }
         }
         if (!goal.object) {
-            // The nearest grown field (the whole squad harvests it); while none is grown,
-            // with a woodcutter in the squad, the nearest tree or stone.
+            // The nearest work: a grown field, or with a woodcutter in the squad a tree or
+            // a stone.
             const bool woodcutter = HasWoodcutter(world);
-            bool anyField = false;
-            for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>())
-                anyField = anyField || (field->CanInteract() && !left(field->object()));
             float best = std::numeric_limits<float>::max();
             for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>()) {
                 if (!work->CanInteract() || left(work->object())) continue;
                 const bool field = dynamic_cast<CultureComponent*>(work) != nullptr;
-                if (field != anyField || (!field && !woodcutter)) continue;
-                const float d = glm::length(Flat(work->transform().position() - at));
+                if (!field && !woodcutter) continue;
+                // A field pays the whole squad's work: worth a longer walk.
+                const float d = glm::length(Flat(work->transform().position() - at)) *
+                                (field ? kFieldNearer : 1.0f);
                 if (d < best) {
                     best = d;
                     goal.object = &work->object();
@@ -577,6 +618,12 @@ bool Autoplay::Avoided(const engine::Object& work, std::uint64_t frame) const {
     for (const Barren& b : barren_)
         if (b.object.get() == &work) return frame < b.until;
     return false;
+}
+
+int Autoplay::Tries(const engine::Object& work) const {
+    for (const Barren& b : barren_)
+        if (b.object.get() == &work) return b.fails;
+    return 0;
 }
 
 void Autoplay::GaveNothing(const engine::Object& work, std::uint64_t frame) {
@@ -622,15 +669,13 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
             worker->FSMComponent ? worker->FSMComponent->GetState() : StateType::Idle;
         const bool busy = state != StateType::Idle && state != StateType::Moving &&
                           state != StateType::Chase && state != StateType::WalkBack;
-        const glm::vec3 off = Flat(worker->transform().position() - goal.position);
-        const float reach = ReachOf(*goal.object);
         if (busy || Touches(*worker, *goal.object)) {
             if (!working_) {
                 working_ = true;
                 workSince_ = frame;
             }
             workSince_ = std::max(workSince_, lastLoadChange_);
-            if (frame - workSince_ < 2 * kIdleFrames) {
+            if (frame - workSince_ < kIdleFrames) {
                 Release(input, frame);
                 return;
             }
@@ -641,17 +686,28 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
             return;
         }
         working_ = false;
-        const glm::vec3 mine = Flat(player - goal.position);
-        if (glm::length(mine) < reach + 0.5f) {
-            Goal round = goal;
-            const glm::vec3 away =
-                glm::length(off) > 0.1f ? -off / glm::length(off) : glm::vec3(1.0f, 0.0f, 0.0f);
-            round.position = goal.position + away * (reach + 1.0f);
-            round.arriveRadius = 0.4f;
-            round.object = nullptr;
-            WalkTo(world, input, round, player, frame);
-            return;
+        // Stand where the woodcutter's place round the player falls against the work, on
+        // the near side: the squad keeps its places as it walks and stops.
+        // First with the woodcutter between the player and the work, then from either side.
+        const glm::vec3 place = Flat(worker->FollowOffset);
+        const glm::vec3 n = glm::length(place) > 0.1f ? place / glm::length(place)
+                                                      : glm::vec3(1.0f, 0.0f, 0.0f);
+        const int tried = Tries(*goal.object) % 3;
+        const glm::vec3 across(-n.z, 0.0f, n.x);
+        const glm::vec3 side = tried == 0 ? -n : tried == 1 ? across : -across;
+        Goal stand;
+        stand.position = goal.position + side * WorkReach(*goal.object) - place;
+        stand.position.y = player.y;
+        stand.arriveRadius = 0.3f;
+        const bool standing = glm::length(Flat(stand.position - player)) < 0.6f;
+        if (!standing) {
+            lastLoadChange_ = std::max(lastLoadChange_, frame);
+        } else if (frame - lastLoadChange_ > kIdleFrames) {
+            GaveNothing(*goal.object, frame);  // the axe does not reach it from here
+            StepOff(goal, player, frame);
         }
+        WalkTo(world, input, stand, player, frame);
+        return;
     }
     const glm::vec3 to = Flat(goal.position - player);
     const bool there = glm::length(to) < goal.arriveRadius ||

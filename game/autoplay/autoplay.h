@@ -88,6 +88,7 @@ private:
     std::uint64_t movedAt_ = 0;
     bool Avoided(const engine::Object& work, std::uint64_t frame) const;
     void GaveNothing(const engine::Object& work, std::uint64_t frame);
+    int Tries(const engine::Object& work) const;  // sides tried on it that gave nothing
     // Standing on a field that gives nothing (grown back under the squad's feet, or bare):
     // walk off a few steps and come back, as a player would.
     int lastCarried_ = -1;
