@@ -514,6 +514,19 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         }
     }
 
+    // What the load fetches at the market: each bar's count at its kind's price.
+    int loadValue = 0;
+    if (record)
+        for (const ResourceData& kind : record->ResourceInventory)
+            if (kind.Type != ResourceType::Coin)
+                loadValue += kind.SellPrice * BarCount(world, kind.Type);
+
+    // Work begun and not finished: what grows back only does so once it is used up, so it is
+    // finished before a walk to the market that only the coins ask for.
+    bool begun = false;
+    for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>())
+        begun = begun || (work->CanInteract() && work->hitCounter > 0);
+
     // Free play: the ship, a tile, the market or a field, in that order of wishes. The ship
     // takes its price a coin at a time while the player stands there: walk over the map to it
     // with enough to pay it off, not with every handful.
@@ -568,8 +581,9 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 goal.squareHalf =
                     0.5f * solid->size.x * cheapest->transform().lossyScale().x + 0.75f;
         } else if (carried > 0 &&
-                   (carried >= capacity || (shipWaits && coins + carried >= shipPrice) ||
-                    (!shipWaits && cheapest && coins + carried >= cheapestPrice))) {
+                   (carried >= capacity ||
+                    (!begun && shipWaits && coins + loadValue >= shipPrice) ||
+                    (!begun && !shipWaits && cheapest && coins + loadValue >= cheapestPrice))) {
             auto market = game->Buildings.find(BuildingType::Market);
             if (market != game->Buildings.end() && market->second) {
                 goal.object = &market->second->object();
