@@ -470,8 +470,15 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
 
     Goal goal;
     // The world arrow shows where to go.
-    if (tutorial && tutorial->WorldArrowShown()) {
-        if (engine::Object* target = tutorial->WorldArrowTarget()) {
+    // A tree or a stone with no woodcutter in the squad to work it (the lesson's hire was
+    // left for later): the arrow asks what the squad cannot do, so it plays on its own.
+    engine::Object* shown = tutorial && tutorial->WorldArrowShown() ? tutorial->WorldArrowTarget()
+                                                                     : nullptr;
+    if (shown && shown->GetComponent<ResourceComponent>() &&
+        !shown->GetComponent<CultureComponent>() && !HasWoodcutter(world))
+        shown = nullptr;
+    if (shown) {
+        if (engine::Object* target = shown) {
             goal.object = target;
             goal.position = target->transform().position();
             if (auto* field = target->GetComponent<ResourceComponent>()) {

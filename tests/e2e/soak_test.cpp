@@ -82,21 +82,36 @@ std::int64_t CoinsLessOwed(int coins, const std::vector<int>& tiles, int ship) {
 
 // The frames the bot's game is killed at come from a seed: HAMLET_CRASH_SEED, or a fixed
 // one. The test prints the seed and the frames, and the same seed kills at the same frames,
-// so a failing schedule repeats (HAMLET_CRASH_SEED=S ctest -R Crash).
+// so a failing schedule repeats (HAMLET_CRASH_SEED=S ctest -R Crash). HAMLET_CRASH_FRAMES
+// ("2962,3844,...") gives the frames themselves, one round each.
 std::uint64_t CrashSeed() {
     const char* given = std::getenv("HAMLET_CRASH_SEED");
     return given && *given ? std::stoull(given) : 2024;
 }
 
+std::vector<int> CrashFrames(std::uint64_t seed) {
+    std::vector<int> frames;
+    if (const char* given = std::getenv("HAMLET_CRASH_FRAMES"); given && *given) {
+        std::string list = given;
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            frames.push_back(std::stoi(list.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        return frames;
+    }
+    std::mt19937_64 random(seed);
+    // A kill anywhere from the first frames to a little over a simulated minute in.
+    for (int round = 0; round < 20; ++round)
+        frames.push_back(std::uniform_int_distribution<int>(1, 5000)(random));
+    return frames;
+}
+
 TEST(Crash, KilledAtRandomMomentsTheBotsGameKeepsItsCoinsAndFinishesTheThirdLevel) {
     test::TempDir data;
     const std::uint64_t seed = CrashSeed();
-    std::mt19937_64 random(seed);
-    constexpr int kRounds = 20;
-    std::vector<int> frames;
-    // A kill anywhere from the first frames to a little over a simulated minute in.
-    for (int round = 0; round < kRounds; ++round)
-        frames.push_back(std::uniform_int_distribution<int>(1, 5000)(random));
+    const std::vector<int> frames = CrashFrames(seed);
+    const int rounds = static_cast<int>(frames.size());
     std::string schedule = "HAMLET_CRASH_SEED=";
     schedule += std::to_string(seed);
     schedule += ", killed at frames";
@@ -109,7 +124,7 @@ TEST(Crash, KilledAtRandomMomentsTheBotsGameKeepsItsCoinsAndFinishesTheThirdLeve
 
     const std::vector<std::string> autoplay{"--headless", "--autoplay", "--until-level",
                                             "3",          "--data-dir", data.str()};
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         std::vector<std::string> args = autoplay;
         args.insert(args.end(), {"--seed", std::to_string(round), "--kill-at-frame",
                                  std::to_string(frames[static_cast<std::size_t>(round)])});
