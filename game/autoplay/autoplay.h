@@ -8,9 +8,17 @@
 // While the tutorial shows the way it follows: walks towards what the world arrow points
 // at (stepping sideways round whatever stops it), stands on a field or a tile so the squad
 // works, taps the button under the hand. With no arrow (free play, and from the fourth
-// level on) it plays on its own: harvests the nearest grown field, sells when full or when
-// the load pays for what it wants next, pays the cheapest locked tile it can afford, then
-// the ship.
+// level on) it plays on its own: harvests the nearest grown field, or with a woodcutter in
+// the squad a tree or a stone (standing so that the woodcutter's place round the player
+// falls against it), sells when full or when what the load fetches pays for what it wants
+// next (a field it has begun is finished first: it grows back only once used up), pays the
+// cheapest locked tile it can reach, then the ship once the coins pay it off. In a house it
+// walked into it upgrades only when that hires at once into a free squad place. An arrow at
+// a tree or a stone with no woodcutter in the squad is played past in the same way.
+//
+// It does not stay stuck: work that gives nothing from every side it tries is left alone
+// for a while; a button under the hand that changed nothing when tapped twice is given up
+// for the panel's exit; a walk that gets nowhere for a few seconds steps off elsewhere.
 
 #include <cstdint>
 #include <random>
