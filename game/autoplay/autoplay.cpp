@@ -45,6 +45,7 @@ constexpr int kBarrenTries = 3;  // sides tried on work that gives nothing...
 constexpr std::uint64_t kBarrenFrames = 45 * 60;  // ...before leaving it alone this long
 constexpr std::uint64_t kWedgedFrames = 240;  // walking without moving this long: off
 constexpr int kVainTaps = 2;
+constexpr int kShipShare = 3;  // a walk to the ship pays at least a third of its price
 constexpr float kFieldNearer = 0.5f;  // a field this many times as far counts as near as a tree  // taps on a button that changed nothing before leaving the panel
 
 std::shared_ptr<Tessam::GameData> Game() {
@@ -540,7 +541,10 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     const bool shipWaits = game->Ship && game->Ship->activeInHierarchy();
     const int shipPrice =
         shipWaits && Shown(game->ShipText.get()) ? Number(game->ShipText->text).value_or(0) : 0;
-    if (shipWaits && coins > 0 && (coins >= shipPrice || (carried == 0 && !AnyGrown(world, HasWoodcutter(world), left)))) {
+    // Part of the price while nothing else is to be done, when it is worth the walk.
+    const bool idle = carried == 0 && !AnyGrown(world, HasWoodcutter(world), left);
+    if (shipWaits && coins > 0 &&
+        (coins >= shipPrice || (idle && coins * kShipShare >= shipPrice))) {
         goal.object = game->Ship.get();
         goal.position = game->Ship->transform().position();
         goal.arriveRadius = 0.3f;
