@@ -40,13 +40,15 @@ constexpr float kStickReach = 150.0f;          // [px] drag from the press, well
 constexpr float kJoystickHeightShare = 0.78f;  // the press, down the screen
 constexpr std::uint64_t kStuckFrames = 40;     // no nearer for this long: step aside
 constexpr std::uint64_t kDetourFrames = 55;
-constexpr std::uint64_t kIdleFrames = 150;  // on a field with nothing gained: step off
-constexpr int kBarrenTries = 3;  // sides tried on work that gives nothing...
+constexpr std::uint64_t kIdleFrames = 150;        // on a field with nothing gained: step off
+constexpr int kBarrenTries = 3;                   // sides tried on work that gives nothing...
 constexpr std::uint64_t kBarrenFrames = 45 * 60;  // ...before leaving it alone this long
-constexpr std::uint64_t kWedgedFrames = 240;  // walking without moving this long: off
+constexpr std::uint64_t kWedgedFrames = 240;      // walking without moving this long: off
 constexpr int kVainTaps = 2;
 constexpr int kShipShare = 3;  // a walk to the ship pays at least a third of its price
-constexpr float kFieldNearer = 0.5f;  // a field this many times as far counts as near as a tree  // taps on a button that changed nothing before leaving the panel
+constexpr float kFieldNearer =
+    0.5f;  // a field this many times as far counts as near as a tree  // taps on a button that
+           // changed nothing before leaving the panel
 
 std::shared_ptr<Tessam::GameData> Game() {
     return Tessam::Bootstrap::LastItemToInject<Tessam::GameData>();
@@ -152,9 +154,9 @@ float WorkReach(const engine::Object& o) {
     o.GetComponents(colliders);
     for (engine::Collider* c : colliders)
         if (auto* box = dynamic_cast<engine::BoxCollider*>(c); box && c->isTrigger)
-            reach = 0.5f * std::min(std::abs(box->size.x * scale.x),
-                                    std::abs(box->size.z * scale.z)) -
-                    0.1f;
+            reach =
+                0.5f * std::min(std::abs(box->size.x * scale.x), std::abs(box->size.z * scale.z)) -
+                0.1f;
     if (auto* solid = o.GetComponent<engine::NavMeshObstacle>(); solid && solid->enabled())
         reach = std::max(reach, 0.5f * std::max(std::abs(solid->size.x * scale.x),
                                                 std::abs(solid->size.z * scale.z)) +
@@ -378,8 +380,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             const int coinsNow = BarCount(world, ResourceType::Coin);
             // A button that did nothing the last times it was tapped (a hire the house or
             // the squad refuses, a price the label does not show): no use tapping on.
-            std::string seen = button->name() + '|' + (label ? label->text : std::string()) +
-                               '|' + std::to_string(coinsNow);
+            std::string seen = button->name() + '|' + (label ? label->text : std::string()) + '|' +
+                               std::to_string(coinsNow);
             if (seen == handSeen_) {
                 ++handTaps_;
             } else {
@@ -405,8 +407,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         std::string& doing;
         std::string tail;
         ~Tail() { doing += tail; }
-    } tail{doing_, " (carrying " + std::to_string(carried) + '/' + std::to_string(capacity) +
-                       ", " + std::to_string(coins) + " coins)"};
+    } tail{doing_, " (carrying " + std::to_string(carried) + '/' + std::to_string(capacity) + ", " +
+                       std::to_string(coins) + " coins)"};
     if (carried * 100000 + coins != lastCarried_) {
         if (carried > lastCarried_ / 100000)  // the work gives: a fresh start everywhere
             for (Barren& b : barren_) b.fails = 0;
@@ -473,8 +475,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     // The world arrow shows where to go.
     // A tree or a stone with no woodcutter in the squad to work it (the lesson's hire was
     // left for later): the arrow asks what the squad cannot do, so it plays on its own.
-    engine::Object* shown = tutorial && tutorial->WorldArrowShown() ? tutorial->WorldArrowTarget()
-                                                                     : nullptr;
+    engine::Object* shown =
+        tutorial && tutorial->WorldArrowShown() ? tutorial->WorldArrowTarget() : nullptr;
     if (shown && shown->GetComponent<ResourceComponent>() &&
         !shown->GetComponent<CultureComponent>() && !HasWoodcutter(world))
         shown = nullptr;
@@ -684,8 +686,8 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
                           const glm::vec3& player, std::uint64_t frame) {
     const bool field = goal.object && (goal.object->GetComponent<ResourceComponent>() ||
                                        goal.object->GetComponent<NodeComponent>());
-    workGoal_ = goal.object && goal.object->GetComponent<ResourceComponent>() ? goal.object
-                                                                               : nullptr;
+    workGoal_ =
+        goal.object && goal.object->GetComponent<ResourceComponent>() ? goal.object : nullptr;
     // A tree or a stone is worked by the woodcutter, who stands where the squad's places
     // round the player put it: lift the finger when it is the one beside the work, and walk
     // round to the far side (the woodcutter trails past it) while it is not.
@@ -715,8 +717,8 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
         // the near side: the squad keeps its places as it walks and stops.
         // First with the woodcutter between the player and the work, then from either side.
         const glm::vec3 place = Flat(worker->FollowOffset);
-        const glm::vec3 n = glm::length(place) > 0.1f ? place / glm::length(place)
-                                                      : glm::vec3(1.0f, 0.0f, 0.0f);
+        const glm::vec3 n =
+            glm::length(place) > 0.1f ? place / glm::length(place) : glm::vec3(1.0f, 0.0f, 0.0f);
         const int tried = Tries(*goal.object) % 3;
         const glm::vec3 across(-n.z, 0.0f, n.x);
         const glm::vec3 side = tried == 0 ? -n : tried == 1 ? across : -across;
