@@ -535,7 +535,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     // finished before a walk to the market that only the coins ask for.
     bool begun = false;
     for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>())
-        begun = begun || (work->CanInteract() && work->hitCounter > 0);
+        begun = begun || (work->CanInteract() && work->hitCounter > 0 && !left(work->object()));
 
     // Free play: the ship, a tile, the market or a field, in that order of wishes. The ship
     // takes its price a coin at a time while the player stands there: walk over the map to it
@@ -689,8 +689,8 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
     workGoal_ =
         goal.object && goal.object->GetComponent<ResourceComponent>() ? goal.object : nullptr;
     // A tree or a stone is worked by the woodcutter, who stands where the squad's places
-    // round the player put it: lift the finger when it is the one beside the work, and walk
-    // round to the far side (the woodcutter trails past it) while it is not.
+    // round the player put it: lift the finger while it works or touches the work, and
+    // otherwise walk to where its place falls against the work.
     if (CharacterComponent* worker = goal.object ? WorkerFor(world, *goal.object) : nullptr) {
         const StateType state =
             worker->FSMComponent ? worker->FSMComponent->GetState() : StateType::Idle;
@@ -713,9 +713,9 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
             return;
         }
         working_ = false;
-        // Stand where the woodcutter's place round the player falls against the work, on
-        // the near side: the squad keeps its places as it walks and stops.
-        // First with the woodcutter between the player and the work, then from either side.
+        // The squad keeps its places as it walks and stops, so the player stands that place
+        // away from a spot against the work: first with the woodcutter between the player and
+        // the work, then from either side.
         const glm::vec3 place = Flat(worker->FollowOffset);
         const glm::vec3 n =
             glm::length(place) > 0.1f ? place / glm::length(place) : glm::vec3(1.0f, 0.0f, 0.0f);
