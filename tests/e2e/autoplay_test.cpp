@@ -20,7 +20,7 @@ using Json = nlohmann::json;
 using Names = std::vector<std::string>;
 
 // [simulated minutes] the longest a level may take the bot. A player takes 3 to 8; the bot
-// plays plainly (it walks round things by trial and sells on every full load).
+// plays plainly (it finds its way round things by trial) and takes about 8, 10 and 14.
 constexpr double kLevelMinutes = 20.0;
 constexpr int kFramesPerMinute = 60 * 60;
 
