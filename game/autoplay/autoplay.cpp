@@ -416,6 +416,22 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         lastLoadChange_ = frame;
     }
     const auto left = [&](const engine::Object& work) { return Avoided(work, frame); };
+    // When each field was last seen harvested bare.
+    for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>()) {
+        auto it = std::find_if(bare_.begin(), bare_.end(),
+                               [&](const Bare& b) { return b.field.get() == &field->object(); });
+        if (it == bare_.end()) {
+            bare_.erase(
+                std::remove_if(bare_.begin(), bare_.end(), [](const Bare& b) { return !b.field; }),
+                bare_.end());
+            bare_.push_back(
+                {engine::Ref<engine::Object>(&field->object()), frame, field->CanInteract()});
+            it = bare_.end() - 1;
+        }
+        const bool grown = field->CanInteract();
+        if (it->grown && !grown) it->since = frame;
+        it->grown = grown;
+    }
     // Pressing on for seconds without getting anywhere (wedged between the squad and what
     // it works, or against a wall): that work is left alone for a while, and off it walks.
     if (!held_ || glm::length(Flat(at - movedFrom_)) > 0.5f) {
@@ -633,8 +649,26 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         }
     }
     if (!goal.object) {
-        Release(input, frame);
-        doing_ = "wait";
+        // Nothing to do but wait: with fields the only work, by the one harvested bare the
+        // longest ago, which grows back first.
+        const engine::Object* first = nullptr;
+        std::uint64_t since = std::numeric_limits<std::uint64_t>::max();
+        for (const Bare& b : bare_)
+            if (b.field && !b.grown && b.since < since && !HasWoodcutter(world)) {
+                since = b.since;
+                first = b.field.get();
+            }
+        const glm::vec3 by = first ? first->transform().position() : at;
+        if (!first || glm::length(Flat(by - at)) < 2.0f) {
+            Release(input, frame);
+            doing_ = "wait";
+            return;
+        }
+        Goal wait;
+        wait.position = by;
+        wait.arriveRadius = 2.0f;
+        doing_ = "wait by " + first->name();
+        WalkTo(world, input, wait, at, frame);
         return;
     }
     doing_ = "walk " + goal.object->name() + " (free play)";

@@ -91,6 +91,14 @@ private:
         std::uint64_t until = 0;  // avoided before this frame
     };
     std::vector<Barren> barren_;
+    // The crop fields and when each was last seen harvested bare: with nothing to do, it
+    // waits by the one that grows back first.
+    struct Bare {
+        engine::Ref<engine::Object> field;
+        std::uint64_t since = 0;
+        bool grown = true;
+    };
+    std::vector<Bare> bare_;
     engine::Ref<engine::Object> workGoal_;  // the field, tree or stone walked to or worked
     glm::vec3 movedFrom_{0.0f};             // where the walking finger last got somewhere
     std::uint64_t movedAt_ = 0;
