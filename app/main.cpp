@@ -515,6 +515,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     engine::PointerState windowPointer;  // the window's pointer while a script drives input
     bool firstShown = false;
     while (!options.frames || stats.frames() < *options.frames) {
+        if (options.killAtFrame && stats.frames() >= *options.killAtFrame) std::raise(SIGKILL);
         const auto start = Clock::now();
         double frameSeconds = headlessStep;
         if (measured && stats.frames() > 0) {

@@ -17,6 +17,8 @@ const char* Usage() {
     return "usage: hamlet [options]\n"
            "  --headless          run without a window (a virtual 540 x 960 screen)\n"
            "  --frames N          stop after N frames\n"
+           "  --kill-at-frame N   end the process with SIGKILL before frame N, as a crash\n"
+           "                      would (crash tests: nothing is closed or written)\n"
            "  --seed S            seed the random generator\n"
            "  --data-dir D        keep the save in D (default: $XDG_DATA_HOME/hamlet)\n"
            "  --scene PATH        run the scene content/PATH.json instead of the first one\n"
@@ -71,6 +73,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             std::uint64_t n = 0;
             if (!number(n)) return r;
             o.frames = n;
+        } else if (a == "--kill-at-frame") {
+            std::uint64_t n = 0;
+            if (!number(n)) return r;
+            o.killAtFrame = n;
         } else if (a == "--seed") {
             if (!number(o.seed)) return r;
             o.seedGiven = true;

@@ -12,6 +12,8 @@ namespace app {
 struct Options {
     bool headless = false;
     std::optional<std::uint64_t> frames;  // stop after this many frames
+    // --kill-at-frame N: the process kills itself (SIGKILL) before frame N, as a crash would
+    std::optional<std::uint64_t> killAtFrame;
     std::uint64_t seed = 0;
     bool seedGiven = false;
     std::string dataDir;     // empty: the user's data folder

@@ -29,6 +29,7 @@
 #include "game/framework/bootstrap.h"
 #include "game/model/building_component.h"
 #include "game/model/game_data.h"
+#include "game/model/player_data.h"
 #include "game/screens/game_screen.h"
 #include "game/tutorial/tutorial_system.h"
 
@@ -39,7 +40,15 @@ constexpr float kStickReach = 150.0f;          // [px] drag from the press, well
 constexpr float kJoystickHeightShare = 0.78f;  // the press, down the screen
 constexpr std::uint64_t kStuckFrames = 40;     // no nearer for this long: step aside
 constexpr std::uint64_t kDetourFrames = 55;
-constexpr std::uint64_t kIdleFrames = 150;  // on a field with nothing gained: step off
+constexpr std::uint64_t kIdleFrames = 150;        // on a field with nothing gained: step off
+constexpr int kBarrenTries = 3;                   // sides tried on work that gives nothing...
+constexpr std::uint64_t kBarrenFrames = 45 * 60;  // ...before leaving it alone this long
+constexpr std::uint64_t kWedgedFrames = 240;      // walking without moving this long: off
+constexpr int kVainTaps = 2;
+constexpr int kShipShare = 3;  // a walk to the ship pays at least a third of its price
+constexpr float kFieldNearer =
+    0.5f;  // a field this many times as far counts as near as a tree  // taps on a button that
+           // changed nothing before leaving the panel
 
 std::shared_ptr<Tessam::GameData> Game() {
     return Tessam::Bootstrap::LastItemToInject<Tessam::GameData>();
@@ -112,12 +121,13 @@ std::optional<Door> DoorOf(const engine::Object& o) {
         const glm::vec3 mat = o.transform().TransformPoint(c->center);
         const glm::vec3 out = Flat(mat - o.transform().position());
         if (glm::length(out) < 0.5f) return std::nullopt;
+        // Nothing walled (the ship at the water): no way round, straight on to its trigger.
+        auto* wall = o.GetComponent<engine::NavMeshObstacle>();
+        if (!wall) return std::nullopt;
         Door door{mat, glm::normalize(out)};
-        if (auto* wall = o.GetComponent<engine::NavMeshObstacle>()) {
-            const glm::vec3 scale = o.transform().lossyScale();
-            door.halfWidth =
-                0.5f * std::max(std::abs(wall->size.x * scale.x), std::abs(wall->size.z * scale.z));
-        }
+        const glm::vec3 scale = o.transform().lossyScale();
+        door.halfWidth =
+            0.5f * std::max(std::abs(wall->size.x * scale.x), std::abs(wall->size.z * scale.z));
         return door;
     }
     return std::nullopt;
@@ -133,6 +143,25 @@ float ReachOf(const engine::Object& o) {
                0.6f;
     }
     return 1.0f;
+}
+
+// How far from the middle of a tree or a stone its worker stands: inside its trigger, off
+// its solid part.
+float WorkReach(const engine::Object& o) {
+    const glm::vec3 scale = o.transform().lossyScale();
+    float reach = 0.8f;
+    std::vector<engine::Collider*> colliders;
+    o.GetComponents(colliders);
+    for (engine::Collider* c : colliders)
+        if (auto* box = dynamic_cast<engine::BoxCollider*>(c); box && c->isTrigger)
+            reach =
+                0.5f * std::min(std::abs(box->size.x * scale.x), std::abs(box->size.z * scale.z)) -
+                0.1f;
+    if (auto* solid = o.GetComponent<engine::NavMeshObstacle>(); solid && solid->enabled())
+        reach = std::max(reach, 0.5f * std::max(std::abs(solid->size.x * scale.x),
+                                                std::abs(solid->size.z * scale.z)) +
+                                    0.3f);
+    return reach;
 }
 
 // Whether `member` stands inside the trigger of `work` (its box, as the ground sees it).
@@ -152,10 +181,21 @@ bool Touches(const CharacterComponent& member, const engine::Object& work) {
     return false;
 }
 
-// A crop field ready to harvest somewhere.
-bool AnyGrown(engine::World& world) {
-    for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>())
-        if (field->CanInteract()) return true;
+// A woodcutter in the squad, who works trees and stones.
+bool HasWoodcutter(engine::World& world) {
+    for (CharacterComponent* c : world.FindObjectsOfType<CharacterComponent>())
+        if (c->Type == CharacterType::Woodcutter && c->object().activeInHierarchy()) return true;
+    return false;
+}
+
+// Work ready somewhere: a grown field, or a tree or a stone for a woodcutter, that `left`
+// does not leave alone.
+template <class Left>
+bool AnyGrown(engine::World& world, bool woodcutter, const Left& left) {
+    for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>())
+        if (work->CanInteract() && (woodcutter || dynamic_cast<CultureComponent*>(work)) &&
+            !left(work->object()))
+            return true;
     return false;
 }
 
@@ -266,7 +306,17 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
         if (!door) continue;
         const glm::vec3 off = Flat(player - door->mat);
         const float d = glm::length(off);
-        if (d < 3.2f && d > 1e-3f) direction = glm::normalize(direction + off / d * (3.2f - d));
+        if (d >= 3.2f || d < 1e-3f) continue;
+        // Round the door, never back from it: a push against the way goes to the side.
+        glm::vec3 push = off / d * (3.2f - d);
+        const float against = -glm::dot(push, direction);
+        if (against > 0.0f) {
+            push += against * direction;
+            glm::vec3 side(-direction.z, 0.0f, direction.x);
+            if (glm::dot(side, off) < 0.0f) side = -side;
+            push += side * against;
+        }
+        direction = glm::normalize(direction + push);
     }
     if (frame < detourUntil_) {
         const glm::vec3 side(-direction.z * detourSign_, 0.0f, direction.x * detourSign_);
@@ -322,8 +372,24 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             const auto* label = button->GetComponentInChildren<engine::Text>();
             const auto price = label ? Number(label->text) : std::nullopt;
             const bool upgrade = button->name().find("Upgrade") != std::string::npos;
+            if (held_) {  // lift the walking finger first
+                Release(input, frame);
+                quietUntil_ = frame + 2;
+                return;
+            }
+            const int coinsNow = BarCount(world, ResourceType::Coin);
+            // A button that did nothing the last times it was tapped (a hire the house or
+            // the squad refuses, a price the label does not show): no use tapping on.
+            std::string seen = button->name() + '|' + (label ? label->text : std::string()) + '|' +
+                               std::to_string(coinsNow);
+            if (seen == handSeen_) {
+                ++handTaps_;
+            } else {
+                handSeen_ = std::move(seen);
+                handTaps_ = 0;
+            }
             engine::Object* pressed = button;
-            if (upgrade && price && *price > BarCount(world, ResourceType::Coin)) {
+            if ((upgrade && price && *price > coinsNow) || handTaps_ >= kVainTaps) {
                 for (const char* exitName : {"ExitButton", "MainExitButton"})
                     if (engine::Button* exit = ShownButton(world, exitName))
                         pressed = &exit->object();
@@ -336,9 +402,49 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
 
     const int coins = BarCount(world, ResourceType::Coin);
     const auto [carried, capacity] = Load(world);
+    // Whatever it does this frame, the trace shows the load and the coins after it.
+    struct Tail {
+        std::string& doing;
+        std::string tail;
+        ~Tail() { doing += tail; }
+    } tail{doing_, " (carrying " + std::to_string(carried) + '/' + std::to_string(capacity) + ", " +
+                       std::to_string(coins) + " coins)"};
     if (carried * 100000 + coins != lastCarried_) {
+        if (carried > lastCarried_ / 100000)  // the work gives: a fresh start everywhere
+            for (Barren& b : barren_) b.fails = 0;
         lastCarried_ = carried * 100000 + coins;
         lastLoadChange_ = frame;
+    }
+    const auto left = [&](const engine::Object& work) { return Avoided(work, frame); };
+    // When each field was last seen harvested bare.
+    for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>()) {
+        auto it = std::find_if(bare_.begin(), bare_.end(),
+                               [&](const Bare& b) { return b.field.get() == &field->object(); });
+        if (it == bare_.end()) {
+            bare_.erase(
+                std::remove_if(bare_.begin(), bare_.end(), [](const Bare& b) { return !b.field; }),
+                bare_.end());
+            bare_.push_back(
+                {engine::Ref<engine::Object>(&field->object()), frame, field->CanInteract()});
+            it = bare_.end() - 1;
+        }
+        const bool grown = field->CanInteract();
+        if (it->grown && !grown) it->since = frame;
+        it->grown = grown;
+    }
+    // Pressing on for seconds without getting anywhere (wedged between the squad and what
+    // it works, or against a wall): that work is left alone for a while, and off it walks.
+    if (!held_ || glm::length(Flat(at - movedFrom_)) > 0.5f) {
+        movedFrom_ = at;
+        movedAt_ = frame;
+    } else if (frame - movedAt_ > kWedgedFrames && frame >= stepOffUntil_) {
+        if (workGoal_)
+            for (int i = 0; i < kBarrenTries; ++i) GaveNothing(*workGoal_, frame);
+        const float turn = std::uniform_real_distribution<float>(0.0f, 6.2832f)(random_);
+        stepOffTo_ = at + 4.0f * glm::vec3(std::cos(turn), 0.0f, std::sin(turn));
+        stepOffUntil_ = frame + 60;
+        movedFrom_ = at;
+        movedAt_ = frame;
     }
     if (frame < stepOffUntil_) {
         Goal away;
@@ -348,12 +454,16 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         return;
     }
 
-    // An open panel with no hand on it (free play): upgrade what the coins pay, else leave.
+    // An open panel with no hand on it (free play): an upgrade that the coins pay well and
+    // that hires at once into a free squad place; else leave.
+    auto record = Tessam::Bootstrap::LastItemToInject<Tessam::PlayerData>();
+    const bool freePlace =
+        record && static_cast<std::int64_t>(game->Workers.size()) < record->SquadCapacity;
     for (BuildingUpgradeSystem* system : world.FindObjectsOfType<BuildingUpgradeSystem>()) {
         if (!system->Panel || !system->Panel->activeInHierarchy()) continue;
         engine::Button* upgrade = ShownButton(world, "UpgradeWorkerHouseButton");
         engine::Button* exit = ShownButton(world, "ExitButton");
-        if (upgrade) {
+        if (upgrade && freePlace) {
             const auto* label = upgrade->object().GetComponentInChildren<engine::Text>();
             const auto price = label ? Number(label->text) : std::nullopt;
             if (price && *price > 0 && *price <= coins / 2) {
@@ -379,17 +489,26 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
 
     Goal goal;
     // The world arrow shows where to go.
-    if (tutorial && tutorial->WorldArrowShown()) {
-        if (engine::Object* target = tutorial->WorldArrowTarget()) {
+    // A tree or a stone with no woodcutter in the squad to work it (the lesson's hire was
+    // left for later): the arrow asks what the squad cannot do, so it plays on its own.
+    engine::Object* shown =
+        tutorial && tutorial->WorldArrowShown() ? tutorial->WorldArrowTarget() : nullptr;
+    if (shown && shown->GetComponent<ResourceComponent>() &&
+        !shown->GetComponent<CultureComponent>() && !HasWoodcutter(world))
+        shown = nullptr;
+    if (shown) {
+        if (engine::Object* target = shown) {
             goal.object = target;
             goal.position = target->transform().position();
             if (auto* field = target->GetComponent<ResourceComponent>()) {
                 goal.arriveRadius = ReachOf(*target);
-                // A field harvested bare: the nearest grown one of its kind instead.
-                if (!field->CanInteract()) {
+                // A field harvested bare, or one that gave nothing: the nearest grown one of
+                // its kind instead.
+                if (!field->CanInteract() || left(*target)) {
                     float best = std::numeric_limits<float>::max();
                     for (ResourceComponent* r : world.FindObjectsOfType<ResourceComponent>()) {
-                        if (r->ResourceType() != field->ResourceType() || !r->CanInteract())
+                        if (r->ResourceType() != field->ResourceType() || !r->CanInteract() ||
+                            left(r->object()))
                             continue;
                         const float d = glm::length(Flat(r->transform().position() - at));
                         if (d < best) {
@@ -421,13 +540,29 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         }
     }
 
+    // What the load fetches at the market: each bar's count at its kind's price.
+    int loadValue = 0;
+    if (record)
+        for (const ResourceData& kind : record->ResourceInventory)
+            if (kind.Type != ResourceType::Coin)
+                loadValue += kind.SellPrice * BarCount(world, kind.Type);
+
+    // Work begun and not finished: what grows back only does so once it is used up, so it is
+    // finished before a walk to the market that only the coins ask for.
+    bool begun = false;
+    for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>())
+        begun = begun || (work->CanInteract() && work->hitCounter > 0 && !left(work->object()));
+
     // Free play: the ship, a tile, the market or a field, in that order of wishes. The ship
     // takes its price a coin at a time while the player stands there: walk over the map to it
     // with enough to pay it off, not with every handful.
     const bool shipWaits = game->Ship && game->Ship->activeInHierarchy();
     const int shipPrice =
         shipWaits && Shown(game->ShipText.get()) ? Number(game->ShipText->text).value_or(0) : 0;
-    if (shipWaits && coins > 0 && (coins >= shipPrice || (carried == 0 && !AnyGrown(world)))) {
+    // Part of the price while nothing else is to be done, when it is worth the walk.
+    const bool idle = carried == 0 && !AnyGrown(world, HasWoodcutter(world), left);
+    if (shipWaits && coins > 0 &&
+        (coins >= shipPrice || (idle && coins * kShipShare >= shipPrice))) {
         goal.object = game->Ship.get();
         goal.position = game->Ship->transform().position();
         goal.arriveRadius = 0.3f;
@@ -475,8 +610,9 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 goal.squareHalf =
                     0.5f * solid->size.x * cheapest->transform().lossyScale().x + 0.75f;
         } else if (carried > 0 &&
-                   (carried >= capacity || (shipWaits && coins + carried >= shipPrice) ||
-                    (!shipWaits && cheapest && coins + carried >= cheapestPrice))) {
+                   (carried >= capacity ||
+                    (!begun && shipWaits && coins + loadValue >= shipPrice) ||
+                    (!begun && !shipWaits && cheapest && coins + loadValue >= cheapestPrice))) {
             auto market = game->Buildings.find(BuildingType::Market);
             if (market != game->Buildings.end() && market->second) {
                 goal.object = &market->second->object();
@@ -485,15 +621,22 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             }
         }
         if (!goal.object) {
+            // The nearest work: a grown field, or with a woodcutter in the squad a tree or
+            // a stone.
+            const bool woodcutter = HasWoodcutter(world);
             float best = std::numeric_limits<float>::max();
-            for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>()) {
-                if (!field->CanInteract()) continue;
-                const float d = glm::length(Flat(field->transform().position() - at));
+            for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>()) {
+                if (!work->CanInteract() || left(work->object())) continue;
+                const bool field = dynamic_cast<CultureComponent*>(work) != nullptr;
+                if (!field && !woodcutter) continue;
+                // A field pays the whole squad's work: worth a longer walk.
+                const float d = glm::length(Flat(work->transform().position() - at)) *
+                                (field ? kFieldNearer : 1.0f);
                 if (d < best) {
                     best = d;
-                    goal.object = &field->object();
-                    goal.position = field->transform().position();
-                    goal.arriveRadius = 1.0f;
+                    goal.object = &work->object();
+                    goal.position = work->transform().position();
+                    goal.arriveRadius = field ? 1.0f : ReachOf(work->object());
                 }
             }
         }
@@ -506,12 +649,58 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         }
     }
     if (!goal.object) {
-        Release(input, frame);
-        doing_ = "wait";
+        // Nothing to do but wait: with fields the only work, by the one harvested bare the
+        // longest ago, which grows back first.
+        const engine::Object* first = nullptr;
+        std::uint64_t since = std::numeric_limits<std::uint64_t>::max();
+        for (const Bare& b : bare_)
+            if (b.field && !b.grown && b.since < since && !HasWoodcutter(world)) {
+                since = b.since;
+                first = b.field.get();
+            }
+        const glm::vec3 by = first ? first->transform().position() : at;
+        if (!first || glm::length(Flat(by - at)) < 2.0f) {
+            Release(input, frame);
+            doing_ = "wait";
+            return;
+        }
+        Goal wait;
+        wait.position = by;
+        wait.arriveRadius = 2.0f;
+        doing_ = "wait by " + first->name();
+        WalkTo(world, input, wait, at, frame);
         return;
     }
     doing_ = "walk " + goal.object->name() + " (free play)";
     WalkOrWork(world, input, goal, at, frame);
+}
+
+bool Autoplay::Avoided(const engine::Object& work, std::uint64_t frame) const {
+    for (const Barren& b : barren_)
+        if (b.object.get() == &work) return frame < b.until;
+    return false;
+}
+
+int Autoplay::Tries(const engine::Object& work) const {
+    for (const Barren& b : barren_)
+        if (b.object.get() == &work) return b.fails;
+    return 0;
+}
+
+void Autoplay::GaveNothing(const engine::Object& work, std::uint64_t frame) {
+    auto it = std::find_if(barren_.begin(), barren_.end(),
+                           [&](const Barren& b) { return b.object.get() == &work; });
+    if (it == barren_.end()) {
+        barren_.erase(std::remove_if(barren_.begin(), barren_.end(),
+                                     [](const Barren& b) { return !b.object; }),
+                      barren_.end());
+        barren_.push_back({engine::Ref<engine::Object>(const_cast<engine::Object*>(&work))});
+        it = barren_.end() - 1;
+    }
+    if (++it->fails >= kBarrenTries) {
+        it->fails = 0;
+        it->until = frame + kBarrenFrames;
+    }
 }
 
 void Autoplay::StepOff(const Goal& goal, const glm::vec3& player, std::uint64_t frame) {
@@ -531,49 +720,64 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
                           const glm::vec3& player, std::uint64_t frame) {
     const bool field = goal.object && (goal.object->GetComponent<ResourceComponent>() ||
                                        goal.object->GetComponent<NodeComponent>());
+    workGoal_ =
+        goal.object && goal.object->GetComponent<ResourceComponent>() ? goal.object : nullptr;
     // A tree or a stone is worked by the woodcutter, who stands where the squad's places
-    // round the player put it: lift the finger when it is the one beside the work, and walk
-    // round to the far side (the woodcutter trails past it) while it is not.
+    // round the player put it: lift the finger while it works or touches the work, and
+    // otherwise walk to where its place falls against the work.
     if (CharacterComponent* worker = goal.object ? WorkerFor(world, *goal.object) : nullptr) {
         const StateType state =
             worker->FSMComponent ? worker->FSMComponent->GetState() : StateType::Idle;
         const bool busy = state != StateType::Idle && state != StateType::Moving &&
                           state != StateType::Chase && state != StateType::WalkBack;
-        const glm::vec3 off = Flat(worker->transform().position() - goal.position);
-        const float reach = ReachOf(*goal.object);
         if (busy || Touches(*worker, *goal.object)) {
             if (!working_) {
                 working_ = true;
                 workSince_ = frame;
             }
             workSince_ = std::max(workSince_, lastLoadChange_);
-            if (frame - workSince_ < 2 * kIdleFrames) {
+            if (frame - workSince_ < kIdleFrames) {
                 Release(input, frame);
                 return;
             }
             // Nothing came of it: off to another side, and back.
             working_ = false;
+            GaveNothing(*goal.object, frame);
             StepOff(goal, player, frame);
             return;
         }
         working_ = false;
-        const glm::vec3 mine = Flat(player - goal.position);
-        if (glm::length(mine) < reach + 0.5f) {
-            Goal round = goal;
-            const glm::vec3 away =
-                glm::length(off) > 0.1f ? -off / glm::length(off) : glm::vec3(1.0f, 0.0f, 0.0f);
-            round.position = goal.position + away * (reach + 1.0f);
-            round.arriveRadius = 0.4f;
-            round.object = nullptr;
-            WalkTo(world, input, round, player, frame);
-            return;
+        // The squad keeps its places as it walks and stops, so the player stands that place
+        // away from a spot against the work: first with the woodcutter between the player and
+        // the work, then from either side.
+        const glm::vec3 place = Flat(worker->FollowOffset);
+        const glm::vec3 n =
+            glm::length(place) > 0.1f ? place / glm::length(place) : glm::vec3(1.0f, 0.0f, 0.0f);
+        const int tried = Tries(*goal.object) % 3;
+        const glm::vec3 across(-n.z, 0.0f, n.x);
+        const glm::vec3 side = tried == 0 ? -n : tried == 1 ? across : -across;
+        Goal stand;
+        stand.position = goal.position + side * WorkReach(*goal.object) - place;
+        stand.position.y = player.y;
+        stand.arriveRadius = 0.3f;
+        const bool standing = glm::length(Flat(stand.position - player)) < 0.6f;
+        if (!standing) {
+            lastLoadChange_ = std::max(lastLoadChange_, frame);
+        } else if (frame - lastLoadChange_ > kIdleFrames) {
+            GaveNothing(*goal.object, frame);  // the axe does not reach it from here
+            StepOff(goal, player, frame);
         }
+        WalkTo(world, input, stand, player, frame);
+        return;
     }
     const glm::vec3 to = Flat(goal.position - player);
     const bool there = glm::length(to) < goal.arriveRadius ||
                        (goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&
                         std::abs(to.z) < goal.squareHalf);
-    if (field && there && frame - lastLoadChange_ > kIdleFrames) StepOff(goal, player, frame);
+    if (field && there && frame - lastLoadChange_ > kIdleFrames) {
+        if (goal.object->GetComponent<ResourceComponent>()) GaveNothing(*goal.object, frame);
+        StepOff(goal, player, frame);
+    }
     if (!there) lastLoadChange_ = std::max(lastLoadChange_, frame);
     WalkTo(world, input, goal, player, frame);
 }

@@ -8,9 +8,17 @@
 // While the tutorial shows the way it follows: walks towards what the world arrow points
 // at (stepping sideways round whatever stops it), stands on a field or a tile so the squad
 // works, taps the button under the hand. With no arrow (free play, and from the fourth
-// level on) it plays on its own: harvests the nearest grown field, sells when full or when
-// the load pays for what it wants next, pays the cheapest locked tile it can afford, then
-// the ship.
+// level on) it plays on its own: harvests the nearest grown field, or with a woodcutter in
+// the squad a tree or a stone (standing so that the woodcutter's place round the player
+// falls against it), sells when full or when what the load fetches pays for what it wants
+// next (a field it has begun is finished first: it grows back only once used up), pays the
+// cheapest locked tile it can reach, then the ship once the coins pay it off. In a house it
+// walked into it upgrades only when that hires at once into a free squad place. An arrow at
+// a tree or a stone with no woodcutter in the squad is played past in the same way.
+//
+// It does not stay stuck: work that gives nothing from every side it tries is left alone
+// for a while; a button under the hand that changed nothing when tapped twice is given up
+// for the panel's exit; a walk that gets nowhere for a few seconds steps off elsewhere.
 
 #include <cstdint>
 #include <random>
@@ -62,6 +70,10 @@ private:
     bool held_ = false;
     glm::vec2 finger_{0.0f};
     std::uint64_t quietUntil_ = 0;  // no new touch before this frame (a tap settling)
+    // The button under the hand with its label and the coins, when last tapped, and how
+    // many taps in a row found all three as they were.
+    std::string handSeen_;
+    int handTaps_ = 0;
 
     // Stuck detection while walking to one goal.
     glm::vec3 goalSeen_{1e9f};
@@ -71,6 +83,28 @@ private:
     float detourSign_ = 1.0f;
     int detours_ = 0;
     std::vector<glm::vec3> corners_;  // the way to the goal, kept for its capacity
+    // Work that gave nothing from several sides (an axe that does not reach a stone from
+    // anywhere the squad can stand): left alone for a while, other work first.
+    struct Barren {
+        engine::Ref<engine::Object> object;
+        int fails = 0;
+        std::uint64_t until = 0;  // avoided before this frame
+    };
+    std::vector<Barren> barren_;
+    // The crop fields and when each was last seen harvested bare: with nothing to do, it
+    // waits by the one that grows back first.
+    struct Bare {
+        engine::Ref<engine::Object> field;
+        std::uint64_t since = 0;
+        bool grown = true;
+    };
+    std::vector<Bare> bare_;
+    engine::Ref<engine::Object> workGoal_;  // the field, tree or stone walked to or worked
+    glm::vec3 movedFrom_{0.0f};             // where the walking finger last got somewhere
+    std::uint64_t movedAt_ = 0;
+    bool Avoided(const engine::Object& work, std::uint64_t frame) const;
+    void GaveNothing(const engine::Object& work, std::uint64_t frame);
+    int Tries(const engine::Object& work) const;  // sides tried on it that gave nothing
     // Standing on a field that gives nothing (grown back under the squad's feet, or bare):
     // walk off a few steps and come back, as a player would.
     int lastCarried_ = -1;

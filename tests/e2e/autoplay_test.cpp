@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/preferences.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -18,7 +20,7 @@ using Json = nlohmann::json;
 using Names = std::vector<std::string>;
 
 // [simulated minutes] the longest a level may take the bot. A player takes 3 to 8; the bot
-// plays plainly (it walks round things by trial and sells on every full load).
+// plays plainly (it finds its way round things by trial) and takes about 8, 10 and 14.
 constexpr double kLevelMinutes = 20.0;
 constexpr int kFramesPerMinute = 60 * 60;
 
@@ -150,6 +152,39 @@ INSTANTIATE_TEST_SUITE_P(Lessons, FromTheMiddle,
                                          MiddleCase{"ThirdLevelEarningForTheSoldierHouse", 2, 600},
                                          MiddleCase{"ThirdLevelGoingToHireASoldier", 2, 5000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A save where the main-house lesson ends with the hand on a hire the carrier house refuses:
+// the farmer and the carrier already hired with three squad places, the coins for one
+// main-house upgrade. After the upgrade the hand moves to the carrier's hire button (a place
+// is free), whose tap does nothing: the bot leaves the house rather than tap on for ever,
+// and the lesson ends.
+TEST(AutoplayUnstuck, AHireTheHouseRefusesUnderTheHandIsLeftAndTheLessonEnds) {
+    test::TempDir data;
+    ASSERT_EQ(test::RunHamlet({"--headless", "--frames", "2", "--data-dir", data.str()}).exitCode,
+              0);
+    {
+        constexpr int kSellWheatForMain = 5, kFarmer = 1, kCarrier = 2;  // the save's numbers
+        constexpr int kFarmerHouse = 1, kCarrierHouse = 4, kCoin = 4;    // likewise
+        auto store = engine::Preferences::Open(data.str());
+        Json save = Json::parse(store->GetString("saveKey"));
+        save["tutorialStage"] = kSellWheatForMain;
+        save["SquadCapacity"] = 3;
+        save["HiredWorkers"] = Json::array({kFarmer, kCarrier});
+        for (Json& house : save["UpgradeData"])
+            if (house["Type"] == kFarmerHouse || house["Type"] == kCarrierHouse)
+                house["UpgradeLevel"] = 1;
+        for (Json& kind : save["ResourceInventory"])
+            if (kind["Type"] == kCoin) kind["Count"] = 35;  // the main house's price at 3 places
+        store->SetString("saveKey", save.dump());
+    }
+    const Json report = Autoplay(data, 1, 3600, 1);
+    Names stages;
+    for (const Json& e : report["stages"]) stages.push_back(e["stage"]);
+    EXPECT_EQ(report["squadCapacity"], 4) << "the upgrade was bought";
+    EXPECT_EQ(stages, (Names{"SellWheatForMain", "UpgradeMainHouse", "Wait"})) << Join(stages);
+    const Names panels = report["panels"].get<Names>();
+    EXPECT_EQ(std::count(panels.begin(), panels.end(), "HousePanel"), 0) << report["panels"];
+}
 
 }  // namespace
 

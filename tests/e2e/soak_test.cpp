@@ -1,7 +1,7 @@
 // Soak and crash runs of the real binary: random touches for a long while with the game's
 // invariants checked every frame; a broken invariant ends the run; and the bot's game
-// killed at random moments keeps a save that reads, loses no coin on the way back in, and
-// still plays through the third level.
+// killed at seeded random frames keeps a save that reads, loses no coin on the way back in,
+// and still plays through the third level.
 //
 // A longer soak, by hand: hamlet --headless --monkey 36000 --seed 7 --data-dir "$(mktemp -d)"
 // (about 1.3 million touch events; use the asan build for sanitizer reports).
@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,16 +80,55 @@ std::int64_t CoinsLessOwed(int coins, const std::vector<int>& tiles, int ship) {
     return v - (ship > 0 ? ship : 0);
 }
 
+// The frames the bot's game is killed at come from a seed: HAMLET_CRASH_SEED, or a fixed
+// one. The test prints the seed and the frames, and the same seed kills at the same frames,
+// so a failing schedule repeats (HAMLET_CRASH_SEED=S ctest -R Crash). HAMLET_CRASH_FRAMES
+// ("2962,3844,...") gives the frames themselves, one round each.
+std::uint64_t CrashSeed() {
+    const char* given = std::getenv("HAMLET_CRASH_SEED");
+    return given && *given ? std::stoull(given) : 2024;
+}
+
+std::vector<int> CrashFrames(std::uint64_t seed) {
+    std::vector<int> frames;
+    if (const char* given = std::getenv("HAMLET_CRASH_FRAMES"); given && *given) {
+        std::string list = given;
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            frames.push_back(std::stoi(list.substr(at, comma - at)));
+            at = comma + 1;
+        }
+        return frames;
+    }
+    std::mt19937_64 random(seed);
+    // A kill anywhere from the first frames to a little over a simulated minute in.
+    for (int round = 0; round < 20; ++round)
+        frames.push_back(std::uniform_int_distribution<int>(1, 5000)(random));
+    return frames;
+}
+
 TEST(Crash, KilledAtRandomMomentsTheBotsGameKeepsItsCoinsAndFinishesTheThirdLevel) {
     test::TempDir data;
-    std::mt19937 random(2024);
+    const std::uint64_t seed = CrashSeed();
+    const std::vector<int> frames = CrashFrames(seed);
+    const int rounds = static_cast<int>(frames.size());
+    std::string schedule = "HAMLET_CRASH_SEED=";
+    schedule += std::to_string(seed);
+    schedule += ", killed at frames";
+    for (int f : frames) {
+        schedule += ' ';
+        schedule += std::to_string(f);
+    }
+    std::printf("%s\n", schedule.c_str());
+    SCOPED_TRACE(schedule);
+
     const std::vector<std::string> autoplay{"--headless", "--autoplay", "--until-level",
                                             "3",          "--data-dir", data.str()};
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         std::vector<std::string> args = autoplay;
-        args.insert(args.end(), {"--seed", std::to_string(round)});
-        const int ms = std::uniform_int_distribution<int>(100, 1500)(random);
-        const int code = test::RunHamletKilledAfter(args, ms);
+        args.insert(args.end(), {"--seed", std::to_string(round), "--kill-at-frame",
+                                 std::to_string(frames[static_cast<std::size_t>(round)])});
+        const int code = test::RunHamlet(args).exitCode;
         ASSERT_TRUE(code == -9 || code == 0) << "round " << round << ": exit " << code;
 
         // The save reads as a record...
@@ -119,7 +161,10 @@ TEST(Crash, KilledAtRandomMomentsTheBotsGameKeepsItsCoinsAndFinishesTheThirdLeve
     auto r = test::RunHamlet({"--headless", "--autoplay", "--until-level", "3", "--frames",
                               "216000", "--seed", "1", "--report", "--data-dir", data.str()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(Json::parse(r.out)["level"], 3);
+    const Json report = Json::parse(r.out);
+    EXPECT_EQ(report["level"], 3) << "left in " << report["tutorialStageName"] << " with "
+                                  << report["inventory"].dump() << ", stages "
+                                  << report["stages"].dump();
 }
 
 }  // namespace
