@@ -20,8 +20,4 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 // The hamlet binary this build made, run with the given arguments.
 ProcessResult RunHamlet(const std::vector<std::string>& args, long fileSizeLimit = 0);
 
-// Starts hamlet with its output thrown away and kills it (SIGKILL) after `milliseconds`,
-// unless it ended before. Returns its exit code as RunProcess does.
-int RunHamletKilledAfter(const std::vector<std::string>& args, int milliseconds);
-
 }  // namespace test
