@@ -73,6 +73,8 @@ void Audio::Open() {
     open_ = true;
     const char* driver = SDL_GetCurrentAudioDriver();
     driver_ = driver ? driver : "?";
+    // What was asked for before is made now; without a device nothing ever is.
+    for (auto& [clip, sound] : sounds_) Make(*clip, sound);
     StartTune();
     SDL_PauseAudioDevice(device_, 0);
 }
@@ -86,9 +88,13 @@ Audio::~Audio() {
 }
 
 Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
-    auto found = sounds_.find(&clip);
-    if (found != sounds_.end()) return found->second;
     Sound& sound = sounds_[&clip];
+    if (open_) Make(clip, sound);
+    return sound;
+}
+
+void Audio::Make(const SoundClip& clip, Sound& sound) {
+    if (sound.making.valid() || !sound.pcm.empty()) return;
     // Content keeps its assets for the whole run, so the worker may read the clip.
     sound.making = std::async(std::launch::async, [&clip] {
         try {
@@ -97,7 +103,6 @@ Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
             return std::vector<float>();  // a bad description stays silent
         }
     });
-    return sound;
 }
 
 bool Audio::Take(Sound& sound) {

@@ -13,13 +13,14 @@
 //     audio.Play(clip);      // in a frame: never waits
 //
 // Until the device is open (or when it cannot be) every call is taken and nothing is
-// heard: the switches and the tune asked for hold from the moment it opens.
+// heard, nor made: the clips asked for are synthesised when it opens, and the switches
+// and the tune asked for hold from then on. Without a device no memory goes to sound.
 //
 // Mixing happens on the device's own thread; Play only hands a ready buffer to a free
 // voice (with the device locked for that moment: one buffer's mix at most), so it never
-// waits on more and allocates nothing. Clips are synthesised on
-// worker threads from Prepare (or their first play) on: a clip asked for before it is
-// ready is dropped, and the music starts as soon as its loop is made.
+// waits on more and allocates nothing. Clips are synthesised on worker threads from
+// Prepare (or their first play) on: a clip asked for before it is ready is dropped, and
+// the music starts as soon as its loop is made.
 //
 // The effects and the music can be switched off one by one. FadeOut lowers everything
 // to silence over a short time and then pauses every voice (a paused game);
@@ -62,7 +63,8 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     // --- Sounds ----------------------------------------------------------------------
-    // Starts synthesising the clip's samples on a worker thread, if that has not happened.
+    // Starts synthesising the clip's samples on a worker thread, if that has not happened
+    // (before the device is open: as soon as it opens; without one: never).
     void Prepare(const SoundClip& clip);
     // Whether the clip's samples are made and ready to play.
     bool Ready(const SoundClip& clip);
@@ -115,6 +117,8 @@ private:
         double lastPlay = -1e9;                  // [s] realtime clock
     };
     Sound& SoundFor(const SoundClip& clip);
+    // Starts the worker that synthesises the clip, once (and only with the device open).
+    void Make(const SoundClip& clip, Sound& sound);
     // Makes the samples once the worker is done; false while it is not.
     bool Take(Sound& sound);
     void StartTune();
