@@ -49,15 +49,15 @@ BENCHMARK(BM_SynthesiseSale)->Unit(benchmark::kMicrosecond);
 // the most the device's thread ever mixes at once.
 void BM_MixEveryVoice(benchmark::State& state) {
     const std::vector<std::int16_t> tune =
-        engine::StereoPcm(engine::Synthesize(*Load("sounds/Music"), 44100));
+        engine::Pcm16(engine::Synthesize(*Load("sounds/Music"), 44100));
     const std::vector<std::int16_t> sale =
-        engine::StereoPcm(engine::Synthesize(*Load("sounds/Sale"), 44100));
+        engine::Pcm16(engine::Synthesize(*Load("sounds/Sale"), 44100));
     engine::Mixer mixer;
-    mixer.PlayMusic(tune.data(), tune.size() / 2);
+    mixer.PlayMusic(tune.data(), tune.size());
     std::vector<std::int16_t> out(2 * 1024);
     for (auto _ : state) {
         // Effects that ended start again, so every voice plays in every buffer.
-        while (mixer.Play(sale.data(), sale.size() / 2, &sale, engine::Mixer::kEffectVoices)) {
+        while (mixer.Play(sale.data(), sale.size(), &sale, engine::Mixer::kEffectVoices)) {
         }
         mixer.Mix(out.data(), 1024);
         benchmark::DoNotOptimize(out.data());

@@ -111,7 +111,7 @@ bool Audio::Take(Sound& sound) {
     if (!sound.making.valid()) return false;
     if (waitForClips_) sound.making.wait();
     if (sound.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-    sound.pcm = StereoPcm(sound.making.get());
+    sound.pcm = Pcm16(sound.making.get());
     return !sound.pcm.empty();
 }
 
@@ -137,7 +137,7 @@ bool Audio::Play(const SoundClip& clip) {
     bool started = false;
     {
         Locked lock(device_);
-        started = mixer_->Play(sound.pcm.data(), sound.pcm.size() / 2, &sound, clip.maxVoices);
+        started = mixer_->Play(sound.pcm.data(), sound.pcm.size(), &sound, clip.maxVoices);
     }
     if (!started) {
         ++dropped_;
@@ -161,7 +161,7 @@ void Audio::StartTune() {
     if (!Take(sound)) return;  // AfterUpdate tries again
     tuneWaiting_ = false;
     Locked lock(device_);
-    mixer_->PlayMusic(sound.pcm.data(), sound.pcm.size() / 2);
+    mixer_->PlayMusic(sound.pcm.data(), sound.pcm.size());
 }
 
 void Audio::StopMusic() {

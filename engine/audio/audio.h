@@ -113,7 +113,7 @@ public:
 private:
     struct Sound {
         std::future<std::vector<float>> making;  // the worker's samples, until taken
-        std::vector<std::int16_t> pcm;           // stereo, interleaved; empty until taken
+        std::vector<std::int16_t> pcm;           // mono (both sides); empty until taken
         double lastPlay = -1e9;                  // [s] realtime clock
     };
     Sound& SoundFor(const SoundClip& clip);

@@ -54,9 +54,13 @@ bool Mixer::AddVoice(Voice& v, float* sum, int frames, bool loop) {
     while (at < frames) {
         const auto take = static_cast<int>(
             std::min<std::size_t>(static_cast<std::size_t>(frames - at), v.frames - v.position));
-        const std::int16_t* from = v.pcm + 2 * v.position;
+        const std::int16_t* from = v.pcm + v.position;
         float* to = sum + 2 * at;
-        for (int i = 0; i < 2 * take; ++i) to[i] += static_cast<float>(from[i]) * v.gain;
+        for (int i = 0; i < take; ++i) {
+            const float sample = static_cast<float>(from[i]) * v.gain;
+            to[2 * i] += sample;
+            to[2 * i + 1] += sample;
+        }
         at += take;
         v.position += static_cast<std::size_t>(take);
         if (v.position == v.frames) {
@@ -95,12 +99,9 @@ void Mixer::Mix(std::int16_t* out, int frames) {
     frames_.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
 }
 
-std::vector<std::int16_t> StereoPcm(const std::vector<float>& mono) {
-    std::vector<std::int16_t> pcm(mono.size() * 2);
-    for (std::size_t i = 0; i < mono.size(); ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(mono[i] * 32767.0f));
-        pcm[2 * i] = pcm[2 * i + 1] = v;
-    }
+std::vector<std::int16_t> Pcm16(const std::vector<float>& samples) {
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) pcm[i] = Saturate(samples[i] * 32767.0f);
     return pcm;
 }
 

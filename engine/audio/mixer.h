@@ -2,9 +2,11 @@
 // Mixer: the voices the sound device plays, summed into its buffer.
 //
 // A fixed set of effect voices and one music voice; each voice points into a clip's
-// 16-bit stereo samples (interleaved) with its position and gain. Mix adds the voices
-// that play into the output, saturating at the top and bottom of the 16-bit range, and
-// applies the master gain's ramp (the fade of a paused game) over it.
+// 16-bit samples with its position and gain. The synthesiser makes every clip mono, so a
+// clip is kept once and heard on both sides of the 16-bit stereo output (half the memory
+// of a stereo copy: the music loop alone is 8 s). Mix adds the voices that play into the
+// output, saturating at the top and bottom of the 16-bit range, and applies the master
+// gain's ramp (the fade of a paused game) over it.
 //
 // The mixer owns no samples: a clip's samples must outlive every voice that plays them.
 // It allocates nothing after its construction. It knows nothing of the device either:
@@ -12,7 +14,7 @@
 // locked, so the two threads never meet inside it; a test calls Mix on a buffer.
 //
 //     Mixer mixer;
-//     mixer.Play(pcm.data(), frames, &sound, /*maxVoices=*/2);
+//     mixer.Play(pcm.data(), pcm.size(), &sound, /*maxVoices=*/2);
 //     mixer.Mix(out, 1024);  // 1024 stereo frames: out holds 2048 samples
 
 #include <atomic>
@@ -57,8 +59,8 @@ public:
 private:
     struct Voice {
         const std::int16_t* pcm = nullptr;  // nullptr: free
-        std::size_t frames = 0;
-        std::size_t position = 0;  // the next frame to play
+        std::size_t frames = 0;             // one sample each
+        std::size_t position = 0;           // the next frame to play
         float gain = 1.0f;
         const void* owner = nullptr;
     };
@@ -75,7 +77,7 @@ private:
     std::atomic<std::uint64_t> frames_{0};
 };
 
-// Mono samples in -1..1 as the mixer's 16-bit stereo, both sides the same.
-std::vector<std::int16_t> StereoPcm(const std::vector<float>& mono);
+// Samples in -1..1 as the mixer's 16-bit samples.
+std::vector<std::int16_t> Pcm16(const std::vector<float>& samples);
 
 }  // namespace engine

@@ -17,14 +17,9 @@
 namespace engine {
 namespace {
 
-// A stereo clip whose frame i holds (left(i), right(i)).
-std::vector<std::int16_t> Clip(std::size_t frames, std::int16_t left, std::int16_t right) {
-    std::vector<std::int16_t> pcm(frames * 2);
-    for (std::size_t i = 0; i < frames; ++i) {
-        pcm[2 * i] = left;
-        pcm[2 * i + 1] = right;
-    }
-    return pcm;
+// A clip of `frames` samples of one value.
+std::vector<std::int16_t> Clip(std::size_t frames, std::int16_t value) {
+    return std::vector<std::int16_t>(frames, value);
 }
 
 std::vector<std::int16_t> Mixed(Mixer& mixer, int frames) {
@@ -33,51 +28,50 @@ std::vector<std::int16_t> Mixed(Mixer& mixer, int frames) {
     return out;
 }
 
+// Both sides of each output frame, checked against stretches of expected values.
+struct Stretch {
+    std::size_t frames;
+    std::int16_t value;
+};
+
 TEST(Mixer, SumsVoicesSaturatesAndEndsThemInsideABuffer) {
-    struct Voice {
-        std::size_t frames;
-        std::int16_t left, right;
-    };
     struct Case {
         const char* name;
-        std::vector<Voice> voices;
+        std::vector<Stretch> voices;  // each voice: its length and its one value
         int bufferFrames;
-        // Each stretch of the output: its length in frames and its left and right.
-        std::vector<Voice> expected;
+        std::vector<Stretch> expected;  // the output, stretch by stretch
     };
     const Case cases[] = {
-        {"nothing plays: silence", {}, 64, {{64, 0, 0}}},
-        {"one voice as it is", {{64, 1000, -2000}}, 64, {{64, 1000, -2000}}},
-        {"two voices summed", {{64, 1000, -2000}, {64, 300, 500}}, 64, {{64, 1300, -1500}}},
-        {"saturated at the top and the bottom",
-         {{64, 30000, -30000}, {64, 10000, -10000}},
+        {"nothing plays: silence", {}, 64, {{64, 0}}},
+        {"one voice as it is, on both sides", {{64, -2000}}, 64, {{64, -2000}}},
+        {"two voices summed", {{64, 1000}, {64, 300}}, 64, {{64, 1300}}},
+        {"saturated at the top", {{64, 30000}, {64, 10000}}, 64, {{64, 32767}}},
+        {"saturated at the bottom", {{64, -30000}, {64, -10000}}, 64, {{64, -32768}}},
+        {"a sum past the top that a third voice brings back",
+         {{64, 30000}, {64, 10000}, {64, -20000}},
          64,
-         {{64, 32767, -32768}}},
-        {"a saturated sum that a third voice brings back",
-         {{64, 30000, 0}, {64, 10000, 0}, {64, -20000, 0}},
-         64,
-         {{64, 20000, 0}}},
+         {{64, 20000}}},
         {"a voice that ends inside the buffer, then silence",
-         {{40, 700, 700}},
+         {{40, 700}},
          100,
-         {{40, 700, 700}, {60, 0, 0}}},
-        {"a short voice over a long one",
-         {{300, 100, 100}, {10, 50, -50}},
+         {{40, 700}, {60, 0}}},
+        {"a short voice over a long one, across the mixer's own blocks",
+         {{300, 100}, {10, 50}},
          400,
-         {{10, 150, 50}, {290, 100, 100}, {100, 0, 0}}},
+         {{10, 150}, {290, 100}, {100, 0}}},
     };
     for (const Case& c : cases) {
         Mixer mixer;
         std::vector<std::vector<std::int16_t>> clips;
-        for (const Voice& v : c.voices) clips.push_back(Clip(v.frames, v.left, v.right));
-        for (std::size_t i = 0; i < clips.size(); ++i)
-            ASSERT_TRUE(mixer.Play(clips[i].data(), c.voices[i].frames, &clips[i], 4)) << c.name;
+        for (const Stretch& v : c.voices) clips.push_back(Clip(v.frames, v.value));
+        for (const auto& clip : clips)
+            ASSERT_TRUE(mixer.Play(clip.data(), clip.size(), &clip, 4)) << c.name;
         const std::vector<std::int16_t> out = Mixed(mixer, c.bufferFrames);
         std::size_t at = 0;
-        for (const Voice& e : c.expected)
+        for (const Stretch& e : c.expected)
             for (std::size_t i = 0; i < e.frames; ++i, ++at) {
-                ASSERT_EQ(out[2 * at], e.left) << c.name << " frame " << at;
-                ASSERT_EQ(out[2 * at + 1], e.right) << c.name << " frame " << at;
+                ASSERT_EQ(out[2 * at], e.value) << c.name << " frame " << at;
+                ASSERT_EQ(out[2 * at + 1], e.value) << c.name << " frame " << at;
             }
         EXPECT_EQ(at, static_cast<std::size_t>(c.bufferFrames)) << c.name;
         EXPECT_EQ(mixer.frames(), static_cast<std::uint64_t>(c.bufferFrames)) << c.name;
@@ -86,7 +80,7 @@ TEST(Mixer, SumsVoicesSaturatesAndEndsThemInsideABuffer) {
 
 TEST(Mixer, AnEndedVoiceIsFreeAgain) {
     Mixer mixer;
-    const auto clip = Clip(10, 1, 1);
+    const auto clip = Clip(10, 1);
     ASSERT_TRUE(mixer.Play(clip.data(), 10, &clip, 1));
     EXPECT_FALSE(mixer.Play(clip.data(), 10, &clip, 1)) << "one voice of it at most";
     Mixed(mixer, 9);
@@ -100,22 +94,19 @@ TEST(Mixer, TheMusicLoopsAcrossBufferEnds) {
     Mixer mixer;
     // A ramp of 7 frames: each buffer of 5 starts at another place in the loop.
     std::vector<std::int16_t> tune;
-    for (int i = 0; i < 7; ++i) {
-        tune.push_back(static_cast<std::int16_t>(100 * i));
-        tune.push_back(static_cast<std::int16_t>(-100 * i));
-    }
+    for (int i = 0; i < 7; ++i) tune.push_back(static_cast<std::int16_t>(100 * i));
     mixer.PlayMusic(tune.data(), 7);
     for (int buffer = 0; buffer < 6; ++buffer) {
         const std::vector<std::int16_t> out = Mixed(mixer, 5);
         for (int i = 0; i < 5; ++i) {
             const int frame = (buffer * 5 + i) % 7;
             ASSERT_EQ(out[2 * i], 100 * frame) << "buffer " << buffer << " frame " << i;
-            ASSERT_EQ(out[2 * i + 1], -100 * frame) << "buffer " << buffer << " frame " << i;
+            ASSERT_EQ(out[2 * i + 1], 100 * frame) << "buffer " << buffer << " frame " << i;
         }
     }
     EXPECT_TRUE(mixer.musicPlaying());
     // A loop longer than the mixer's own blocks, in one long buffer.
-    const auto hum = Clip(300, 50, 60);
+    const auto hum = Clip(300, 50);
     mixer.PlayMusic(hum.data(), 300);
     const std::vector<std::int16_t> out = Mixed(mixer, 2000);
     for (std::size_t i = 0; i < out.size(); i += 2) ASSERT_EQ(out[i], 50) << i;
@@ -127,8 +118,8 @@ TEST(Mixer, TheMusicLoopsAcrossBufferEnds) {
 TEST(Mixer, PausedItIsSilentAndResumedItGoesOnWhereItStopped) {
     Mixer mixer;
     std::vector<std::int16_t> ramp;
-    for (int i = 0; i < 20; ++i) ramp.insert(ramp.end(), {std::int16_t(i), std::int16_t(i)});
-    const auto tune = Clip(3, 1000, 1000);
+    for (int i = 0; i < 20; ++i) ramp.push_back(static_cast<std::int16_t>(i));
+    const auto tune = Clip(3, 1000);
     ASSERT_TRUE(mixer.Play(ramp.data(), 20, &ramp, 1));
     mixer.PlayMusic(tune.data(), 3);
     Mixed(mixer, 5);
@@ -142,8 +133,8 @@ TEST(Mixer, PausedItIsSilentAndResumedItGoesOnWhereItStopped) {
 
 TEST(Mixer, TheVoiceLimitAndTheNumberOfVoices) {
     Mixer mixer;
-    const auto coin = Clip(100, 1, 1);
-    const auto tap = Clip(100, 1, 1);
+    const auto coin = Clip(100, 1);
+    const auto tap = Clip(100, 1);
     EXPECT_TRUE(mixer.Play(coin.data(), 100, &coin, 2));
     EXPECT_TRUE(mixer.Play(coin.data(), 100, &coin, 2));
     EXPECT_FALSE(mixer.Play(coin.data(), 100, &coin, 2)) << "a third coin at once";
@@ -165,23 +156,23 @@ TEST(Mixer, TheVoiceLimitAndTheNumberOfVoices) {
 
 TEST(Mixer, TheFadeRampsTheGainDownAndBack) {
     Mixer mixer;
-    const auto tune = Clip(8, 10000, -10000);
+    const auto tune = Clip(8, -10000);
     mixer.PlayMusic(tune.data(), 8);
     mixer.SetGainTarget(0.0f, 0.25f);
     const std::vector<std::int16_t> down = Mixed(mixer, 6);
     const std::int16_t expected[] = {7500, 5000, 2500, 0, 0, 0};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(down[2 * i], expected[i]) << i;
+        EXPECT_EQ(down[2 * i], -expected[i]) << i;
         EXPECT_EQ(down[2 * i + 1], -expected[i]) << i;
     }
     EXPECT_EQ(mixer.gain(), 0.0f);
     mixer.SetGainTarget(1.0f, 1.0f);
-    EXPECT_EQ(Mixed(mixer, 1)[0], 10000) << "back at once";
+    EXPECT_EQ(Mixed(mixer, 1)[0], -10000) << "back at once";
 }
 
 TEST(Mixer, StartingAndMixingAllocateNothing) {
     Mixer mixer;
-    const auto clip = Clip(5000, 100, 100);
+    const auto clip = Clip(5000, 100);
     std::vector<std::int16_t> out(2048);
     const std::uint64_t before = AllocationCount();
     for (int i = 0; i < 4; ++i) mixer.Play(clip.data(), 5000, &clip, 4);
@@ -199,8 +190,8 @@ TEST(Mixer, AGameClipComesOutAsItsOwnSamples) {
     for (const char* path : {"sounds/Sale", "sounds/Music"}) {
         auto clip = std::dynamic_pointer_cast<SoundClip>(Resources::LoadAsset(path));
         ASSERT_NE(clip, nullptr) << path;
-        const std::vector<std::int16_t> pcm = StereoPcm(Synthesize(*clip, 44100));
-        const std::size_t frames = pcm.size() / 2;
+        const std::vector<std::int16_t> pcm = Pcm16(Synthesize(*clip, 44100));
+        const std::size_t frames = pcm.size();
         ASSERT_GT(frames, 1000u) << path;
         Mixer mixer;
         const bool tune = clip->IsTune();
@@ -212,9 +203,10 @@ TEST(Mixer, AGameClipComesOutAsItsOwnSamples) {
         const std::size_t buffers = frames / 1024 + 2;
         std::vector<std::int16_t> out(buffers * 2048);
         for (std::size_t b = 0; b < buffers; ++b) mixer.Mix(out.data() + b * 2048, 1024);
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            const std::int16_t want = i < pcm.size() ? pcm[i] : tune ? pcm[i - pcm.size()] : 0;
-            ASSERT_EQ(out[i], want) << path << " sample " << i;
+        for (std::size_t i = 0; i < out.size() / 2; ++i) {
+            const std::int16_t want = i < frames ? pcm[i] : tune ? pcm[i - frames] : 0;
+            ASSERT_EQ(out[2 * i], want) << path << " frame " << i;
+            ASSERT_EQ(out[2 * i + 1], want) << path << " frame " << i;
         }
         EXPECT_EQ(mixer.VoicesOf(clip.get()), 0) << path;
     }
