@@ -94,7 +94,8 @@ Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
 }
 
 void Audio::Make(const SoundClip& clip, Sound& sound) {
-    if (sound.making.valid() || !sound.pcm.empty()) return;
+    if (sound.started) return;  // a bad description is tried once, and stays silent
+    sound.started = true;
     // Content keeps its assets for the whole run, so the worker may read the clip.
     sound.making = std::async(std::launch::async, [&clip] {
         try {

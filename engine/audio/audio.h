@@ -113,6 +113,7 @@ public:
 private:
     struct Sound {
         std::future<std::vector<float>> making;  // the worker's samples, until taken
+        bool started = false;                    // the worker was started
         std::vector<std::int16_t> pcm;           // mono (both sides); empty until taken
         double lastPlay = -1e9;                  // [s] realtime clock
     };
