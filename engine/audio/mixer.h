@@ -4,9 +4,9 @@
 // A fixed set of effect voices and one music voice; each voice points into a clip's
 // 16-bit samples with its position and gain. The synthesiser makes every clip mono, so a
 // clip is kept once and heard on both sides of the 16-bit stereo output (half the memory
-// of a stereo copy: the music loop alone is 8 s). Mix adds the voices that play into the
-// output, saturating at the top and bottom of the 16-bit range, and applies the master
-// gain's ramp (the fade of a paused game) over it.
+// of a stereo copy: a music loop of seconds is megabytes). Mix adds the voices that play
+// into the output, saturating at the top and bottom of the 16-bit range, and applies the
+// master gain's ramp (the fade of a paused game) over it.
 //
 // The mixer owns no samples: a clip's samples must outlive every voice that plays them.
 // It allocates nothing after its construction. It knows nothing of the device either:
