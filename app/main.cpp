@@ -379,6 +379,13 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         }
     };
 
+    // Sound in a window, and headless when asked for; never for a screenshot. The device
+    // opens after the first frame (below); headless, every clock is simulated and the
+    // sounds follow it exactly. The facility exists before the scene loads, so the
+    // scene's first frame already prepares its clips and asks for the music.
+    const bool audible = (windowed && !screenshot) || options.audio;
+    if (audible) world.facility<engine::Audio>().SetWaitForClips(!windowed || screenshot);
+
     // A window opens slowly (most of it the GL driver loading): meanwhile a second thread
     // loads the scene and runs its first frame, and the second frame is the first drawn.
     // A run of one frame, and every headless run, does one thing after the other.
@@ -469,11 +476,6 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             pacer.SetHidden(false);
     });
 
-    // Sound in a window, and headless when asked for; never for a screenshot. The device
-    // opens after the first frame (below); headless, every clock is simulated and the
-    // sounds follow it exactly.
-    const bool audible = (windowed && !screenshot) || options.audio;
-    if (audible) world.facility<engine::Audio>().SetWaitForClips(!windowed || screenshot);
     const auto openAudio = [&] {
         try {
             world.facility<engine::Audio>().Open();
@@ -514,6 +516,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     std::vector<std::uint8_t> pixels;
     engine::PointerState windowPointer;  // the window's pointer while a script drives input
     bool firstShown = false;
+    bool audioTried = false;
     while (!options.frames || stats.frames() < *options.frames) {
         if (options.killAtFrame && stats.frames() >= *options.killAtFrame) std::raise(SIGKILL);
         const auto start = Clock::now();
@@ -603,7 +606,12 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                 applySafeArea();
             }
         }
-        if (audible && stats.frames() == 1) openAudio();
+        // After the first frame of the loop: in a window the scene's first frame already ran
+        // while the window opened, so the frame count is past one by now.
+        if (audible && !audioTried) {
+            audioTried = true;
+            openAudio();
+        }
         // Sleep (never spin) until the next frame is due.
         if (pacer.cap() > 0) pacer.WaitForNextFrame();
     }

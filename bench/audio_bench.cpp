@@ -1,12 +1,15 @@
 // The cost of the game's sounds: synthesising every clip of content/sounds (what a game
-// scene's start does once when there is a sound device), the music loop alone, and one
-// effect.
+// scene's start does once when there is a sound device), the music loop alone, one
+// effect, and the mixer's work for one device buffer with every voice busy.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/audio/mixer.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/content/resources.h"
 
@@ -41,6 +44,26 @@ void BM_SynthesiseSale(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine::Synthesize(*clip, 44100));
 }
 BENCHMARK(BM_SynthesiseSale)->Unit(benchmark::kMicrosecond);
+
+// One buffer of 1024 frames (23 ms of sound) with the music and every effect voice playing,
+// the most the device's thread ever mixes at once.
+void BM_MixEveryVoice(benchmark::State& state) {
+    const std::vector<std::int16_t> tune =
+        engine::Pcm16(engine::Synthesize(*Load("sounds/Music"), 44100));
+    const std::vector<std::int16_t> sale =
+        engine::Pcm16(engine::Synthesize(*Load("sounds/Sale"), 44100));
+    engine::Mixer mixer;
+    mixer.PlayMusic(tune.data(), tune.size());
+    std::vector<std::int16_t> out(2 * 1024);
+    for (auto _ : state) {
+        // Effects that ended start again, so every voice plays in every buffer.
+        while (mixer.Play(sale.data(), sale.size(), &sale, engine::Mixer::kEffectVoices)) {
+        }
+        mixer.Mix(out.data(), 1024);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_MixEveryVoice)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

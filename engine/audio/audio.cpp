@@ -1,53 +1,49 @@
 #include "engine/audio/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 
+#include "engine/audio/mixer.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
+static_assert(Audio::kEffectChannels == Mixer::kEffectVoices);
+
 namespace {
 
-constexpr int kMusicChannel = 0;  // reserved: effects never take it
-constexpr int kChunkFrames = 1024;
+constexpr int kBufferFrames = 1024;
+
+void SDLCALL MixInto(void* mixer, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<std::int16_t*>(stream),
+                                    bytes / static_cast<int>(2 * sizeof(std::int16_t)));
+}
+
+// The device locked for the moment of a change to the voices: the mixer's thread is not
+// inside Mix meanwhile. Closed, there is no thread to keep out.
+class Locked {
+public:
+    explicit Locked(SDL_AudioDeviceID device) : device_(device) {
+        if (device_) SDL_LockAudioDevice(device_);
+    }
+    ~Locked() {
+        if (device_) SDL_UnlockAudioDevice(device_);
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
+
+float StepOf(double seconds) {
+    return seconds > 0.0 ? static_cast<float>(1.0 / (seconds * Audio::kSampleRate)) : 1.0f;
+}
 
 }  // namespace
-
-// What the device's thread reads and writes: the master gain's ramp and the count of
-// frames mixed. The main thread only sets the target.
-struct Audio::Mixer {
-    std::atomic<float> target{1.0f};
-    std::atomic<float> step{1.0f};  // gain change per frame
-    std::atomic<float> gain{1.0f};  // the device thread's current gain, for the main thread
-    std::atomic<std::uint64_t> frames{0};
-
-    static void SDLCALL PostMix(void* self, Uint8* stream, int bytes) {
-        auto& m = *static_cast<Mixer*>(self);
-        auto* samples = reinterpret_cast<Sint16*>(stream);
-        const int frames = bytes / static_cast<int>(2 * sizeof(Sint16));
-        const float target = m.target.load(std::memory_order_relaxed);
-        const float step = m.step.load(std::memory_order_relaxed);
-        float gain = m.gain.load(std::memory_order_relaxed);
-        if (gain != 1.0f || target != 1.0f) {
-            for (int i = 0; i < frames; ++i) {
-                if (gain < target) gain = std::min(target, gain + step);
-                if (gain > target) gain = std::max(target, gain - step);
-                for (int c = 0; c < 2; ++c) {
-                    Sint16& s = samples[2 * i + c];
-                    s = static_cast<Sint16>(std::lround(s * gain));
-                }
-            }
-            m.gain.store(gain, std::memory_order_relaxed);
-        }
-        m.frames.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
-    }
-};
 
 Audio::Audio(World& world) : world_(world), mixer_(std::make_unique<Mixer>()) {
     played_.reserve(kMaxPlayedKept);
@@ -58,36 +54,48 @@ void Audio::Open() {
     if (open_) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw AudioError(std::string("cannot start SDL audio: ") + SDL_GetError());
-    if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr, 0) != 0) {
-        const std::string why = Mix_GetError();
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = &MixInto;
+    want.userdata = mixer_.get();
+    // No changes allowed: SDL converts to what the device takes, so the mixer always
+    // writes 16-bit stereo at kSampleRate.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) {
+        const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw AudioError("no sound device: " + why);
     }
+    device_ = device;
     open_ = true;
     const char* driver = SDL_GetCurrentAudioDriver();
     driver_ = driver ? driver : "?";
-    Mix_AllocateChannels(kEffectChannels + 1);
-    Mix_ReserveChannels(1);
-    Mix_SetPostMix(&Mixer::PostMix, mixer_.get());
+    // What was asked for before is made now; without a device nothing ever is.
+    for (auto& [clip, sound] : sounds_) Make(*clip, sound);
     StartTune();
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 Audio::~Audio() {
     for (auto& [clip, sound] : sounds_)
         if (sound.making.valid()) sound.making.wait();
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_SetPostMix(nullptr, nullptr);
-    for (auto& [clip, sound] : sounds_)
-        if (sound.chunk) Mix_FreeChunk(sound.chunk);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);  // the callback has returned for good
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
-    auto found = sounds_.find(&clip);
-    if (found != sounds_.end()) return found->second;
     Sound& sound = sounds_[&clip];
+    if (open_) Make(clip, sound);
+    return sound;
+}
+
+void Audio::Make(const SoundClip& clip, Sound& sound) {
+    if (sound.started) return;  // a bad description is tried once, and stays silent
+    sound.started = true;
     // Content keeps its assets for the whole run, so the worker may read the clip.
     sound.making = std::async(std::launch::async, [&clip] {
         try {
@@ -96,25 +104,16 @@ Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
             return std::vector<float>();  // a bad description stays silent
         }
     });
-    return sound;
 }
 
 bool Audio::Take(Sound& sound) {
-    if (sound.chunk) return true;
+    if (!sound.pcm.empty()) return true;
     if (!open_) return false;
     if (!sound.making.valid()) return false;
     if (waitForClips_) sound.making.wait();
     if (sound.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-    const std::vector<float> mono = sound.making.get();
-    if (mono.empty()) return false;
-    sound.pcm.resize(mono.size() * 2);
-    for (std::size_t i = 0; i < mono.size(); ++i) {
-        const auto v = static_cast<std::int16_t>(std::lround(mono[i] * 32767.0f));
-        sound.pcm[2 * i] = sound.pcm[2 * i + 1] = v;
-    }
-    sound.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound.pcm.data()),
-                                    static_cast<Uint32>(sound.pcm.size() * sizeof(std::int16_t)));
-    return sound.chunk != nullptr;
+    sound.pcm = Pcm16(sound.making.get());
+    return !sound.pcm.empty();
 }
 
 void Audio::Prepare(const SoundClip& clip) {
@@ -125,27 +124,23 @@ bool Audio::Ready(const SoundClip& clip) {
     return Take(SoundFor(clip));
 }
 
-int Audio::VoicesOf(const Sound& sound) const {
-    int voices = 0;
-    if (!open_) return 0;
-    for (int c = 1; c <= kEffectChannels; ++c)
-        if (Mix_Playing(c) && Mix_GetChunk(c) == sound.chunk) ++voices;
-    return voices;
-}
-
 bool Audio::Play(const SoundClip& clip) {
     const double now = world_.clock().realtime;
-    if (!effectsOn_ || channelsPaused_) {
+    if (!effectsOn_ || voicesPaused_) {
         ++dropped_;
         return false;
     }
     Sound& sound = SoundFor(clip);
-    if (!Take(sound) || now - sound.lastPlay < clip.minInterval ||
-        VoicesOf(sound) >= clip.maxVoices) {
+    if (!Take(sound) || now - sound.lastPlay < clip.minInterval) {
         ++dropped_;
         return false;
     }
-    if (Mix_PlayChannel(-1, sound.chunk, 0) < 0) {
+    bool started = false;
+    {
+        Locked lock(device_);
+        started = mixer_->Play(sound.pcm.data(), sound.pcm.size(), &sound, clip.maxVoices);
+    }
+    if (!started) {
         ++dropped_;
         return false;
     }
@@ -166,23 +161,28 @@ void Audio::StartTune() {
     Sound& sound = SoundFor(*tune_);
     if (!Take(sound)) return;  // AfterUpdate tries again
     tuneWaiting_ = false;
-    Mix_PlayChannel(kMusicChannel, sound.chunk, -1);
-    if (channelsPaused_) Mix_Pause(kMusicChannel);
+    Locked lock(device_);
+    mixer_->PlayMusic(sound.pcm.data(), sound.pcm.size());
 }
 
 void Audio::StopMusic() {
     tuneWaiting_ = false;
-    if (open_) Mix_HaltChannel(kMusicChannel);
+    if (!open_) return;
+    Locked lock(device_);
+    mixer_->StopMusic();
 }
 
 bool Audio::musicPlaying() const {
-    return open_ && Mix_Playing(kMusicChannel) != 0;
+    if (!open_) return false;
+    Locked lock(device_);
+    return mixer_->musicPlaying();
 }
 
 void Audio::SetEffectsOn(bool on) {
     effectsOn_ = on;
-    if (!on && open_)
-        for (int c = 1; c <= kEffectChannels; ++c) Mix_HaltChannel(c);
+    if (on || !open_) return;
+    Locked lock(device_);
+    mixer_->StopEffects();
 }
 
 void Audio::SetMusicOn(bool on) {
@@ -195,30 +195,31 @@ void Audio::SetMusicOn(bool on) {
 }
 
 std::uint64_t Audio::mixedFrames() const {
-    return mixer_->frames.load(std::memory_order_relaxed);
+    return mixer_->frames();
 }
 
 void Audio::FadeOut(double seconds) {
     fadingOut_ = true;
-    mixer_->step.store(seconds > 0.0 ? static_cast<float>(1.0 / (seconds * kSampleRate)) : 1.0f);
-    mixer_->target.store(0.0f);
+    Locked lock(device_);
+    mixer_->SetGainTarget(0.0f, StepOf(seconds));
 }
 
 void Audio::FadeIn(double seconds) {
     fadingOut_ = false;
-    if (channelsPaused_ && open_) {
-        Mix_Resume(-1);
-        channelsPaused_ = false;
+    Locked lock(device_);
+    if (voicesPaused_) {
+        mixer_->SetPaused(false);
+        voicesPaused_ = false;
     }
-    mixer_->step.store(seconds > 0.0 ? static_cast<float>(1.0 / (seconds * kSampleRate)) : 1.0f);
-    mixer_->target.store(1.0f);
+    mixer_->SetGainTarget(1.0f, StepOf(seconds));
 }
 
 void Audio::AfterUpdate(World&) {
     if (tuneWaiting_) StartTune();
-    if (open_ && fadingOut_ && !channelsPaused_ && mixer_->gain.load() <= 0.0f) {
-        Mix_Pause(-1);
-        channelsPaused_ = true;
+    if (open_ && fadingOut_ && !voicesPaused_ && mixer_->gain() <= 0.0f) {
+        Locked lock(device_);
+        mixer_->SetPaused(true);
+        voicesPaused_ = true;
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Audio: the sound device and its mixer (SDL2_mixer), a facility of the world.
+// Audio: the sound device and its mixer (engine/audio/mixer.h), a facility of the world.
 //
 // Like the renderer it exists only where sound is wanted: the app makes it in a window
 // (and headless with --audio); headless runs never touch the sound device, so they are
@@ -13,15 +13,17 @@
 //     audio.Play(clip);      // in a frame: never waits
 //
 // Until the device is open (or when it cannot be) every call is taken and nothing is
-// heard: the switches and the tune asked for hold from the moment it opens.
+// heard, nor made: the clips asked for are synthesised when it opens, and the switches
+// and the tune asked for hold from then on. Without a device no memory goes to sound.
 //
 // Mixing happens on the device's own thread; Play only hands a ready buffer to a free
-// channel, so it never blocks a frame (and allocates nothing). Clips are synthesised on
-// worker threads from Prepare (or their first play) on: a clip asked for before it is
-// ready is dropped, and the music starts as soon as its loop is made.
+// voice (with the device locked for that moment: one buffer's mix at most), so it never
+// waits on more and allocates nothing. Clips are synthesised on worker threads from
+// Prepare (or their first play) on: a clip asked for before it is ready is dropped, and
+// the music starts as soon as its loop is made.
 //
 // The effects and the music can be switched off one by one. FadeOut lowers everything
-// to silence over a short time and then pauses the device's channels (a paused game);
+// to silence over a short time and then pauses every voice (a paused game);
 // FadeIn resumes them where they were.
 
 #include <atomic>
@@ -35,10 +37,9 @@
 
 #include "engine/core/facility.h"
 
-struct Mix_Chunk;
-
 namespace engine {
 
+class Mixer;
 class SoundClip;
 class World;
 
@@ -50,8 +51,8 @@ public:
 
 class Audio : public Facility {
 public:
-    static constexpr int kSampleRate = 44100;  ///< [Hz] the mixer's output, stereo, 16 bit
-    static constexpr int kEffectChannels = 16;
+    static constexpr int kSampleRate = 44100;   ///< [Hz] the mixer's output, stereo, 16 bit
+    static constexpr int kEffectChannels = 16;  ///< effects that play at once
 
     explicit Audio(World& world);
     // Opens the default sound device. Throws AudioError when there is none.
@@ -62,7 +63,8 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     // --- Sounds ----------------------------------------------------------------------
-    // Starts synthesising the clip's samples on a worker thread, if that has not happened.
+    // Starts synthesising the clip's samples on a worker thread, if that has not happened
+    // (before the device is open: as soon as it opens; without one: never).
     void Prepare(const SoundClip& clip);
     // Whether the clip's samples are made and ready to play.
     bool Ready(const SoundClip& clip);
@@ -70,9 +72,9 @@ public:
     // it plays is the same every time.
     void SetWaitForClips(bool wait) { waitForClips_ = wait; }
     // Plays an effect once. False when it is dropped: effects are off, the clip was played
-    // less than its minInterval ago or is playing maxVoices times, or no channel is free.
+    // less than its minInterval ago or is playing maxVoices times, or no voice is free.
     bool Play(const SoundClip& clip);
-    // Loops the clip on the music channel (replacing what played there).
+    // Loops the clip on the music voice (replacing what played there).
     void PlayMusic(const SoundClip& clip);
     void StopMusic();
 
@@ -81,9 +83,9 @@ public:
     void SetMusicOn(bool on);    // off stops the music; on starts the last tune again
     bool effectsOn() const { return effectsOn_; }
     bool musicOn() const { return musicOn_; }
-    // Everything fades to silence over `seconds`, then the channels pause.
+    // Everything fades to silence over `seconds`, then the voices pause.
     void FadeOut(double seconds);
-    // The channels resume where they stopped and fade back in.
+    // The voices resume where they stopped and fade back in.
     void FadeIn(double seconds);
     bool fadedOut() const { return fadingOut_; }
 
@@ -104,26 +106,27 @@ public:
     static constexpr std::size_t kMaxPlayedKept = 4096;
 
     // Takes the clips that are made, starts the music when its loop is, and finishes a
-    // fade-out (pauses the channels once silent). Runs in paused frames too.
+    // fade-out (pauses the voices once silent). Runs in paused frames too.
     void AfterUpdate(World& world) override;
     bool RunsWhilePaused() const override { return true; }
 
 private:
     struct Sound {
         std::future<std::vector<float>> making;  // the worker's samples, until taken
-        std::vector<std::int16_t> pcm;           // stereo, interleaved
-        Mix_Chunk* chunk = nullptr;
-        double lastPlay = -1e9;  // [s] realtime clock
+        bool started = false;                    // the worker was started
+        std::vector<std::int16_t> pcm;           // mono (both sides); empty until taken
+        double lastPlay = -1e9;                  // [s] realtime clock
     };
-    struct Mixer;  // state shared with the device's thread
     Sound& SoundFor(const SoundClip& clip);
-    // Makes the chunk once the worker is done; false while it is not.
+    // Starts the worker that synthesises the clip, once (and only with the device open).
+    void Make(const SoundClip& clip, Sound& sound);
+    // Makes the samples once the worker is done; false while it is not.
     bool Take(Sound& sound);
     void StartTune();
-    int VoicesOf(const Sound& sound) const;
 
     World& world_;
-    std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<Mixer> mixer_;  // mixed on the device's thread
+    std::uint32_t device_ = 0;      // SDL's audio device id, 0 while closed
     std::unordered_map<const SoundClip*, Sound> sounds_;
     const SoundClip* tune_ = nullptr;
     bool tuneWaiting_ = false;  // asked to play before its loop was made
@@ -132,7 +135,7 @@ private:
     bool effectsOn_ = true;
     bool musicOn_ = true;
     bool fadingOut_ = false;
-    bool channelsPaused_ = false;
+    bool voicesPaused_ = false;
     std::vector<Played> played_;
     std::uint64_t dropped_ = 0;
     std::string driver_;
