@@ -108,8 +108,13 @@ std::pair<int, int> Centre(const Json& report, const std::string& path) {
 }
 
 std::string Label(const Json& report, const std::string& path) {
-    const Json& label = report["labels"][path];
-    return label.is_string() ? label.get<std::string>() : "<no label " + path + ">";
+    // A const document's [] must not be asked for a key it lacks (a closed panel's label).
+    const auto labels = report.find("labels");
+    if (labels != report.end() && labels->is_object()) {
+        const auto label = labels->find(path);
+        if (label != labels->end() && label->is_string()) return label->get<std::string>();
+    }
+    return "<no label " + path + ">";
 }
 
 bool HasPanel(const Json& report, const std::string& name) {
