@@ -147,17 +147,25 @@ namespace {
 // what the tables were made for grow them (at the next step, before its pairs are found) to
 // the pairs those colliders could make, in steps of kPairStep: Bullet's pair cache and list
 // of manifolds, our contact lists, and blocks for the manifolds and collision algorithms past
-// Bullet's own pools of 4,096, made and freed once so that they wait on the library pool's
-// free lists. A crowd of 200 characters that runs into a wall and stops there overlaps in
-// over 8,000 pairs; the worst case, every one touching every other, is 200 * 199 / 2 =
-// 19,900.
-constexpr std::size_t kPairStep = 4096;
-constexpr std::size_t kMaxPairs = 5 * kPairStep;
+// Bullet's own pools (kPairStep each), made and freed once so that they wait on the library
+// pool's free lists. A level has two dozen colliders and a dozen pairs at most, so it keeps
+// about half a MiB for them, not the 4 MiB of Bullet's default pools. A crowd of 200
+// characters that runs into a wall and stops there overlaps in over 8,000 pairs; the worst
+// case, every one touching every other, is 200 * 199 / 2 = 19,900.
+constexpr std::size_t kPairStep = 512;
+constexpr std::size_t kMaxPairs = 20480;
+
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = static_cast<int>(kPairStep);
+    info.m_defaultMaxCollisionAlgorithmPoolSize = static_cast<int>(kPairStep);
+    return info;
+}
 
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld collisionWorld{&dispatcher, &broadphase, &configuration};
