@@ -12,25 +12,18 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/content/resources.h"
-#include "engine/content/scene_manager.h"
 #include "engine/core/allocation_counter.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/signals/signals.h"
-#include "engine/storage/preferences.h"
 #include "game/characters/character_component.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
-#include "game/framework/process_state.h"
 #include "game/model/building_component.h"
 #include "game/model/game_data.h"
 #include "game/model/game_signals.h"
 #include "game/model/player_data.h"
-#include "game/register_types.h"
+#include "support/game_scene.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,17 +31,7 @@ namespace {
 class EventFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::RegisterTypes();
-        Tessam::ResetProcessStateForTests();
-        engine::Signals::Clear();
-        engine::Log::SetEcho(false);
-        engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
-        auto store = engine::Preferences::Open(data.str());
-        store->SetString("saveKey", nlohmann::json{{"Level", 0}}.dump());
-        engine::Preferences::Install(std::move(store));
-        world = std::make_unique<engine::World>();
-        world->MakeCurrent();
-        engine::SceneManager::LoadSceneNow(*world, "scenes/Game");
+        world = test::LoadGameScene(data, 0);
         Frames(5);
         auto& items = Tessam::Bootstrap::ItemsToInject();
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -61,12 +44,7 @@ protected:
         for (int i = 0; i < 200 && !nav.upToDate(); ++i) Frames(1);
         Frames(120);
     }
-    void TearDown() override {
-        world.reset();
-        engine::Signals::Clear();
-        Tessam::ResetProcessStateForTests();
-        engine::Log::SetEcho(true);
-    }
+    void TearDown() override { test::UnloadGameScene(world); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Frame(1.0 / 60.0);
     }
@@ -135,9 +113,9 @@ TEST_F(EventFrames, PayingATileCoinByCoinAndOpeningItAllocateAlmostNothing) {
         ASSERT_TRUE(tile);
         const std::int32_t price = tile->Price;
         std::uint64_t during = 0;
-        const auto frames = CountFrames(
-            [&] { engine::Signals::Get<OnNewGroundCollide>().Dispatch(tile, true); }, during,
-            price + 60);
+        const auto frames =
+            CountFrames([&] { engine::Signals::Get<OnNewGroundCollide>().Dispatch(tile, true); },
+                        during, price + 60);
         EXPECT_FALSE(tile->IsLocked());
         EXPECT_LE(during, round == 1 ? kFew : 0u);  // the first coin's save may grow its buffer
         // A coin a frame, then the opening (the ground grows, the obstacle goes).

@@ -13,21 +13,14 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
-#include "engine/content/resources.h"
-#include "engine/content/scene_manager.h"
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/navigation/navigation_world.h"
-#include "engine/signals/signals.h"
-#include "engine/storage/preferences.h"
 #include "game/characters/character_component.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
-#include "game/framework/process_state.h"
 #include "game/model/game_data.h"
-#include "game/register_types.h"
+#include "support/game_scene.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,17 +28,7 @@ namespace {
 class Levels : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        game::RegisterTypes();
-        Tessam::ResetProcessStateForTests();
-        engine::Signals::Clear();
-        engine::Log::SetEcho(false);
-        engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
-        auto store = engine::Preferences::Open(data.str());
-        store->SetString("saveKey", nlohmann::json{{"Level", GetParam() - 1}}.dump());
-        engine::Preferences::Install(std::move(store));
-        world = std::make_unique<engine::World>();
-        world->MakeCurrent();
-        engine::SceneManager::LoadSceneNow(*world, "scenes/Game");
+        world = test::LoadGameScene(data, GetParam() - 1);
         Frames(5);
         auto& items = Tessam::Bootstrap::ItemsToInject();
         for (auto it = items.rbegin(); it != items.rend() && !game; ++it)
@@ -54,12 +37,7 @@ protected:
         nav = &world->facility<engine::NavigationWorld>();
         for (int i = 0; i < 200 && !nav->upToDate(); ++i) Frames(1);
     }
-    void TearDown() override {
-        world.reset();
-        engine::Signals::Clear();
-        Tessam::ResetProcessStateForTests();
-        engine::Log::SetEcho(true);
-    }
+    void TearDown() override { test::UnloadGameScene(world); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Frame(1.0 / 60.0);
     }
@@ -95,7 +73,8 @@ protected:
 
     // The tile's trigger reaches 0.6 past its 8 x 8 obstacle: the player stands there.
     // Opposite sides follow each other.
-    static constexpr glm::vec3 kSides[] = {{4.4f, 0, 0}, {-4.4f, 0, 0}, {0, 0, 4.4f}, {0, 0, -4.4f}};
+    static constexpr glm::vec3 kSides[] = {
+        {4.4f, 0, 0}, {-4.4f, 0, 0}, {0, 0, 4.4f}, {0, 0, -4.4f}};
 
     test::TempDir data;
     std::unique_ptr<engine::World> world;
@@ -158,8 +137,8 @@ TEST_P(Levels, NoWayLeadsRoundTheLockedTiles) {
                 << " while wave " << wave << " is locked";
         }
         ASSERT_FALSE(front.empty()) << "wave " << wave << ": no locked tile can be reached";
-        EXPECT_FALSE(ShipReachable()) << "the ship can be reached while wave " << wave
-                                      << " (" << front.size() << " tiles) is locked";
+        EXPECT_FALSE(ShipReachable()) << "the ship can be reached while wave " << wave << " ("
+                                      << front.size() << " tiles) is locked";
         for (NodeComponent* node : front) {
             node->OpenGround();
             locked.erase(std::find(locked.begin(), locked.end(), node));
