@@ -23,6 +23,10 @@ constexpr float kCellSize = 1.0f;      // [m] of the neighbour grid, unless the 
 constexpr int kMaxCells = 1 << 14;
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one iteration
+// [m] agents overlapping less than this count as apart: undoing 70 % of an overlap a pass
+// never quite ends one, and a crowd standing shoulder to shoulder would otherwise be pushed
+// by fractions of a millimetre every pass of every update.
+constexpr float kCollisionSlack = 0.001f;
 constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
 constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
 constexpr int kMaxCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
@@ -602,7 +606,8 @@ void Crowd::Collide() {
                 float diffX = self.x - nei.x, diffZ = self.z - nei.z;
                 const float reach = self.radius + nei.radius;
                 float dist = diffX * diffX + diffZ * diffZ;
-                if (dist > reach * reach) continue;
+                const float apart = reach - kCollisionSlack;
+                if (dist > apart * apart) continue;
                 dist = std::sqrt(dist);
                 float pen = reach - dist;
                 if (dist < 0.0001f) {
