@@ -23,7 +23,12 @@ constexpr float kCellSize = 1.0f;      // [m] of the neighbour grid, unless the 
 constexpr int kMaxCells = 1 << 14;
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one iteration
+// [m] agents overlapping less than this count as apart: undoing 70 % of an overlap a pass
+// never quite ends one, and a crowd standing shoulder to shoulder would otherwise be pushed
+// by fractions of a millimetre every pass of every update.
+constexpr float kCollisionSlack = 0.001f;
 constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
+constexpr int kMediumPlanInterval = 2;     // and at Medium (a squad member chasing, an enemy)
 constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
 constexpr int kMaxCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
 constexpr int kMaxSegments = 8;
@@ -516,8 +521,10 @@ bool Crowd::CornersDue(const dtCrowdAgent& ag, int self) {
 }
 
 bool Crowd::PlansThisUpdate(const dtCrowdAgent& ag, int self) const {
-    if (ag.params.obstacleAvoidanceType != 1) return true;  // Low
-    return (updates_ + static_cast<std::uint64_t>(self)) % kLowPlanInterval == 0;
+    std::uint64_t interval = 1;
+    if (ag.params.obstacleAvoidanceType == 1) interval = kLowPlanInterval;
+    if (ag.params.obstacleAvoidanceType == 2) interval = kMediumPlanInterval;
+    return (updates_ + static_cast<std::uint64_t>(self)) % interval == 0;
 }
 
 // Whether anything around could make it choose other than the velocity it wants: it wants
@@ -602,7 +609,8 @@ void Crowd::Collide() {
                 float diffX = self.x - nei.x, diffZ = self.z - nei.z;
                 const float reach = self.radius + nei.radius;
                 float dist = diffX * diffX + diffZ * diffZ;
-                if (dist > reach * reach) continue;
+                const float apart = reach - kCollisionSlack;
+                if (dist > apart * apart) continue;
                 dist = std::sqrt(dist);
                 float pen = reach - dist;
                 if (dist < 0.0001f) {

@@ -14,8 +14,9 @@
 //   the agent's own row and, once six are found, only as far as the sixth;
 // - an agent plans no velocity where that could only give the one it wants (nothing near,
 //   or it and all near it standing), and gathers its walls only when it plans; an agent of
-//   Low avoidance quality (a follower walking with its squad) plans every third update and
-//   keeps the correction it planned in between, staggered across the crowd;
+//   Low avoidance quality (a follower walking with its squad) plans every third update, one
+//   of Medium (a member chasing, an enemy) every second, each keeping the correction it
+//   planned in between, staggered across the crowd;
 // - a path's corners are found again when the path changed, the first corner is near, or
 //   three updates have gone by, not every update;
 // - an agent that did not move is not slid along the mesh;

@@ -596,8 +596,12 @@ struct NavigationWorld::Impl {
     }
 
     void Write(NavMeshAgent& a, const glm::vec3& p) {
-        a.transform().SetPosition(p);
-        a.written_ = a.transform().position();
+        Transform& t = a.transform();
+        t.SetPosition(p);
+        // Read back what the transform now holds. Without a parent that is `p` itself, save
+        // that the world matrix adds zeros to it (a -0 comes back +0), so add them here
+        // instead of building the matrix only to read its last column.
+        a.written_ = t.parent() ? t.position() : p + glm::vec3(0.0f);
     }
 
     bool Request(NavMeshAgent& a, const glm::vec3& target) {

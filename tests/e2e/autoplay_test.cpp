@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Lessons, FromTheMiddle,
                                                     300},
                                          MiddleCase{"SecondLevelGoingToHireAWoodcutter", 1, 1200},
                                          MiddleCase{"ThirdLevelEarningForTheSoldierHouse", 2, 600},
-                                         MiddleCase{"ThirdLevelGoingToHireASoldier", 2, 5000}),
+                                         MiddleCase{"ThirdLevelGoingToHireASoldier", 2, 800}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A save where the main-house lesson ends with the hand on a hire the carrier house refuses:
