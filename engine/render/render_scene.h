@@ -46,7 +46,7 @@ public:
     // Screen rectangles (pixels, origin top left: min x, min y, max x, max y) where no world
     // label shows, such as the bar of the interface across the top. The interface sets them
     // at each Draw, before the renderer draws; a label whose rectangle overlaps one is left
-    // out (see WorldLabelShown in text.h).
+    // out, and one nearing it fades (see WorldLabelVisibility in text.h).
     void ClearLabelFreeAreas() { labelFreeAreas_.clear(); }
     void AddLabelFreeArea(const glm::vec4& screenRect) { labelFreeAreas_.push_back(screenRect); }
     const std::vector<glm::vec4>& labelFreeAreas() const { return labelFreeAreas_; }

@@ -535,8 +535,12 @@ void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera&
     for (const Text* text : scene.texts()) {
         if (text->text.empty() || text->color.a <= 0.0f || text->underCanvas()) continue;
         // Not under the interface's bars: a far price near the top of the view would
-        // otherwise show through the resource bar.
-        if (!scene.labelFreeAreas().empty() && !WorldLabelShown(*text, camera, scene)) continue;
+        // otherwise show through the resource bar. One nearing a bar fades as it goes.
+        const float visibility =
+            scene.labelFreeAreas().empty() ? 1.0f : WorldLabelVisibility(*text, camera, scene);
+        if (visibility <= 0.0f) continue;
+        Color color = text->color;
+        color.a *= visibility;
         const float size = text->worldLineHeight();
         if (size <= 0.0f) continue;
         const float width = font.Measure(text->text, size);
@@ -560,7 +564,7 @@ void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera&
         // drawn first, so the label itself covers their middle.
         if (text->outlineColor.a > 0.0f) {
             Color outline = text->outlineColor;
-            outline.a *= text->color.a;
+            outline.a *= color.a;
             const float w = std::clamp(text->outlineWidth, 0.0f, 0.3f) * size;
             constexpr float kDiagonal = 0.70710678f;
             const glm::vec2 directions[8] = {{1, 0},
@@ -573,7 +577,7 @@ void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera&
                                              {-kDiagonal, -kDiagonal}};
             for (const glm::vec2& d : directions) glyphs(d * w, outline);
         }
-        glyphs(glm::vec2(0.0f), text->color);
+        glyphs(glm::vec2(0.0f), color);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include <glm/vec3.hpp>
@@ -62,12 +63,25 @@ bool WorldLabelScreenRect(const Text& text, const Camera& camera, glm::vec4& out
     return true;
 }
 
-bool WorldLabelShown(const Text& text, const Camera& camera, const RenderScene& scene) {
+float WorldLabelVisibility(const glm::vec4& rect, const std::vector<glm::vec4>& areas) {
+    float nearest = kWorldLabelFadeBand;
+    for (const glm::vec4& a : areas) {
+        // The gap between the two rectangles along each axis (0 where they overlap on it).
+        const float dx = std::max({a.x - rect.z, rect.x - a.z, 0.0f});
+        const float dy = std::max({a.y - rect.w, rect.y - a.w, 0.0f});
+        nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+    }
+    return std::clamp(nearest / kWorldLabelFadeBand, 0.0f, 1.0f);
+}
+
+float WorldLabelVisibility(const Text& text, const Camera& camera, const RenderScene& scene) {
     glm::vec4 r;
-    if (!WorldLabelScreenRect(text, camera, r)) return false;
-    for (const glm::vec4& a : scene.labelFreeAreas())
-        if (r.x < a.z && a.x < r.z && r.y < a.w && a.y < r.w) return false;
-    return true;
+    if (!WorldLabelScreenRect(text, camera, r)) return 0.0f;
+    return WorldLabelVisibility(r, scene.labelFreeAreas());
+}
+
+bool WorldLabelShown(const Text& text, const Camera& camera, const RenderScene& scene) {
+    return WorldLabelVisibility(text, camera, scene) > 0.0f;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec4.hpp>
 
@@ -67,8 +68,17 @@ private:
 // left: min x, min y, max x, max y) round its line of glyphs. False when it draws nothing
 // (a UI label, no text, invisible, no size) or lies behind the camera.
 bool WorldLabelScreenRect(const Text& text, const Camera& camera, glm::vec4& out);
-// Whether the renderer draws a world label this frame: it draws something, in front of the
-// camera, and clear of every area of `scene` kept free of world labels.
+// How far [px] a world label fades out as it nears an area kept free of world labels.
+inline constexpr float kWorldLabelFadeBand = 32.0f;
+// How much of a world label shows (0..1) with its screen rectangle `rect` among the areas
+// kept free of world labels (same layout): 0 over one or touching its edge, 1 at least
+// kWorldLabelFadeBand clear of all, in between linearly with the gap to the nearest, so a
+// price sliding under the interface's bar fades out instead of blinking off.
+float WorldLabelVisibility(const glm::vec4& rect, const std::vector<glm::vec4>& areas);
+// The same for a world label through `camera` among the areas of `scene`; 0 when it draws
+// nothing or lies behind the camera.
+float WorldLabelVisibility(const Text& text, const Camera& camera, const RenderScene& scene);
+// Whether the renderer draws a world label this frame: its visibility is above 0.
 bool WorldLabelShown(const Text& text, const Camera& camera, const RenderScene& scene);
 
 }  // namespace engine

@@ -35,6 +35,9 @@ public:
         return t;
     }
     bool Shown(const Text& t) { return WorldLabelShown(t, *camera, world.facility<RenderScene>()); }
+    float Visibility(const Text& t) {
+        return WorldLabelVisibility(t, *camera, world.facility<RenderScene>());
+    }
 
     LabelFreeArea* area = nullptr;
     Camera* camera = nullptr;
@@ -52,6 +55,24 @@ TEST_F(LabelFreeAreaTest, APriceUnderTheBarIsLeftOutWhileOneElsewhereShows) {
     EXPECT_NEAR(a.w, 100.0f, 0.5f);
     EXPECT_FALSE(Shown(*high));
     EXPECT_TRUE(Shown(*middle));
+    EXPECT_EQ(Visibility(*high), 0.0f);
+}
+
+// A price brought down slowly from under the bar comes back by degrees, never all at once.
+TEST_F(LabelFreeAreaTest, APriceLeavingTheBarFadesIn) {
+    float last = 0.0f;
+    bool between = false;
+    for (float y = 5.0f; y >= 2.0f; y -= 0.05f) {
+        high->transform().SetPosition({0.0f, y, 10.0f});
+        Frame();
+        const float v = Visibility(*high);
+        EXPECT_GE(v, last) << "at y " << y;
+        EXPECT_LE(v - last, 0.25f) << "a jump at y " << y;
+        between = between || (v > 0.0f && v < 1.0f);
+        last = v;
+    }
+    EXPECT_TRUE(between);
+    EXPECT_EQ(last, 1.0f);
 }
 
 // What gives the price back: the area switched off, its element hidden, or the price
@@ -92,6 +113,11 @@ TEST_F(LabelFreeAreaTest, ThePriceShowsAgainOnceNothingCoversIt) {
         Frame();
         EXPECT_EQ(Shown(*high), c.highShown) << c.name;
         EXPECT_EQ(Shown(*middle), c.middleShown) << c.name;
+        // Nothing near the bar any more, or the bar ignored: the label shows in full.
+        if (c.highShown) {
+            EXPECT_EQ(Visibility(*high), 1.0f) << c.name;
+        }
+        EXPECT_EQ(Visibility(*middle), c.middleShown ? 1.0f : 0.0f) << c.name;
     }
 }
 
