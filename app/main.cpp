@@ -320,8 +320,6 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     startup.Mark("setup");  // types, content root, preference store
     const bool screenshot = !options.screenshot.empty();
     const bool windowed = !options.headless;
-    // The GL driver loads on its own thread while SDL starts and the scene loads.
-    if (windowed) engine::Window::PreloadDriver();
     // A screenshot needs no display: SDL's offscreen driver gives a GL context by EGL.
     if (screenshot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 

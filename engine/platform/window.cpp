@@ -1,10 +1,6 @@
 #include "engine/platform/window.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <thread>
-
-#include <dlfcn.h>
 
 #include <SDL.h>
 
@@ -29,44 +25,7 @@ void InitVideo() {
         throw PlatformError(std::string("cannot start SDL video: ") + SDL_GetError());
 }
 
-// The thread loading the driver; joined when a window opens, or at exit.
-struct DriverPreload {
-    std::thread thread;
-    ~DriverPreload() { Join(); }
-    void Join() {
-        if (thread.joinable()) thread.join();
-    }
-};
-DriverPreload& Preload() {
-    static DriverPreload preload;
-    return preload;
-}
-
-// Loads the software driver the way the GL library will: from the "dri" folder next to the
-// GL vendor library. The libraries stay loaded for the process (the window uses them).
-void LoadSoftwareDriver() {
-    void* vendor = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_GLOBAL);
-    if (!vendor) return;
-    Dl_info info{};
-    void* entry = dlsym(vendor, "__glx_Main");
-    if (!entry || !dladdr(entry, &info) || !info.dli_fname) return;
-    const std::filesystem::path driver =
-        std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
-    std::error_code error;
-    if (std::filesystem::exists(driver, error)) dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL);
-}
-
 }  // namespace
-
-void Window::PreloadDriver() {
-    DriverPreload& preload = Preload();
-    if (preload.thread.joinable()) return;
-    std::error_code error;
-    // A GPU's driver is another library; SDL's offscreen driver and the software
-    // rasteriser are what runs without one.
-    if (std::filesystem::exists("/dev/dri", error)) return;
-    preload.thread = std::thread(LoadSoftwareDriver);
-}
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     if (settings.size.x <= 0 || settings.size.y <= 0)
@@ -103,7 +62,6 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
         if (s.window) SDL_DestroyWindow(s.window);
         s.window = nullptr;
     }
-    Preload().Join();
     if (!s.window) throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
     if (!s.context)
         throw PlatformError(std::string("no ") + wanted + " context: " + SDL_GetError());

@@ -48,11 +48,6 @@ public:
     // Initialises SDL's video (once per process) and opens the window with a current
     // GL 3.3 core context and its entry points loaded.
     static std::unique_ptr<Window> Open(const WindowSettings& settings);
-    // Starts loading the software GL driver (a large library that takes tens of ms to map
-    // and relocate) on a thread of its own, so that a window opened a little later finds it
-    // loaded. Does nothing where the system has a GPU device (its driver is another one) or
-    // no software driver is found; Open waits for the thread. Call once, early.
-    static void PreloadDriver();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
