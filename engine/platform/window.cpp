@@ -1,6 +1,7 @@
 #include "engine/platform/window.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <SDL.h>
 
@@ -21,6 +22,12 @@ void InitVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // A touch makes no extra mouse events: the input source reads fingers itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // On X without a GPU, the context comes by EGL: SDL's GLX set-up opens a throwaway
+    // window and context to read the extensions, which costs Mesa's software rasteriser
+    // some 20 ms. The environment's SDL_VIDEO_X11_FORCE_EGL still decides when set.
+    std::error_code error;
+    if (!std::filesystem::exists("/dev/dri", error))
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw PlatformError(std::string("cannot start SDL video: ") + SDL_GetError());
 }
