@@ -31,12 +31,6 @@ Json Play(const test::TempDir& data, const Touches& touches,
     return Json::parse(r.out);
 }
 
-int Count(const Json& report, const std::string& type) {
-    for (const auto& item : report["inventory"])
-        if (item["type"] == type) return item["count"];
-    return -1;
-}
-
 // A new game's save with `coins` coins.
 void SeedCoins(const test::TempDir& data, int coins) {
     Touches nothing(3);
@@ -128,9 +122,9 @@ TEST(FirstMinutes, OnlyTheTileThePlayerStandsAgainstTakesCoins) {
             paidCoins += paid;
         }
         EXPECT_EQ(paidTiles, c.tilesPaid) << report["nodes"].dump();
-        EXPECT_EQ(Count(report, "Coin") + paidCoins, 10) << "no coin lost or made";
+        EXPECT_EQ(test::InventoryCount(report, "Coin") + paidCoins, 10) << "no coin lost or made";
         if (c.tilesPaid > 0) {
-            EXPECT_EQ(Count(report, "Coin"), 0);
+            EXPECT_EQ(test::InventoryCount(report, "Coin"), 0);
         }
         EXPECT_EQ(report["log"]["errors"], 0);
     }

@@ -37,12 +37,6 @@ Json Play(const test::TempDir& data, int frames, const std::string& input = "") 
     return Json::parse(r.out);
 }
 
-int Count(const Json& report, const std::string& type) {
-    for (const auto& item : report["inventory"])
-        if (item["type"] == type) return item["count"];
-    return -1;
-}
-
 // The first wheat field stands straight ahead of the start; the market's door is down and
 // to the left.
 Touches HarvestTheFirstField() {
@@ -55,20 +49,21 @@ TEST(FirstPlayable, HarvestSellAndKeepTheCoins) {
     test::TempDir data;
     Touches harvest = HarvestTheFirstField();
     Json afterHarvest = Play(data, harvest.frame(), harvest.Write(data, "harvest.txt"));
-    const int wheat = Count(afterHarvest, "Wheat");
+    const int wheat = test::InventoryCount(afterHarvest, "Wheat");
     EXPECT_GT(wheat, 0) << "the wheat count rises while the player harvests";
-    EXPECT_EQ(Count(afterHarvest, "Coin"), 0);
+    EXPECT_EQ(test::InventoryCount(afterHarvest, "Coin"), 0);
 
     // A second run on the same save: walk from the start into the market.
     Touches sell(10);
     sell.Walk(0, -1, 2.4f).Walk(-1, 0, 7.5f).Release().Wait(120);
     Json afterSale = Play(data, sell.frame(), sell.Write(data, "sell.txt"));
-    EXPECT_EQ(Count(afterSale, "Wheat"), 0) << afterSale["player"].dump();
-    EXPECT_EQ(Count(afterSale, "Coin"), wheat * 2) << "wheat sells for 2 coins a unit";
+    EXPECT_EQ(test::InventoryCount(afterSale, "Wheat"), 0) << afterSale["player"].dump();
+    EXPECT_EQ(test::InventoryCount(afterSale, "Coin"), wheat * 2)
+        << "wheat sells for 2 coins a unit";
 
     // A third run: the coins are still there.
     Json later = Play(data, 5);
-    EXPECT_EQ(Count(later, "Coin"), wheat * 2);
+    EXPECT_EQ(test::InventoryCount(later, "Coin"), wheat * 2);
 }
 
 // Writes coins (and, when given, a tile's remaining price) into the save of a new game.
@@ -99,13 +94,13 @@ TEST(FirstPlayable, StandingOnALockedTilePaysACoinAFrameUntilItOpens) {
     ASSERT_EQ(price, 20);
     Json paid = Play(data, walk.frame() + 30, walk.Write(data, "walk.txt"));
     EXPECT_EQ(paid["nodes"][1]["price"], 0) << "the tile opened";
-    EXPECT_EQ(Count(paid, "Coin"), 40 - 20);
+    EXPECT_EQ(test::InventoryCount(paid, "Coin"), 40 - 20);
 
     // With fewer coins than the price, the coins run out and the tile keeps the rest.
     test::TempDir poor;
     SeedSave(poor, 7);
     Json part = Play(poor, walk.frame() + 30, walk.Write(poor, "walk.txt"));
-    EXPECT_EQ(Count(part, "Coin"), 0);
+    EXPECT_EQ(test::InventoryCount(part, "Coin"), 0);
     EXPECT_EQ(part["nodes"][1]["price"], 20 - 7);
     // Paying stops and its price is kept for the next start.
     Json next = Play(poor, 2);
@@ -142,7 +137,7 @@ TEST(FirstPlayable, KillingTheGameMidPaymentLosesNoCoin) {
 
     store.reset();
     Json after = Play(data, 2);  // a restart reads the save the kill left
-    const int left = Count(after, "Coin");
+    const int left = test::InventoryCount(after, "Coin");
     const int remaining = after["nodes"][1]["price"];
     EXPECT_GT(left, 0) << "killed mid-payment";
     EXPECT_EQ(left + (coins - remaining), coins) << "coins plus the price already paid";
@@ -179,7 +174,7 @@ TEST(FirstPlayable, ASquadHarvestingAllocatesNothingBetweenHitsAndLittleAtThem) 
                               t.Write(data, "harvest.txt")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Json report = Json::parse(r.out);
-    EXPECT_GE(Count(report, "Wheat"), 4) << "the squad harvested";
+    EXPECT_GE(test::InventoryCount(report, "Wheat"), 4) << "the squad harvested";
     EXPECT_EQ(report["allocationsPerFrame"]["median"], 0);
     EXPECT_LE(report["allocationsPerFrame"]["max"], 16);
     EXPECT_EQ(report["log"]["errors"], 0);
@@ -201,9 +196,9 @@ TEST(FirstPlayable, ACrowdOfTwoHundredWalkingAndStoppingAllocatesNothingPerFrame
         test::TempDir data;
         Touches t(70);
         t.Walk(1, 0, c.walk).Release().Wait(c.wait);
-        auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()),
-                                  "--report", "--scene", "scenes/Crowd200", "--data-dir",
-                                  data.str(), "--input", t.Write(data, "crowd.txt")});
+        auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()), "--report",
+                                  "--scene", "scenes/Crowd200", "--data-dir", data.str(), "--input",
+                                  t.Write(data, "crowd.txt")});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         Json report = Json::parse(r.out);
         ASSERT_EQ(report["squad"].size(), 200u);
@@ -230,13 +225,13 @@ TEST(FirstPlayable, PayingIntoATileSavesEveryFrameAndAllocatesNothing) {
                               walk.Write(data, "walk.txt")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Json report = Json::parse(r.out);
-    const int paid = coins - Count(report, "Coin");
+    const int paid = coins - test::InventoryCount(report, "Coin");
     EXPECT_GT(paid, 300) << "paying through the measured frames";
     EXPECT_EQ(report["allocationsPerFrame"]["max"], 0);
 
     // Each of those frames' saves is in the store.
     Json stored = Play(data, 2);
-    EXPECT_EQ(Count(stored, "Coin"), coins - paid);
+    EXPECT_EQ(test::InventoryCount(stored, "Coin"), coins - paid);
 }
 
 }  // namespace

@@ -56,12 +56,6 @@ GameRun Play(const test::TempDir& data, int frames, const std::string& input = "
     return run;
 }
 
-int Count(const Json& report, const std::string& type) {
-    for (const auto& item : report["inventory"])
-        if (item["type"] == type) return item["count"];
-    return -1;
-}
-
 bool BannerShown(const Json& report) {
     for (const auto& [path, text] : report["labels"].items())
         if (text == kBanner) return true;
@@ -100,7 +94,7 @@ int BaselineWheatSold() {
         Touches t = HarvestAndSell();
         GameRun run = Play(data, t.frame(), t.Write(data, "play.txt"));
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        return Count(run.report, "Coin") / 2;
+        return test::InventoryCount(run.report, "Coin") / 2;
     }();
     return wheat;
 }
@@ -155,8 +149,9 @@ TEST(Robustness, AStoreLockedByAnotherProgramStillPlaysAndTellsThePlayer) {
     Reap(holder, true);
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Count(run.report, "Coin"), 2 * wheat) << "the harvest and the sale as unlocked";
-    EXPECT_EQ(Count(run.report, "Wheat"), 0);
+    EXPECT_EQ(test::InventoryCount(run.report, "Coin"), 2 * wheat)
+        << "the harvest and the sale as unlocked";
+    EXPECT_EQ(test::InventoryCount(run.report, "Wheat"), 0);
     EXPECT_TRUE(BannerShown(run.report)) << run.report["labels"].dump();
     EXPECT_NE(run.err.find("Progress cannot be saved"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Progress cannot be saved"), run.err.rfind("Progress cannot be saved"))
@@ -227,7 +222,8 @@ TEST(Robustness, AStoreLockedForAWhileGetsTheProgressOnceItIsFree) {
     if (!released) Reap(holder, true);
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Count(run.report, "Coin"), 2 * wheat) << "no extra unit from a refused save";
+    EXPECT_EQ(test::InventoryCount(run.report, "Coin"), 2 * wheat)
+        << "no extra unit from a refused save";
     EXPECT_FALSE(BannerShown(run.report)) << "saved again: the banner is gone";
     EXPECT_NE(run.err.find("Progress is saved again"), std::string::npos) << run.err;
     EXPECT_EQ(StoredCount(StoredSave(data), 4), 2 * wheat) << "the state written once free";
@@ -248,7 +244,7 @@ TEST(Robustness, AFullDiskStopsNoPaymentAndLosesOrCreatesNoCoin) {
     GameRun run = Play(data, walk.frame() + 60, walk.Write(data, "walk.txt"), 48 * 1024);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.report["nodes"][1]["price"], 0) << "the payment went on to the end";
-    EXPECT_EQ(Count(run.report, "Coin"), 20);
+    EXPECT_EQ(test::InventoryCount(run.report, "Coin"), 20);
     EXPECT_TRUE(BannerShown(run.report));
     EXPECT_NE(run.err.find("Progress cannot be saved"), std::string::npos) << run.err;
 
@@ -256,7 +252,7 @@ TEST(Robustness, AFullDiskStopsNoPaymentAndLosesOrCreatesNoCoin) {
     GameRun next = Play(data, 2);
     ASSERT_EQ(next.exitCode, 0) << next.err;
     const int paid = 20 - next.report["nodes"][1]["price"].get<int>();
-    EXPECT_EQ(Count(next.report, "Coin") + paid, 40);
+    EXPECT_EQ(test::InventoryCount(next.report, "Coin") + paid, 40);
 }
 
 std::string ReadBytes(const fs::path& file) {
@@ -323,7 +319,7 @@ TEST(Robustness, ADamagedStoreIsKeptAsideByteForByteAndAFreshGamePlays) {
         Touches t = HarvestAndSell();
         GameRun run = Play(data, t.frame(), t.Write(data, "play.txt"));
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(Count(run.report, "Coin"), 2 * wheat) << "a new game plays";
+        EXPECT_EQ(test::InventoryCount(run.report, "Coin"), 2 * wheat) << "a new game plays";
 
         std::vector<fs::path> kept;
         for (const auto& entry : fs::directory_iterator(data.path()))
@@ -449,7 +445,8 @@ TEST(Robustness, CraftedSavesAreRepairedWarnedAboutKeptAsideAndPlayed) {
         EXPECT_NE(run.err.find("was changed on load"), std::string::npos) << run.err;
         EXPECT_EQ(run.report["log"]["errors"], 0) << run.err;
         const int expected = std::min<long>(kMaxAmount, c.coinsAtStart + 2L * wheat);
-        EXPECT_EQ(Count(run.report, "Coin"), expected) << "the harvest and the sale, saturated";
+        EXPECT_EQ(test::InventoryCount(run.report, "Coin"), expected)
+            << "the harvest and the sale, saturated";
         if (c.check) c.check(run.report);
         auto store = engine::Preferences::Open(data.str());
         EXPECT_EQ(store->GetString("saveKey.unreadable"), crafted) << "the original kept aside";
@@ -459,7 +456,7 @@ TEST(Robustness, CraftedSavesAreRepairedWarnedAboutKeptAsideAndPlayed) {
         GameRun next = Play(data, 2);
         ASSERT_EQ(next.exitCode, 0) << next.err;
         EXPECT_EQ(next.report["log"]["warnings"], 0) << next.err;
-        EXPECT_EQ(Count(next.report, "Coin"), expected);
+        EXPECT_EQ(test::InventoryCount(next.report, "Coin"), expected);
     }
 }
 

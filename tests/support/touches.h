@@ -30,6 +30,14 @@ inline Spot DoorOf(const nlohmann::json& report, const std::string& building) {
     return {at[0].get<float>(), at[2].get<float>() - 3.4f};
 }
 
+// How many of a resource (its type name, as "Coin") the inventory of a report holds; -1
+// when it holds none of that type.
+inline int InventoryCount(const nlohmann::json& report, const std::string& type) {
+    for (const auto& item : report["inventory"])
+        if (item["type"] == type) return item["count"];
+    return -1;
+}
+
 // Touches for the joystick: the finger goes down in the lower part of the screen and is
 // dragged well past the stick's radius, so the player walks at full speed (5 units/s)
 // along the drag: up the screen is +Z in the world, right is +X. Taps press buttons.
