@@ -14,7 +14,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace autoplay_test {
 
 using Json = nlohmann::json;
 using Names = std::vector<std::string>;
@@ -186,9 +186,9 @@ TEST(AutoplayUnstuck, AHireTheHouseRefusesUnderTheHandIsLeftAndTheLessonEnds) {
     EXPECT_EQ(std::count(panels.begin(), panels.end(), "HousePanel"), 0) << report["panels"];
 }
 
-}  // namespace
+}  // namespace autoplay_test
 
-namespace {
+namespace autoplay_test {
 
 // The bot and the monkey make their own touches: a command line that also gives touches, or
 // a level that is not a number, is refused with the usage.
@@ -212,4 +212,4 @@ TEST(AutoplayCommandLine, ConflictingOrBadFlagsAreRefused) {
     }
 }
 
-}  // namespace
+}  // namespace autoplay_test

@@ -12,7 +12,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace debug_panel_test {
 
 using Json = nlohmann::json;
 
@@ -86,4 +86,4 @@ TEST(DebugPanel, SkipLoadsTheNextLevelAndKeepsThePlayersProgress) {
     EXPECT_EQ(Coins(skipped), 100);
 }
 
-}  // namespace
+}  // namespace debug_panel_test

@@ -15,7 +15,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace enemies_test {
 
 using Json = nlohmann::json;
 
@@ -163,4 +163,4 @@ TEST(Enemies, TheThirdLevelHasAnEnemyAtEachOfItsThreeSpawnPoints) {
     }
 }
 
-}  // namespace
+}  // namespace enemies_test

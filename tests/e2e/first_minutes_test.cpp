@@ -15,7 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/touches.h"
 
-namespace {
+namespace first_minutes_test {
 
 using Json = nlohmann::json;
 using test::Touches;
@@ -172,4 +172,4 @@ TEST(FirstMinutes, AStandingSquadGathersRoundThePlayer) {
     }
 }
 
-}  // namespace
+}  // namespace first_minutes_test

@@ -20,7 +20,7 @@
 #include "support/temp_dir.h"
 #include "support/touches.h"
 
-namespace {
+namespace first_playable_test {
 
 using Json = nlohmann::json;
 using test::Touches;
@@ -143,9 +143,9 @@ TEST(FirstPlayable, KillingTheGameMidPaymentLosesNoCoin) {
     EXPECT_EQ(left + (coins - remaining), coins) << "coins plus the price already paid";
 }
 
-}  // namespace
+}  // namespace first_playable_test
 
-namespace {
+namespace first_playable_test {
 
 TEST(FirstPlayable, ASquadOfElevenStandingAndWalkingAllocatesNothingPerFrame) {
     test::TempDir data;
@@ -209,9 +209,9 @@ TEST(FirstPlayable, ACrowdOfTwoHundredWalkingAndStoppingAllocatesNothingPerFrame
     }
 }
 
-}  // namespace
+}  // namespace first_playable_test
 
-namespace {
+namespace first_playable_test {
 
 TEST(FirstPlayable, PayingIntoATileSavesEveryFrameAndAllocatesNothing) {
     test::TempDir data;
@@ -234,4 +234,4 @@ TEST(FirstPlayable, PayingIntoATileSavesEveryFrameAndAllocatesNothing) {
     EXPECT_EQ(test::InventoryCount(stored, "Coin"), coins - paid);
 }
 
-}  // namespace
+}  // namespace first_playable_test

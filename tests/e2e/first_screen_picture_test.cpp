@@ -12,7 +12,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace first_screen_picture_test {
 
 // Draws frame `frames` of a new game; `touches` is an input script.
 std::string Shoot(const test::TempDir& dir, int frames, const std::string& touches = "") {
@@ -126,4 +126,4 @@ TEST(FirstScreen, TheEdgesOfTheWorldAreSmoothed) {
                                            << " unsmoothed";
 }
 
-}  // namespace
+}  // namespace first_screen_picture_test

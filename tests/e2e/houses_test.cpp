@@ -24,7 +24,7 @@
 #include "support/temp_dir.h"
 #include "support/touches.h"
 
-namespace {
+namespace houses_test {
 
 using Json = nlohmann::json;
 
@@ -439,4 +439,4 @@ TEST(Ship, KillingTheGameWhilePayingTheShipLosesNoCoin) {
     }
 }
 
-}  // namespace
+}  // namespace houses_test

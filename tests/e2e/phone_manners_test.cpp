@@ -26,7 +26,7 @@
 #include "support/temp_dir.h"
 #include "support/touches.h"
 
-namespace {
+namespace phone_manners_test {
 
 using Json = nlohmann::json;
 
@@ -408,4 +408,4 @@ TEST(PhoneFlags, BadValuesAreRefusedWithTheFlagNamed) {
     }
 }
 
-}  // namespace
+}  // namespace phone_manners_test

@@ -26,7 +26,7 @@
 #include "support/temp_dir.h"
 #include "support/touches.h"
 
-namespace {
+namespace robustness_test {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -584,4 +584,4 @@ TEST(Robustness, AFolderAsInputOrAnEmptyDataFolderNameIsRefused) {
     }
 }
 
-}  // namespace
+}  // namespace robustness_test

@@ -11,7 +11,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace runner_test {
 
 namespace fs = std::filesystem;
 
@@ -103,9 +103,9 @@ TEST(Runner, TheSameSeedRepeatsTheRun) {
     EXPECT_EQ(ra, rb);
 }
 
-}  // namespace
+}  // namespace runner_test
 
-namespace {
+namespace runner_test {
 
 TEST(Runner, ARecordedRunReplaysToTheSameGame) {
     test::TempDir dir;
@@ -136,4 +136,4 @@ TEST(Runner, AnInputScriptWithABadLineIsRefusedNamingTheLine) {
     EXPECT_NE(r.err.find("bad.txt:2"), std::string::npos) << r.err;
 }
 
-}  // namespace
+}  // namespace runner_test

@@ -22,7 +22,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace soak_test {
 
 using Json = nlohmann::json;
 
@@ -167,4 +167,4 @@ TEST(Crash, KilledAtRandomMomentsTheBotsGameKeepsItsCoinsAndFinishesTheThirdLeve
                                   << report["stages"].dump();
 }
 
-}  // namespace
+}  // namespace soak_test

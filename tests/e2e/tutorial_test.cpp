@@ -14,7 +14,7 @@
 #include "support/temp_dir.h"
 #include "support/touches.h"
 
-namespace {
+namespace tutorial_test {
 
 using Json = nlohmann::json;
 
@@ -95,4 +95,4 @@ TEST(Tutorial, OpeningGroundWithTheCoinsForItPointsAtTheNearestLockedTile) {
     EXPECT_EQ(target.rfind("Level1/NewGround", 0), 0u) << target;
 }
 
-}  // namespace
+}  // namespace tutorial_test

@@ -12,7 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/touches.h"
 
-namespace {
+namespace world_labels_test {
 
 using Json = nlohmann::json;
 
@@ -53,4 +53,4 @@ TEST(WorldLabels, FarPricesUnderTheTopBarsAreLeftOutAndNearOnesShow) {
     EXPECT_GT(clear, 0) << "a near price is in view: " << report["worldLabels"].dump();
 }
 
-}  // namespace
+}  // namespace world_labels_test

@@ -17,7 +17,7 @@
 #include "support/temp_dir.h"
 
 namespace engine::test {
-namespace {
+namespace animator_test {
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -296,5 +296,5 @@ TEST_F(ClipContentTest, BadClipsAndSpritesNameFileObjectAndField) {
     }
 }
 
-}  // namespace
+}  // namespace animator_test
 }  // namespace engine::test

@@ -13,7 +13,7 @@
 #include "engine/core/world.h"
 
 namespace engine {
-namespace {
+namespace audio_test {
 
 void Beep(SoundClip& clip, int maxVoices) {
     clip.maxVoices = maxVoices;
@@ -90,5 +90,5 @@ TEST(AudioDevice, WithoutADeviceEveryCallIsTakenAndNothingIsMade) {
     EXPECT_EQ(audio.mixedFrames(), 0u);
 }
 
-}  // namespace
+}  // namespace audio_test
 }  // namespace engine

@@ -15,7 +15,7 @@
 #include "engine/core/allocation_counter.h"
 
 namespace engine {
-namespace {
+namespace mixer_test {
 
 // A clip of `frames` samples of one value.
 std::vector<std::int16_t> Clip(std::size_t frames, std::int16_t value) {
@@ -213,5 +213,5 @@ TEST(Mixer, AGameClipComesOutAsItsOwnSamples) {
     Resources::SetContentRoot(oldRoot);
 }
 
-}  // namespace
+}  // namespace mixer_test
 }  // namespace engine

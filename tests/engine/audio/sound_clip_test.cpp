@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace engine {
-namespace {
+namespace sound_clip_test {
 
 constexpr int kRate = 44100;
 
@@ -103,5 +103,5 @@ TEST(SoundClipSynthesis, BadDescriptionsAreRefusedWithWhy) {
     }
 }
 
-}  // namespace
+}  // namespace sound_clip_test
 }  // namespace engine

@@ -9,7 +9,7 @@
 #include "support/recorder.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace content_test {
 
 enum class Kind { Wood, Stone, Wheat };
 
@@ -266,4 +266,4 @@ TEST_F(Content, CheckingReportsEveryErrorOfEveryFile) {
     EXPECT_NE(all.find("Broken.json"), std::string::npos) << all;
 }
 
-}  // namespace
+}  // namespace content_test

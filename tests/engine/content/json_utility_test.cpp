@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
-namespace {
+namespace json_utility_test {
 
 enum class Kind { Coin = 0, Stone = 1 };
 
@@ -105,4 +105,4 @@ TEST(JsonUtility, WrittenTextReadsBackToTheSameRecord) {
     EXPECT_EQ(engine::JsonUtility::ToJson(a), engine::JsonUtility::ToJson(b));
 }
 
-}  // namespace
+}  // namespace json_utility_test

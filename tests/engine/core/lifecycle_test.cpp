@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "support/recorder.h"
 
-namespace {
+namespace lifecycle_test {
 
 using test::LateRecorder;
 using test::Recorder;
@@ -274,4 +274,4 @@ TEST_F(Lifecycle, InstanceIdsAreUniqueAndRefsToleratePointerReuse) {
     EXPECT_NE(ids[1], ids[2]);
 }
 
-}  // namespace
+}  // namespace lifecycle_test

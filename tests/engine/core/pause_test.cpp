@@ -8,7 +8,7 @@
 
 #include "engine/core/world.h"
 
-namespace {
+namespace pause_test {
 
 constexpr double kStep = 0.02;
 
@@ -123,4 +123,4 @@ TEST_F(PauseTest, ADestroyAskedForInAPausedFrameStillHappens) {
     EXPECT_FALSE(ref);
 }
 
-}  // namespace
+}  // namespace pause_test

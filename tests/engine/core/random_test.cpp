@@ -4,7 +4,7 @@
 
 #include "engine/core/random.h"
 
-namespace {
+namespace random_test {
 
 TEST(Random, TheSameSeedRepeatsTheSameSequence) {
     auto draw = [](std::uint64_t seed) {
@@ -37,4 +37,4 @@ TEST(Random, RangesKeepTheirEnds) {
     EXPECT_EQ(engine::Random::Range(1.5f, 1.5f), 1.5f);
 }
 
-}  // namespace
+}  // namespace random_test

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
-namespace {
+namespace routine_test {
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -135,9 +135,9 @@ TEST_F(Routines, DelayRunsOnTheRealTimeClockAcrossASceneLoad) {
     EXPECT_EQ(ran, 1);
 }
 
-}  // namespace
+}  // namespace routine_test
 
-namespace {
+namespace routine_test {
 
 TEST(BlockPool, FreedBlocksAreHandedOutAgainAndReservedOnesNeedNoHeap) {
     engine::BlockPool pool;
@@ -154,4 +154,4 @@ TEST(BlockPool, FreedBlocksAreHandedOutAgainAndReservedOnesNeedNoHeap) {
     pool.Free(a);
 }
 
-}  // namespace
+}  // namespace routine_test

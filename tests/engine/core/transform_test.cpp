@@ -6,7 +6,7 @@
 
 #include "engine/core/world.h"
 
-namespace {
+namespace transform_test {
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f)))
@@ -130,4 +130,4 @@ TEST(Transform, EulerAnglesTurnZThenXThenYAndRoundTrip) {
     }
 }
 
-}  // namespace
+}  // namespace transform_test

@@ -17,7 +17,7 @@
 #include "engine/physics/debug_lines.h"
 
 namespace engine {
-namespace {
+namespace navigation_test {
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -466,5 +466,5 @@ TEST_F(Level, DebugDrawingOutlinesThePolygons) {
     EXPECT_GE(after.lines, navigation().polygonCount() * 3);
 }
 
-}  // namespace
+}  // namespace navigation_test
 }  // namespace engine

@@ -20,7 +20,7 @@
 #include "engine/physics/physics_world.h"
 
 namespace engine {
-namespace {
+namespace contacts_test {
 
 using Events = std::vector<std::string>;
 using ::testing::IsEmpty;
@@ -491,5 +491,5 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace contacts_test
 }  // namespace engine

@@ -15,7 +15,7 @@
 #include "engine/physics/physics_world.h"
 
 namespace engine {
-namespace {
+namespace raycast_test {
 
 // Three unit boxes on the +Z axis at z = 2 ("Near", a trigger on layer 3), z = 5 ("Middle",
 // layer 0) and z = 8 ("Far", a sphere of radius 0.5, layer 5).
@@ -232,5 +232,5 @@ TEST_F(Rays, DebugDrawingOutlinesTheCollidersInTheWorld) {
     EXPECT_EQ(none.lines, 0);
 }
 
-}  // namespace
+}  // namespace raycast_test
 }  // namespace engine

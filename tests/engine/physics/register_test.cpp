@@ -10,7 +10,7 @@
 #include "engine/physics/physics_world.h"
 
 namespace engine {
-namespace {
+namespace register_test {
 
 TEST(ContentTypes, CollidersAndNavigationAreNamedWithTheirFields) {
     RegisterPhysicsTypes();
@@ -34,5 +34,5 @@ TEST(ContentTypes, CollidersAndNavigationAreNamedWithTheirFields) {
     }
 }
 
-}  // namespace
+}  // namespace register_test
 }  // namespace engine

@@ -15,7 +15,7 @@
 #include "support/picture.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace es_picture_test {
 
 using test::Picture;
 using test::Rgb;
@@ -68,4 +68,4 @@ TEST(EsPicture, TheShowcaseAndTheFirstLevelLookAlikeOnBothContexts) {
     }
 }
 
-}  // namespace
+}  // namespace es_picture_test

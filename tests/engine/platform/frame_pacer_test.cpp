@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 
 namespace engine {
-namespace {
+namespace frame_pacer_test {
 
 TEST(FramePacer, TheBatterySaverAndAHiddenGameLowerACapAndSetNone) {
     struct Case {
@@ -49,5 +49,5 @@ TEST(FramePacer, ACappedLoopSleepsTheRestOfTheFrame) {
     EXPECT_GT(pacer.sleptSeconds(), 0.0) << "it slept rather than returned at once";
 }
 
-}  // namespace
+}  // namespace frame_pacer_test
 }  // namespace engine

@@ -12,7 +12,7 @@
 #include "support/temp_dir.h"
 
 namespace engine {
-namespace {
+namespace scripted_input_test {
 
 using Kind = PointerEvent::Kind;
 
@@ -156,11 +156,11 @@ TEST(InputRecorder, ARecordingReplaysToTheSameStates) {
     std::filesystem::remove(file);
 }
 
-}  // namespace
+}  // namespace scripted_input_test
 }  // namespace engine
 
 namespace engine {
-namespace {
+namespace scripted_input_test {
 
 TEST(ScriptedInputAppEvents, TheAppsEventsAreRaisedAtTheirFrameBeforeThePointer) {
     std::vector<ScriptedAppEvent> appEvents;
@@ -195,11 +195,11 @@ TEST(ScriptedInputAppEvents, AnAppEventTakesNoPosition) {
         << "frames never go back, whatever the event";
 }
 
-}  // namespace
+}  // namespace scripted_input_test
 }  // namespace engine
 
 namespace engine {
-namespace {
+namespace scripted_input_test {
 
 TEST(InputRecorder, TheAppsEventsAreRecordedAndReplayedAtTheirFrames) {
     World world;
@@ -232,5 +232,5 @@ TEST(InputRecorder, TheAppsEventsAreRecordedAndReplayedAtTheirFrames) {
     EXPECT_EQ(replayedPointer.size(), 2u) << "the press and the release";
 }
 
-}  // namespace
+}  // namespace scripted_input_test
 }  // namespace engine

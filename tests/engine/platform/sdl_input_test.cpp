@@ -14,7 +14,7 @@
 #include "engine/platform/scripted_input.h"
 
 namespace engine {
-namespace {
+namespace sdl_input_test {
 
 class SdlInputTest : public ::testing::Test {
 protected:
@@ -197,5 +197,5 @@ TEST_F(SdlInputTest, APointerHeldWhenTheWindowGoesOutOfSightIsLetGo) {
     }
 }
 
-}  // namespace
+}  // namespace sdl_input_test
 }  // namespace engine

@@ -6,7 +6,7 @@
 #include "engine/render/register_render_types.h"
 
 namespace engine {
-namespace {
+namespace camera_test {
 
 class CameraTest : public ::testing::Test {
 protected:
@@ -69,5 +69,5 @@ TEST_F(CameraTest, MainCameraPrefersTheTagThenTheFirstEnabled) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
-}  // namespace
+}  // namespace camera_test
 }  // namespace engine

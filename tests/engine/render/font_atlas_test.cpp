@@ -8,7 +8,7 @@
 #include "engine/render/ui_batch.h"
 
 namespace engine {
-namespace {
+namespace font_atlas_test {
 
 TEST(FontAtlas, MeasureScalesWithSizeAndMatchesLayout) {
     const FontAtlas& font = FontAtlas::Default();
@@ -89,5 +89,5 @@ TEST(UiBatch, QuadsAndTextMergeBySpriteInOrder) {
     EXPECT_TRUE(batch.vertices().empty());
 }
 
-}  // namespace
+}  // namespace font_atlas_test
 }  // namespace engine

@@ -13,7 +13,7 @@
 #include "support/temp_dir.h"
 
 namespace engine {
-namespace {
+namespace mesh_test {
 
 // Every triangle of the closed built-in meshes faces away from the centre (counter-
 // clockwise seen from outside), and the open ones face their stated way.
@@ -92,5 +92,5 @@ TEST(MeshRendererContent, AnUnknownMeshIsAContentError) {
     Resources::SetContentRoot(previous);
 }
 
-}  // namespace
+}  // namespace mesh_test
 }  // namespace engine

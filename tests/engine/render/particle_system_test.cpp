@@ -8,7 +8,7 @@
 #include "engine/render/renderer.h"
 
 namespace engine {
-namespace {
+namespace particle_system_test {
 
 class ParticleSystemTest : public ::testing::Test {
 protected:
@@ -81,5 +81,5 @@ TEST_F(ParticleSystemTest, NeverMoreThanMaxAndNoAllocationOnceRunning) {
     EXPECT_EQ(world.findFacility<Renderer>(), nullptr);
 }
 
-}  // namespace
+}  // namespace particle_system_test
 }  // namespace engine

@@ -13,7 +13,7 @@
 #include "support/picture.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace showcase_visual_test {
 
 using test::Picture;
 using test::Rgb;
@@ -68,4 +68,4 @@ TEST(ShowcaseVisual, LitShadowedAndLabelled) {
     std::filesystem::remove(png);
 }
 
-}  // namespace
+}  // namespace showcase_visual_test

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace engine::test {
-namespace {
+namespace text_test {
 
 // How much of a price shows next to the interface's areas: a bar across the top of a
 // 540 × 960 screen (100 px high) and, for some cases, a button at the bottom right.
@@ -38,5 +38,5 @@ TEST(WorldLabelVisibilityTest, FadesWithTheGapToTheNearestArea) {
         EXPECT_NEAR(WorldLabelVisibility(c.label, c.areas), c.visibility, 1e-5f) << c.name;
 }
 
-}  // namespace
+}  // namespace text_test
 }  // namespace engine::test

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace engine {
-namespace {
+namespace signals_test {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -387,5 +387,5 @@ TEST_F(SignalsTest, HandlerThrowingLeavesTheSignalUsable) {
     EXPECT_THAT(DispatchPing(), ElementsAre("a", "late"));
 }
 
-}  // namespace
+}  // namespace signals_test
 }  // namespace engine

@@ -23,7 +23,7 @@
 #include "support/temp_dir.h"
 
 namespace engine {
-namespace {
+namespace preferences_test {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -484,5 +484,5 @@ TEST(PreferencesDefaultDataDir, FollowsTheEnvironment) {
     }
 }
 
-}  // namespace
+}  // namespace preferences_test
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
-namespace {
+namespace frustum_test {
 
 // A camera at the origin looking down -Z, 90° vertical field, square, near 1, far 100.
 Frustum Camera() {
@@ -61,5 +61,5 @@ TEST(Bounds, EncapsulateAndTransform) {
     EXPECT_NEAR(moved.extents.z, 2.0f, 1e-5f);
 }
 
-}  // namespace
+}  // namespace frustum_test
 }  // namespace engine

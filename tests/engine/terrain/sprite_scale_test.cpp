@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace engine {
-namespace {
+namespace sprite_scale_test {
 
 // A 2 × 1 sprite: black on the left, white on the right, both opaque.
 std::unique_ptr<Sprite> BlackWhite() {
@@ -62,5 +62,5 @@ TEST(ScaleSprite, RefusesImpossibleSizesAndKeepsPixellessSprites) {
     EXPECT_TRUE(out->rgba.empty());
 }
 
-}  // namespace
+}  // namespace sprite_scale_test
 }  // namespace engine

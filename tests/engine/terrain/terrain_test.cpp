@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 
 namespace engine {
-namespace {
+namespace terrain_test {
 
 // A 3 × 3 grid over 10 × 10 m rising 1 m per 5 m along X: a plane of slope 0.2.
 std::shared_ptr<TerrainData> Slope() {
@@ -71,5 +71,5 @@ TEST(Terrain, SamplesInWorldSpaceAndIsFoundAsTheActiveOne) {
     EXPECT_EQ(Terrain::activeTerrain(), nullptr);
 }
 
-}  // namespace
+}  // namespace terrain_test
 }  // namespace engine

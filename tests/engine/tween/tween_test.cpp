@@ -20,7 +20,7 @@
 #include "engine/render/text.h"
 
 namespace engine::test {
-namespace {
+namespace tween_test {
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -403,5 +403,5 @@ TEST(TweenCallbackTest, SmallCallablesSitInPlaceLargeOnesStillWork) {
     EXPECT_EQ(hits, 5);
 }
 
-}  // namespace
+}  // namespace tween_test
 }  // namespace engine::test

@@ -11,7 +11,7 @@
 #include "engine/ui/event_system.h"
 
 namespace engine::test {
-namespace {
+namespace events_test {
 
 // Two buttons that overlap in the middle; "Front" is drawn later, so it is on top.
 class ClickTest : public UiTest {
@@ -176,11 +176,11 @@ TEST_F(UiTest, FilledImagesClampTheirAmountAndCoverTheirShare) {
     EXPECT_TRUE(mesh.vertices.empty());
 }
 
-}  // namespace
+}  // namespace events_test
 }  // namespace engine::test
 
 namespace engine::test {
-namespace {
+namespace events_test {
 
 // The mesh is built again exactly when something it shows changed.
 TEST_F(UiTest, TheMeshIsBuiltAgainOnlyWhenSomethingInItChanged) {
@@ -227,5 +227,5 @@ TEST_F(UiTest, TheMeshIsBuiltAgainOnlyWhenSomethingInItChanged) {
     EXPECT_EQ(events.mesh().batches.size(), 1u);
 }
 
-}  // namespace
+}  // namespace events_test
 }  // namespace engine::test

@@ -8,7 +8,7 @@
 #include "support/temp_dir.h"
 
 namespace engine::test {
-namespace {
+namespace icons_test {
 
 // The build rasterises content/icons/*.svg into its generated-content folder, which the
 // sprite lookup searches after the content folder.
@@ -46,5 +46,5 @@ TEST(Icons, TheContentFolderComesFirstAndMissingFilesNameIt) {
     Resources::SetContentRoot(oldRoot);
 }
 
-}  // namespace
+}  // namespace icons_test
 }  // namespace engine::test

@@ -11,7 +11,7 @@
 #include "support/temp_dir.h"
 
 namespace engine::test {
-namespace {
+namespace joystick_test {
 
 // A joystick over the lower 60% of a 540 × 960 screen; its ring is 200 canvas units wide,
 // so the radius is 100 units = 50 pixels.
@@ -125,11 +125,11 @@ TEST_F(JoystickTest, DisablingItWhileHeldReleasesIt) {
     EXPECT_FALSE(stick->isHeld());
 }
 
-}  // namespace
+}  // namespace joystick_test
 }  // namespace engine::test
 
 namespace engine::test {
-namespace {
+namespace joystick_test {
 
 // The joystick as content writes it: its ring and knob named by reference inside the scene.
 TEST(JoystickContent, ReferencesInASceneFindTheRingAndTheKnob) {
@@ -160,5 +160,5 @@ TEST(JoystickContent, ReferencesInASceneFindTheRingAndTheKnob) {
     Resources::SetContentRoot(oldRoot);
 }
 
-}  // namespace
+}  // namespace joystick_test
 }  // namespace engine::test

@@ -10,7 +10,7 @@
 #include "engine/render/text.h"
 
 namespace engine::test {
-namespace {
+namespace label_free_area_test {
 
 // A bar across the top of a 540 × 960 screen (100 px high) that keeps world labels out, a
 // camera at the origin looking along +Z, and two prices 10 m ahead: one high up, which
@@ -121,5 +121,5 @@ TEST_F(LabelFreeAreaTest, ThePriceShowsAgainOnceNothingCoversIt) {
     }
 }
 
-}  // namespace
+}  // namespace label_free_area_test
 }  // namespace engine::test

@@ -5,7 +5,7 @@
 #include "engine/ui/grid_layout_group.h"
 
 namespace engine::test {
-namespace {
+namespace layout_test {
 
 struct Screen {
     glm::ivec2 size;
@@ -167,5 +167,5 @@ TEST_F(GridTest, PlacesActiveChildrenInRowsOfFixedColumns) {
     }
 }
 
-}  // namespace
+}  // namespace layout_test
 }  // namespace engine::test

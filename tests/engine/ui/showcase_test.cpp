@@ -23,7 +23,7 @@
 #include "support/temp_dir.h"
 
 namespace engine::test {
-namespace {
+namespace showcase_test {
 
 TEST(UiShowcase, LoadsAndLaysOutHeadless) {
     RegisterUiTypes();
@@ -86,5 +86,5 @@ TEST(UiShowcase, RendersTheBarTheGridAndTheJoystick) {
     stbi_image_free(pixels);
 }
 
-}  // namespace
+}  // namespace showcase_test
 }  // namespace engine::test

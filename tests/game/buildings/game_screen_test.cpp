@@ -11,7 +11,7 @@
 #include "game/register_types.h"
 #include "game/screens/game_screen.h"
 
-namespace {
+namespace game_screen_test {
 
 class HousePanel : public ::testing::Test {
 protected:
@@ -84,4 +84,4 @@ TEST_F(HousePanel, TheCloseButtonIsLeavingTheHouse) {
     EXPECT_TRUE(panel->activeSelf());
 }
 
-}  // namespace
+}  // namespace game_screen_test

@@ -6,7 +6,7 @@
 
 #include "houses_fixture.h"
 
-namespace {
+namespace houses_test {
 
 using houses_test::HousesTest;
 
@@ -262,4 +262,4 @@ TEST_F(HousesTest, TheSavedRosterIsPlacedAgainWhereTheLevelHasTheHouses) {
     EXPECT_EQ(hireCarrier->text->text, "1/1");
 }
 
-}  // namespace
+}  // namespace houses_test

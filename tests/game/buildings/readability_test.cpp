@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace readability_test {
 
 using Json = nlohmann::json;
 
@@ -151,4 +151,4 @@ TEST(Readability, HealthBarsHaveADarkFrame) {
     }
 }
 
-}  // namespace
+}  // namespace readability_test

@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 
 namespace characters_test {
-namespace {
+namespace behaviour_test {
 
 // The squad on a baked ground, the joystick over the lower 60% of the screen (ring 200
 // canvas units wide: 50 px of finger travel is full deflection), every machine ticked in
@@ -254,5 +254,5 @@ TEST_F(BehaviourTest, ASoldierFightsWhileAnEnemyIsNearAndThenWalksWithTheSquad) 
     EXPECT_FALSE(world.routines().IsRunning(check));
 }
 
-}  // namespace
+}  // namespace behaviour_test
 }  // namespace characters_test

@@ -10,7 +10,7 @@
 #include "game/model/game_signals.h"
 
 namespace characters_test {
-namespace {
+namespace character_test {
 
 // Everything the contact sensor and death announce, in order.
 struct Heard {
@@ -308,5 +308,5 @@ TEST_F(ContactTest, AnEnemyTakesAHitFromToolsMeantForEnemiesOnly) {
     EXPECT_EQ(enemy.Health, 5);
 }
 
-}  // namespace
+}  // namespace character_test
 }  // namespace characters_test

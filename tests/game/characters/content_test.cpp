@@ -11,7 +11,7 @@
 #include "game/register_types.h"
 
 namespace characters_test {
-namespace {
+namespace characters_content_test {
 
 class CharacterContent : public CharacterWorld {
 protected:
@@ -240,5 +240,5 @@ TEST_F(CharacterContent, TheShowcaseSceneAndEveryCharacterAssetLoadCleanly) {
     for (const std::string& e : errors) ADD_FAILURE() << e;
 }
 
-}  // namespace
+}  // namespace characters_content_test
 }  // namespace characters_test

@@ -17,7 +17,7 @@
 #include "game/register_types.h"
 
 namespace characters_test {
-namespace {
+namespace enemy_test {
 
 class EnemyTest : public CharacterWorld {
 protected:
@@ -251,5 +251,5 @@ TEST_F(EnemyTest, TheEnemysWorkFaceIsAlwaysReadyAndTakesNoHitsItself) {
     EXPECT_THROW(face.Destruct(nullptr), std::logic_error);
 }
 
-}  // namespace
+}  // namespace enemy_test
 }  // namespace characters_test

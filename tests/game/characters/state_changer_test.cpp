@@ -5,7 +5,7 @@
 #include "game/model/game_signals.h"
 
 namespace characters_test {
-namespace {
+namespace state_changer_test {
 
 // The foreman with the records a game state would inject, ticked every frame.
 class Foreman : public StateChangerSystem {
@@ -284,5 +284,5 @@ TEST_F(StateChangerTest, ADestroyedForemanHearsNoMoreContacts) {
     EXPECT_EQ(engine::Signals::Get<OnObjectCollideSignal>().HandlerCount(), 0u);
 }
 
-}  // namespace
+}  // namespace state_changer_test
 }  // namespace characters_test

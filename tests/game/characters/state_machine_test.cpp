@@ -7,7 +7,7 @@
 #include "game/characters/no_transition_fsm.h"
 
 namespace characters_test {
-namespace {
+namespace state_machine_test {
 
 using Machine = NoTransitionFSM<StateType, CharacterState>;
 
@@ -142,5 +142,5 @@ TEST_F(StateMachineWorld, EnemyTickSystemWorksEveryEnemyInListOrder) {
     EXPECT_EQ(counter->calls, expected);
 }
 
-}  // namespace
+}  // namespace state_machine_test
 }  // namespace characters_test

@@ -16,7 +16,7 @@
 #include "game/screens/game_screen.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace economy_content_test {
 
 using economy_test::EconomyTest;
 
@@ -138,4 +138,4 @@ TEST_F(Content, TheShowcaseBuildsTheBarsInInventoryOrder) {
                   order[i]);
 }
 
-}  // namespace
+}  // namespace economy_content_test

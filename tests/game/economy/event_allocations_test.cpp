@@ -26,7 +26,7 @@
 #include "support/game_scene.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace event_allocations_test {
 
 class EventFrames : public ::testing::Test {
 protected:
@@ -147,4 +147,4 @@ TEST_F(EventFrames, PayingTheShipAllocatesNothing) {
     EXPECT_EQ(*std::max_element(frames.begin(), frames.end()), 0u);
 }
 
-}  // namespace
+}  // namespace event_allocations_test

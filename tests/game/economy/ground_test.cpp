@@ -19,7 +19,7 @@
 #include "game/framework/ui_manager.h"
 #include "game/screens/game_screen.h"
 
-namespace {
+namespace ground_test {
 
 using economy_test::EconomyTest;
 using economy_test::Listener;
@@ -265,4 +265,4 @@ TEST_F(Ground, OneTileIsPaidAtATimeTheNearestThePlayerTouches) {
     EXPECT_EQ(far.Price, 46);
 }
 
-}  // namespace
+}  // namespace ground_test

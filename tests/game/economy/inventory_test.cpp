@@ -16,7 +16,7 @@
 #include "game/framework/ui_manager.h"
 #include "game/screens/game_screen.h"
 
-namespace {
+namespace inventory_test {
 
 using economy_test::EconomyTest;
 using economy_test::Listener;
@@ -249,4 +249,4 @@ TEST_F(Inventory, TwoRecordsOfOneKindAreRefused) {
     EXPECT_THROW(Build(starting), std::logic_error);
 }
 
-}  // namespace
+}  // namespace inventory_test

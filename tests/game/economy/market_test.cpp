@@ -14,7 +14,7 @@
 #include "game/model/building_component.h"
 #include "game/screens/game_screen.h"
 
-namespace {
+namespace market_test {
 
 using economy_test::EconomyTest;
 using economy_test::Listener;
@@ -169,4 +169,4 @@ TEST_F(Market, TheEffectCoinsPopOutAroundThePlayerAndLeaveNothingBehind) {
     EXPECT_EQ(CountOf(ResourceType::Coin), 2);  // the effect changes no count
 }
 
-}  // namespace
+}  // namespace market_test

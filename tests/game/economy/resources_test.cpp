@@ -14,7 +14,7 @@
 #include "game/economy/resource_component.h"
 #include "game/economy/resource_system.h"
 
-namespace {
+namespace resources_test {
 
 using economy_test::EconomyTest;
 using economy_test::Listener;
@@ -263,4 +263,4 @@ TEST_F(Resources, AResourceWithoutAPickupStillYieldsAndShakesBackUpright) {
     EXPECT_NEAR(stoneObject.transform().eulerAngles().y, 70.0f, 0.05f);
 }
 
-}  // namespace
+}  // namespace resources_test

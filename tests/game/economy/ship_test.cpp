@@ -7,7 +7,7 @@
 #include "game/economy/resource_system.h"
 #include "game/economy/ship_system.h"
 
-namespace {
+namespace ship_test {
 
 using economy_test::EconomyTest;
 using economy_test::Listener;
@@ -168,4 +168,4 @@ TEST_F(Ship, ASecondCompletionInTheSameSceneIsIgnored) {
     EXPECT_EQ(player->Level, 2);
 }
 
-}  // namespace
+}  // namespace ship_test

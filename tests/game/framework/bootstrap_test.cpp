@@ -8,7 +8,7 @@
 #include "game/framework/ui_manager.h"
 #include "probes.h"
 
-namespace {
+namespace bootstrap_test {
 
 using probe::BareProbe;
 using probe::FrameworkTest;
@@ -186,4 +186,4 @@ TEST_F(BootstrapScene, RestartDisposesEveryStateSavesThenReloadsWithFreshRecords
     EXPECT_EQ(Tessam::Pooling::PoolingSystem::IdleCount("Coin"), 16u);
 }
 
-}  // namespace
+}  // namespace bootstrap_test

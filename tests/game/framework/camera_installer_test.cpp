@@ -9,7 +9,7 @@
 #include "game/framework/camera_lens_adapter.h"
 #include "probes.h"
 
-namespace {
+namespace camera_installer_test {
 
 using Tessam::CameraInstaller;
 
@@ -115,4 +115,4 @@ TEST_F(Cameras, TheAdapterResizesTheEngineCameraBesideIt) {
     EXPECT_FLOAT_EQ(camera.fieldOfView, CameraInstaller::ScaledFieldOfView(60.0f, 0.5625f, 0.75f));
 }
 
-}  // namespace
+}  // namespace camera_installer_test

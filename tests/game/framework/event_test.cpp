@@ -7,7 +7,7 @@
 
 #include "game/framework/event.h"
 
-namespace {
+namespace event_test {
 
 // "a1" and the like; appended, since g++ 12 warns falsely on Tagged("a", v).
 std::string Tagged(const char* tag, int v) {
@@ -58,4 +58,4 @@ TEST(Event, AThrowingHandlerLeavesTheEventUsable) {
     EXPECT_EQ(calls, 1);
 }
 
-}  // namespace
+}  // namespace event_test

@@ -7,7 +7,7 @@
 #include "game/framework/fsm_processor.h"
 #include "probes.h"
 
-namespace {
+namespace fsm_processor_test {
 
 using Tessam::EGamestate;
 using Machine = Tessam::FSMProcessor<EGamestate, std::string>;
@@ -101,4 +101,4 @@ TEST_F(FsmProcessor, ADelayedChangeOfAMachineThatIsGoneDoesNothing) {
     EXPECT_EQ(Errors(), 0u);
 }
 
-}  // namespace
+}  // namespace fsm_processor_test

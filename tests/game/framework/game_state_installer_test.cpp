@@ -10,7 +10,7 @@
 #include "probes.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace game_state_installer_test {
 
 using probe::J;
 using Tessam::Bootstrap;
@@ -172,4 +172,4 @@ TEST_F(Installer, SetUpErrorsStopTheInstallationAndAreLogged) {
     }
 }
 
-}  // namespace
+}  // namespace game_state_installer_test

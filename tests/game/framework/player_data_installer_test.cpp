@@ -8,7 +8,7 @@
 #include "game/framework/process_state.h"
 #include "game/model/save_fixture.h"
 
-namespace {
+namespace player_data_installer_test {
 
 class PlayerDataInstallerTest : public test::SaveFixture {
 protected:
@@ -56,4 +56,4 @@ TEST_F(PlayerDataInstallerTest, PlayerGameDataSavesThroughTheBootstrap) {
     EXPECT_EQ(store().GetString("saveKey").rfind(R"({"Level":8,)", 0), 0u);
 }
 
-}  // namespace
+}  // namespace player_data_installer_test

@@ -7,7 +7,7 @@
 #include "game/framework/pooling/pooling_system.h"
 #include "probes.h"
 
-namespace {
+namespace pooling_system_test {
 
 using Tessam::PoolingData;
 using Tessam::Pooling::IPoolData;
@@ -160,4 +160,4 @@ TEST_F(Pools, TheInstallerLoadsEveryPoolUnderItsFolderOnlyWhenSwitchedOn) {
     }
 }
 
-}  // namespace
+}  // namespace pooling_system_test

@@ -13,7 +13,7 @@
 #include "support/process.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace ui_manager_test {
 
 using Tessam::EGamestate;
 using Tessam::UIManager;
@@ -205,4 +205,4 @@ TEST(BackgroundPicture, TheOpenScreenShowsItsSpriteAndColour) {
     }
 }
 
-}  // namespace
+}  // namespace ui_manager_test

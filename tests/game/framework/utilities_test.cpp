@@ -14,7 +14,7 @@
 #include "game/framework/type_repository.h"
 #include "probes.h"
 
-namespace {
+namespace utilities_test {
 
 using Tessam::CollectionExtensions;
 using Tessam::EGamestate;
@@ -177,4 +177,4 @@ TEST_F(Utilities, FieldsByNameIncludeInheritedOnes) {
     EXPECT_THROW(ReflectionExtensions::SetFieldText(p, "label", "3"), engine::ContentError);
 }
 
-}  // namespace
+}  // namespace utilities_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace game_signals_test {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -86,4 +86,4 @@ TEST_F(GameSignalsTest, ClearDropsEveryHandlerUntilSubscribedAgain) {
     EXPECT_THAT(calls, ElementsAre("second"));
 }
 
-}  // namespace
+}  // namespace game_signals_test

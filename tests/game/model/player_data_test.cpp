@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace player_data_test {
 
 using Tessam::PlayerData;
 
@@ -79,4 +79,4 @@ TEST(BuildingConfig, NewRecordHasTheAuthoringDefaults) {
     EXPECT_EQ(config.MaxLevel, 10);
 }
 
-}  // namespace
+}  // namespace player_data_test

@@ -16,7 +16,7 @@
 #include "game/model/save_repair.h"
 #include "game/model/save_status.h"
 
-namespace {
+namespace player_save_test {
 
 using Tessam::PlayerData;
 using Tessam::PlayerSave;
@@ -244,9 +244,9 @@ TEST_F(PlayerSaveTest, ARefusedSaveNeverThrowsIsToldOnceAndIsWrittenWhenTheStore
         << "the latest state, written once the store was free";
 }
 
-}  // namespace
+}  // namespace player_save_test
 
-namespace {
+namespace player_save_test {
 
 TEST_F(PlayerSaveTest, ASaveWritesTheSerializersTextAndOnlyWhenSomethingChanged) {
     PlayerData data;
@@ -271,4 +271,4 @@ TEST_F(PlayerSaveTest, ASaveWritesTheSerializersTextAndOnlyWhenSomethingChanged)
     EXPECT_EQ(store().GetString(kKey), engine::JsonUtility::ToJson(data));
 }
 
-}  // namespace
+}  // namespace player_save_test

@@ -12,7 +12,7 @@
 #include "game/model/player_data.h"
 #include "game/model/save_fixture.h"
 
-namespace {
+namespace save_extension_test {
 
 using Tessam::PlayerData;
 using Tessam::SaveExtension;
@@ -258,4 +258,4 @@ TEST_F(SaveExtensionTest, LoadGivesANewRecordOrTheDefault) {
     EXPECT_EQ(loaded->Level, 6);
 }
 
-}  // namespace
+}  // namespace save_extension_test

@@ -9,7 +9,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/settings/safe_area_fitter.h"
 
-namespace {
+namespace safe_area_fitter_test {
 
 class SafeArea : public ::testing::Test {
 protected:
@@ -56,4 +56,4 @@ TEST_F(SafeArea, TheCornerButtonKeepsClearOfTheNotch) {
     }
 }
 
-}  // namespace
+}  // namespace safe_area_fitter_test

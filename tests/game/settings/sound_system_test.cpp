@@ -15,7 +15,7 @@
 #include "game/register_types.h"
 #include "game/settings/sound_system.h"
 
-namespace {
+namespace sound_system_test {
 
 // The system with the records the injection would give it.
 class Probe : public SoundSystem {
@@ -149,9 +149,9 @@ TEST_F(SoundCues, AfterTheHubIsClearedNothingIsHeardUntilTheNextStart) {
     EXPECT_EQ(Count(SoundCue::Sale), 1u);
 }
 
-}  // namespace
+}  // namespace sound_system_test
 
-namespace {
+namespace sound_system_test {
 
 TEST_F(SoundCues, AnEnemyLosingHealthIsAHit) {
     auto data = std::make_shared<Tessam::GameData>();
@@ -171,4 +171,4 @@ TEST_F(SoundCues, AnEnemyLosingHealthIsAHit) {
     EXPECT_EQ(Count(SoundCue::EnemyHit), 1u);
 }
 
-}  // namespace
+}  // namespace sound_system_test

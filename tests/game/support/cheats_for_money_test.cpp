@@ -19,7 +19,7 @@
 #include "game/support/debug_panel.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace cheats_for_money_test {
 
 class CheatsTest : public ::testing::Test {
 protected:
@@ -126,4 +126,4 @@ TEST_F(CheatsTest, TheResetEmptiesTheStoreQuitsAndNoLaterSaveWritesTheOldProgres
     EXPECT_TRUE(world.quitRequested());
 }
 
-}  // namespace
+}  // namespace cheats_for_money_test

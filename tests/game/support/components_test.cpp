@@ -6,7 +6,7 @@
 #include "game/support/auto_destroy.h"
 #include "game/support/billboard.h"
 
-namespace {
+namespace components_test {
 
 bool Near(const glm::vec3& a, const glm::vec3& b) {
     return glm::all(glm::epsilonEqual(a, b, 1e-5f));
@@ -56,4 +56,4 @@ TEST(AutoDestroy, RemovesItsObjectAfterTimerSeconds) {
     EXPECT_FALSE(ref);
 }
 
-}  // namespace
+}  // namespace components_test

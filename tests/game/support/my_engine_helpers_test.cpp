@@ -7,7 +7,7 @@
 #include "engine/render/text.h"
 #include "game/support/my.h"
 
-namespace {
+namespace my_engine_helpers_test {
 
 // A camera 10 units behind the origin looking along +Z, and a box at the origin.
 class SceneQueries : public ::testing::Test {
@@ -70,9 +70,9 @@ TEST_F(SceneQueries, PlaceOnLevelSnapsToWhatIsBelowOrToTheNormalHeight) {
     EXPECT_FLOAT_EQ(walker.transform().position().y, 0.5f);
 }
 
-}  // namespace
+}  // namespace my_engine_helpers_test
 
-namespace {
+namespace my_engine_helpers_test {
 
 class Effects : public ::testing::Test {
 protected:
@@ -122,4 +122,4 @@ TEST_F(Effects, FadeClearsEveryLabelAndImageBelow) {
     EXPECT_EQ(My::GetMeshRendererRecursively(panel.transform()).size(), 0u);
 }
 
-}  // namespace
+}  // namespace my_engine_helpers_test

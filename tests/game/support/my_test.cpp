@@ -13,7 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/terrain/terrain.h"
 
-namespace {
+namespace my_test {
 
 using engine::Object;
 using engine::Transform;
@@ -391,4 +391,4 @@ TEST(MyLayout, AnchorAndPivotPresets) {
     EXPECT_EQ(My::PivotOf(PivotPresets::BottomCenter), glm::vec2(0.5f, 0));
 }
 
-}  // namespace
+}  // namespace my_test

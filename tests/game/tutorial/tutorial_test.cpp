@@ -27,7 +27,7 @@
 #include "game/register_types.h"
 #include "game/tutorial/tutorial_system.h"
 
-namespace {
+namespace tutorial_test {
 
 using S = TutorialStage;
 using BT = BuildingType;
@@ -594,4 +594,4 @@ TEST_F(TutorialTest, AHousePriceNotKnownYetLeavesTheArrowAsItWas) {
     EXPECT_TRUE(engine::Log::Entries().empty());
 }
 
-}  // namespace
+}  // namespace tutorial_test

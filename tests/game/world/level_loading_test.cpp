@@ -13,7 +13,7 @@
 #include "game/world/level_loading_system.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace level_loading_test {
 
 // The loader with its shared records handed in, as injection would.
 class Loader : public LevelLoadingSystem {
@@ -152,4 +152,4 @@ TEST(ShippedLevels, HousesArriveInTurnAndEachSpawnPointIsTagged) {
     }
 }
 
-}  // namespace
+}  // namespace level_loading_test

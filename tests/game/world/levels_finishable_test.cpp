@@ -23,7 +23,7 @@
 #include "support/game_scene.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace levels_finishable_test {
 
 class Levels : public ::testing::TestWithParam<int> {
 protected:
@@ -149,4 +149,4 @@ TEST_P(Levels, NoWayLeadsRoundTheLockedTiles) {
 
 INSTANTIATE_TEST_SUITE_P(FirstToFifth, Levels, ::testing::Values(1, 2, 3, 4, 5));
 
-}  // namespace
+}  // namespace levels_finishable_test
