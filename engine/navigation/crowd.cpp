@@ -143,6 +143,7 @@ bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
     bodies_.assign(static_cast<std::size_t>(maxAgents), Body{});
     cellX_.assign(static_cast<std::size_t>(maxAgents), 0);
     cellZ_.assign(static_cast<std::size_t>(maxAgents), 0);
+    mesh_ = mesh;
     query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(mesh, kSearchNodes))) return false;
     avoid_ = dtAllocObstacleAvoidanceQuery();
@@ -231,6 +232,77 @@ bool Crowd::ResetMoveTarget(int index) {
     dtVset(ag.dvel, 0, 0, 0);
     ag.targetReplan = false;
     ag.targetState = DT_CROWDAGENT_TARGET_NONE;
+    return true;
+}
+
+void Crowd::MeshChanged() {
+    meshChanged_ = true;
+    for (Plan& plan : plans_) plan.standing.ref = 0;  // tiles and polygons may have gone
+}
+
+void Crowd::MoveAlongSurface(int index, const float* position) {
+    if (index < 0 || index >= maxAgents_) return;
+    dtCrowdAgent& ag = agents_[index];
+    if (!StepWithinPolygon(ag, plans_[static_cast<std::size_t>(index)].standing, position))
+        ag.corridor.movePosition(position, query_, &filter_);
+    dtVcopy(ag.npos, ag.corridor.getPos());
+}
+
+// A step that ends inside the polygon the agent stands on: there the search along the
+// surface would stop at once, leaving the path as it is and the agent at `position`, at the
+// polygon's height there. Returns false, having done nothing, for any other step.
+bool Crowd::StepWithinPolygon(dtCrowdAgent& ag, Polygon& at, const float* position) {
+    dtPathCorridor& corridor = ag.corridor;
+    const dtPolyRef first = corridor.getFirstPoly();
+    if (!first || !dtVisfinite(position) || !dtVisfinite(corridor.getPos())) return false;
+    if (at.ref != first) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(mesh_->getTileAndPolyByRef(first, &tile, &poly)) ||
+            poly->getType() != DT_POLYTYPE_GROUND)
+            return false;
+        at.ref = first;
+        at.tile = tile;
+        at.poly = poly;
+        for (int i = 0; i < poly->vertCount; ++i)
+            dtVcopy(&at.verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+        const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+        at.height = at.verts[1];
+        at.flat = true;
+        for (int i = 1; i < poly->vertCount; ++i)
+            at.flat = at.flat && at.verts[i * 3 + 1] == at.height;
+        for (unsigned i = 0; i < detail.vertCount; ++i)
+            at.flat = at.flat && tile->detailVerts[(detail.vertBase + i) * 3 + 1] == at.height;
+    }
+    if (!dtPointInPolygon(position, at.verts, at.poly->vertCount)) return false;
+    float p[3] = {position[0], corridor.getPos()[1], position[2]};
+    if (at.flat) {
+        // What the height of any of its triangles comes to there.
+        p[1] = at.height + 0.0f;
+    } else {
+        const dtMeshTile* tile = at.tile;
+        const dtPoly* poly = at.poly;
+        const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+        bool found = false;
+        for (unsigned j = 0; j < detail.triCount && !found; ++j) {
+            const unsigned char* t = &tile->detailTris[(detail.triBase + j) * 4];
+            const float* v[3];
+            for (int k = 0; k < 3; ++k)
+                v[k] = t[k] < poly->vertCount
+                           ? &tile->verts[poly->verts[t[k]] * 3]
+                           : &tile->detailVerts[(detail.vertBase + (t[k] - poly->vertCount)) * 3];
+            found = dtClosestHeightPointTriangle(position, v[0], v[1], v[2], p[1]);
+        }
+        // On an edge between its triangles: the mesh's own answer, from the nearest edge.
+        if (!found) query_->getPolyHeight(first, position, &p[1]);
+    }
+    // The corridor takes a new position only with a reset: its path and target go back.
+    const int count = corridor.getPathCount();
+    float target[3];
+    dtVcopy(target, corridor.getTarget());
+    std::copy_n(corridor.getPath(), count, pathBuffer_.data());
+    corridor.reset(first, p);
+    corridor.setCorridor(target, pathBuffer_.data(), count);
     return true;
 }
 
@@ -719,8 +791,8 @@ void Crowd::Update(float dt) {
         if (!Walking(ag)) continue;
         const float* from = plans_[static_cast<std::size_t>(i)].from;
         if (ag.npos[0] != from[0] || ag.npos[1] != from[1] || ag.npos[2] != from[2]) {
-            ag.corridor.movePosition(ag.npos, query_, &filter_);
-            dtVcopy(ag.npos, ag.corridor.getPos());
+            const float to[3] = {ag.npos[0], ag.npos[1], ag.npos[2]};
+            MoveAlongSurface(i, to);
         }
         if (!Following(ag)) {
             ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);

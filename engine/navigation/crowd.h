@@ -19,7 +19,10 @@
 //   planned in between, staggered across the crowd;
 // - a path's corners are found again when the path changed, the first corner is near, or
 //   three updates have gone by, not every update;
-// - an agent that did not move is not slid along the mesh;
+// - an agent that did not move is not slid along the mesh, and a step that ends inside the
+//   polygon it stands on (most steps: polygons are metres across) takes no search, only the
+//   height there, from the polygon's outline kept with the agent (one height for all of a
+//   flat polygon);
 // - polygon and corridor checks run only after the mesh changed under the agents.
 // Single threaded: the same inputs give the same positions.
 
@@ -65,12 +68,24 @@ public:
     // Forgets the target; the agent slows to a stand.
     bool ResetMoveTarget(int index);
 
+    // Slides the agent to `position` along the mesh, stopping at its edges and sliding along
+    // them (the path corridor's movePosition); its npos follows.
+    void MoveAlongSurface(int index, const float* position);
+
     // Tiles were rebuilt: the next update checks every agent's polygons and path.
-    void MeshChanged() { meshChanged_ = true; }
+    void MeshChanged();
 
     void Update(float dt);
 
 private:
+    struct Polygon {        // the polygon an agent stands on, as its steps need it
+        dtPolyRef ref = 0;  // 0: not known (yet, or since the mesh changed)
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        bool flat = false;  // all of it at `height`
+        float height = 0.0f;
+        float verts[DT_VERTS_PER_POLYGON * 3] = {};
+    };
     struct Plan {
         float offset[3] = {0, 0, 0};  // planned velocity minus desired, kept between plans
         bool fresh = false;           // offset holds a plan made among the present company
@@ -80,6 +95,7 @@ private:
         int cornerAge = 0, cornerCount = -1, pathCount = 0;
         dtPolyRef firstPoly = 0, lastPoly = 0;
         float target[3] = {0, 0, 0};
+        Polygon standing;
     };
     struct Body {  // an agent while agents are pushed apart
         float x, z, radius, dispX, dispZ;
@@ -100,11 +116,13 @@ private:
     bool PlansThisUpdate(const dtCrowdAgent& ag, int self) const;
     bool CornersDue(const dtCrowdAgent& ag, int self);
     bool HasReasonToPlan(const dtCrowdAgent& ag) const;
+    bool StepWithinPolygon(dtCrowdAgent& ag, Polygon& at, const float* position);
 
     int maxAgents_ = 0;
     std::unique_ptr<dtCrowdAgent[]> agents_;
     std::vector<Plan> plans_;
     std::vector<int> active_;
+    const dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtObstacleAvoidanceQuery* avoid_ = nullptr;
     dtObstacleAvoidanceParams qualities_[kMaxQualities];

@@ -686,8 +686,7 @@ struct NavigationWorld::Impl {
             const glm::vec3 step(std::cos(angle) * kCoincidentStep, 0.0f,
                                  std::sin(angle) * kCoincidentStep);
             const glm::vec3 target = ToGlm(ag->npos) + step;
-            ag->corridor.movePosition(&target.x, query.get(), &filter);
-            dtVcopy(ag->npos, ag->corridor.getPos());
+            crowd->MoveAlongSurface(a->crowdIndex_, &target.x);
         }
     }
 
@@ -883,8 +882,7 @@ void NavigationWorld::Move(NavMeshAgent& agent, const glm::vec3& offset) {
     dtCrowdAgent* ag = impl_->crowd->editableAgent(agent.crowdIndex_);
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
     const glm::vec3 target = ToGlm(ag->npos) + offset;
-    ag->corridor.movePosition(&target.x, impl_->query.get(), &impl_->filter);
-    dtVcopy(ag->npos, ag->corridor.getPos());
+    impl_->crowd->MoveAlongSurface(agent.crowdIndex_, &target.x);
     // The crowd gathers the walls around it afresh once it is a quarter of its query range
     // away from where it last did.
     impl_->Write(agent, ToGlm(ag->npos));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,46 @@ TEST_F(Level, MoveSlidesAlongAWallInsteadOfCrossingIt) {
     EXPECT_NEAR(agent.transform().position().z, -1.0f, 0.3f) << "kept the agent radius away";
     world.Frame(kFrame);
     EXPECT_GT(agent.transform().position().x, 9.0f) << "the crowd keeps the moved position";
+}
+
+// Steps that stay inside one polygon skip the search along the surface: on a slope they
+// must still take the ground's height, and an agent on its way keeps its path.
+TEST_F(Level, MoveUpARampKeepsTheAgentOnTheGround) {
+    Object& ramp = world.CreateObject("Ramp");
+    ramp.transform().SetPosition({-12, 0, 15});
+    ramp.transform().SetEulerAngles({-12, 0, 0});  // rises towards +z
+    auto& tag = ramp.AddComponent<NavMeshSourceTag>();
+    tag.size = {6, 0.2f, 12};
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Climber", {-12, 0, 12});
+    world.Frame(kFrame);
+    float highest = -1.0f;
+    for (int i = 0; i < 60; ++i) {
+        agent.Move({0.013f * static_cast<float>(i % 3), 0, 0.1f});
+        const glm::vec3 p = agent.transform().position();
+        const std::optional<glm::vec3> ground = navigation().SamplePosition(p, 0.5f);
+        ASSERT_TRUE(ground) << "step " << i;
+        EXPECT_NEAR(p.y, ground->y, 0.01f) << "step " << i;
+        highest = std::max(highest, p.y);
+    }
+    EXPECT_GT(highest, 0.8f) << "climbed the ramp";
+}
+
+TEST_F(Level, AnAgentNudgedByMoveOnItsWayStillArrives) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Walker", {-10, 0, -20});
+    agent.stoppingDistance = 0.5f;
+    ASSERT_TRUE(agent.SetDestination({10, 0, 20}));
+    int frames = 0;
+    const bool arrived = RunUntil(
+        [&] {
+            agent.Move({++frames % 2 ? 0.01f : -0.01f, 0, 0});
+            return !agent.hasPath();
+        },
+        30.0);
+    ASSERT_TRUE(arrived);
+    EXPECT_LE(glm::distance(agent.transform().position(), glm::vec3(10, 0, 20)), 0.6f);
 }
 
 TEST_F(Level, MoveStopsAtTheMeshsOuterEdge) {
