@@ -30,6 +30,9 @@ constexpr float kCollisionSlack = 0.001f;
 constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
 constexpr int kMediumPlanInterval = 2;     // and at Medium (a squad member chasing, an enemy)
 constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
+// The neighbour search starts this far out, from where the sixth nearest was last time.
+constexpr float kNeighbourReachGrowth = 1.05f;
+constexpr float kNeighbourReachMargin = 0.1f;  // [m]
 constexpr int kMaxCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
 constexpr int kMaxSegments = 8;
 
@@ -476,9 +479,27 @@ void Crowd::BuildGrid() {
 
 // The nearest six within the agent's query range, at about its height. Rows of cells are
 // searched from the agent's own outwards, and once six are found only as far as the sixth.
+// The search starts as far out as the sixth was last time and a little more: six found
+// within that are the nearest six within the whole range; fewer, and the whole range is
+// searched.
 void Crowd::FindNeighbours(dtCrowdAgent& ag, int self) {
-    ag.nneis = 0;
+    float& sixth = plans_[static_cast<std::size_t>(self)].sixth;
     const float range = ag.params.collisionQueryRange;
+    const float guess = sixth * kNeighbourReachGrowth + kNeighbourReachMargin;
+    if (sixth > 0.0f && guess < range) {
+        SearchNeighbours(ag, self, guess);
+        if (ag.nneis < DT_CROWDAGENT_MAX_NEIGHBOURS) SearchNeighbours(ag, self, range);
+    } else {
+        SearchNeighbours(ag, self, range);
+    }
+    sixth = ag.nneis == DT_CROWDAGENT_MAX_NEIGHBOURS
+                ? std::sqrt(ag.neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist)
+                : 0.0f;
+}
+
+// The nearest six within `range`.
+void Crowd::SearchNeighbours(dtCrowdAgent& ag, int self, float range) {
+    ag.nneis = 0;
     const float halfHeight = ag.params.height * 0.5f;
     const float px = ag.npos[0], pz = ag.npos[2];
     const std::int32_t own = std::clamp(Cell(pz, gridCell_) - gridZ_, 0, gridH_ - 1);

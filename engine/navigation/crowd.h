@@ -11,7 +11,9 @@
 //
 // What it saves against planning everything every frame, without walking worse:
 // - neighbours come from a grid rebuilt each update, sorted by cell, searched outwards from
-//   the agent's own row and, once six are found, only as far as the sixth;
+//   the agent's own row and, once six are found, only as far as the sixth; the search
+//   starts a little beyond where the sixth was last time, the whole range searched only
+//   when fewer than six are found there;
 // - an agent plans no velocity where that could only give the one it wants (nothing near,
 //   or it and all near it standing), and gathers its walls only when it plans; an agent of
 //   Low avoidance quality (a follower walking with its squad) plans every third update, one
@@ -96,6 +98,7 @@ private:
         dtPolyRef firstPoly = 0, lastPoly = 0;
         float target[3] = {0, 0, 0};
         Polygon standing;
+        float sixth = 0.0f;  // [m] to the sixth nearest neighbour last time; 0: fewer found
     };
     struct Body {  // an agent while agents are pushed apart
         float x, z, radius, dispX, dispZ;
@@ -110,6 +113,7 @@ private:
     void TidyPaths(float dt);
     void BuildGrid();
     void FindNeighbours(dtCrowdAgent& ag, int self);
+    void SearchNeighbours(dtCrowdAgent& ag, int self, float range);
     void Steer(dtCrowdAgent& ag);
     void PlanVelocity(dtCrowdAgent& ag, int self);
     void Collide();
