@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -171,6 +172,14 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
+    // Without a parent it is the local position, as the matrix's last column would hold it
+    // (zeros added: a -0 comes out +0), without building the matrix. Non-finite values go
+    // through the matrix, which spreads them as it does.
+    if (!parent_ && std::isfinite(localPosition_.x) && std::isfinite(localPosition_.y) &&
+        std::isfinite(localPosition_.z) && std::isfinite(localRotation_.x) &&
+        std::isfinite(localRotation_.y) && std::isfinite(localRotation_.z) &&
+        std::isfinite(localRotation_.w))
+        return localPosition_ + glm::vec3(0.0f);
     return glm::vec3(localToWorldMatrix()[3]);
 }
 
