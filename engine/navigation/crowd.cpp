@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
@@ -144,6 +145,7 @@ bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
     entries_.assign(static_cast<std::size_t>(maxAgents), Entry{});
     cellOf_.assign(static_cast<std::size_t>(maxAgents), 0);
     bodies_.assign(static_cast<std::size_t>(maxAgents), Body{});
+    onTheMove_.assign(static_cast<std::size_t>(maxAgents), 0);
     cellX_.assign(static_cast<std::size_t>(maxAgents), 0);
     cellZ_.assign(static_cast<std::size_t>(maxAgents), 0);
     mesh_ = mesh;
@@ -276,8 +278,15 @@ bool Crowd::StepWithinPolygon(dtCrowdAgent& ag, Polygon& at, const float* positi
             at.flat = at.flat && at.verts[i * 3 + 1] == at.height;
         for (unsigned i = 0; i < detail.vertCount; ++i)
             at.flat = at.flat && tile->detailVerts[(detail.vertBase + i) * 3 + 1] == at.height;
+        KeepEdges(at);
     }
-    if (!dtPointInPolygon(position, at.verts, at.poly->vertCount)) return false;
+    const int n = at.poly->vertCount;
+    bool inside = at.margin < std::numeric_limits<float>::infinity();
+    for (int i = 0; i < n && inside; ++i) {
+        const float* e = &at.edges[i * 3];
+        inside = e[0] * position[0] + e[1] * position[2] - e[2] > at.margin;
+    }
+    if (!inside && !dtPointInPolygon(position, at.verts, n)) return false;
     float p[3] = {position[0], corridor.getPos()[1], position[2]};
     if (at.flat) {
         // What the height of any of its triangles comes to there.
@@ -300,13 +309,48 @@ bool Crowd::StepWithinPolygon(dtCrowdAgent& ag, Polygon& at, const float* positi
         if (!found) query_->getPolyHeight(first, position, &p[1]);
     }
     // The corridor takes a new position only with a reset: its path and target go back.
+    // Without a path to follow the target is the position (the crowd resets it so too).
     const int count = corridor.getPathCount();
+    if (count == 1 && !Following(ag)) {
+        corridor.reset(first, p);
+        return true;
+    }
     float target[3];
     dtVcopy(target, corridor.getTarget());
     std::copy_n(corridor.getPath(), count, pathBuffer_.data());
     corridor.reset(first, p);
     corridor.setCorridor(target, pathBuffer_.data(), count);
     return true;
+}
+
+// The polygon's edges as lines, each facing inwards, for telling quickly a point well inside
+// it; the outline's own test has the last word on anything near an edge.
+void Crowd::KeepEdges(Polygon& at) {
+    const int n = at.poly->vertCount;
+    float area = 0.0f, extent = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float* a = &at.verts[i * 3];
+        const float* b = &at.verts[((i + 1) % n) * 3];
+        area += a[0] * b[2] - b[0] * a[2];
+        extent = std::max({extent, std::fabs(a[0]), std::fabs(a[2])});
+    }
+    const float side = area > 0.0f ? 1.0f : -1.0f;
+    // Well inside: clear of every edge by more than rounding could make up.
+    at.margin = 1e-3f + 1e-5f * extent;
+    for (int i = 0; i < n; ++i) {
+        const float* a = &at.verts[i * 3];
+        const float* b = &at.verts[((i + 1) % n) * 3];
+        const float ex = b[0] - a[0], ez = b[2] - a[2];
+        const float length = std::sqrt(ex * ex + ez * ez);
+        if (!(length > 1e-4f) || area == 0.0f) {
+            at.margin = std::numeric_limits<float>::infinity();  // always the outline's test
+            return;
+        }
+        float* e = &at.edges[i * 3];
+        e[0] = -side * ez / length;
+        e[1] = side * ex / length;
+        e[2] = e[0] * a[0] + e[1] * a[2];
+    }
 }
 
 // After the mesh changed: an agent whose polygon went finds the nearest one, a target whose
@@ -623,13 +667,10 @@ bool Crowd::PlansThisUpdate(const dtCrowdAgent& ag, int self) const {
 // Whether anything around could make it choose other than the velocity it wants: it wants
 // to go somewhere, or a neighbour is on the move. An agent standing among others standing
 // would only choose to stand.
-bool Crowd::HasReasonToPlan(const dtCrowdAgent& ag) const {
-    constexpr float kStill = 1e-4f;  // [m²/s²]
-    if (dtVlenSqr(ag.dvel) > kStill || dtVlenSqr(ag.vel) > kStill) return true;
-    for (int j = 0; j < ag.nneis; ++j) {
-        const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
-        if (dtVlenSqr(nei.vel) > kStill || dtVlenSqr(nei.dvel) > kStill) return true;
-    }
+bool Crowd::HasReasonToPlan(const dtCrowdAgent& ag, int self) const {
+    if (onTheMove_[static_cast<std::size_t>(self)]) return true;
+    for (int j = 0; j < ag.nneis; ++j)
+        if (onTheMove_[static_cast<std::size_t>(ag.neis[j].idx)]) return true;
     return false;
 }
 
@@ -638,7 +679,7 @@ bool Crowd::HasReasonToPlan(const dtCrowdAgent& ag) const {
 void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
     Plan& plan = plans_[static_cast<std::size_t>(self)];
     const bool avoiding = ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE;
-    if (!avoiding || !HasReasonToPlan(ag)) {
+    if (!avoiding || !HasReasonToPlan(ag, self)) {
         dtVcopy(ag.nvel, ag.dvel);
         plan.fresh = false;
         return;
@@ -782,6 +823,13 @@ void Crowd::Update(float dt) {
         if (Walking(ag) && ag.targetState != DT_CROWDAGENT_TARGET_NONE) Steer(ag);
     }
 
+    // Who goes or wants to go somewhere, as velocities are planned.
+    constexpr float kStill = 1e-4f;  // [m²/s²]
+    for (const int i : active_) {
+        const dtCrowdAgent& ag = agents_[i];
+        onTheMove_[static_cast<std::size_t>(i)] =
+            dtVlenSqr(ag.dvel) > kStill || dtVlenSqr(ag.vel) > kStill;
+    }
     for (const int i : active_) {
         dtCrowdAgent& ag = agents_[i];
         if (Walking(ag)) PlanVelocity(ag, i);

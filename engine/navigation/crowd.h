@@ -87,6 +87,8 @@ private:
         bool flat = false;  // all of it at `height`
         float height = 0.0f;
         float verts[DT_VERTS_PER_POLYGON * 3] = {};
+        float edges[DT_VERTS_PER_POLYGON * 3] = {};  // inward x, z and offset of each edge
+        float margin = 0.0f;  // [m] clear of all edges counts as inside; infinite: never
     };
     struct Plan {
         float offset[3] = {0, 0, 0};  // planned velocity minus desired, kept between plans
@@ -119,8 +121,9 @@ private:
     void Collide();
     bool PlansThisUpdate(const dtCrowdAgent& ag, int self) const;
     bool CornersDue(const dtCrowdAgent& ag, int self);
-    bool HasReasonToPlan(const dtCrowdAgent& ag) const;
+    bool HasReasonToPlan(const dtCrowdAgent& ag, int self) const;
     bool StepWithinPolygon(dtCrowdAgent& ag, Polygon& at, const float* position);
+    static void KeepEdges(Polygon& at);
 
     int maxAgents_ = 0;
     std::unique_ptr<dtCrowdAgent[]> agents_;
@@ -138,6 +141,7 @@ private:
     std::vector<int> cellStart_, cellFill_, cellOf_;
     std::vector<Entry> entries_;
     std::vector<Body> bodies_;
+    std::vector<unsigned char> onTheMove_;  // by agent: it goes or wants to go somewhere
     std::vector<std::int32_t> cellX_, cellZ_;
     std::uint64_t updates_ = 0;
     float dt_ = 0.0f;     // [s] of the update under way
