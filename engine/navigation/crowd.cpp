@@ -30,6 +30,7 @@ constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one i
 constexpr float kCollisionSlack = 0.001f;
 constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
 constexpr int kMediumPlanInterval = 2;     // and at Medium (a squad member chasing, an enemy)
+constexpr int kLowSearchInterval = 2;      // updates between neighbour searches at Low
 constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
 // The neighbour search starts this far out, from where the sixth nearest was last time.
 constexpr float kNeighbourReachGrowth = 1.05f;
@@ -541,6 +542,37 @@ void Crowd::FindNeighbours(dtCrowdAgent& ag, int self) {
                 : 0.0f;
 }
 
+// Between searches the neighbours found last time stay, their distances taken again and
+// sorted; one that has left the range or the crowd drops out.
+void Crowd::RefreshNeighbours(dtCrowdAgent& ag) {
+    const float range = ag.params.collisionQueryRange;
+    const float halfHeight = ag.params.height * 0.5f;
+    int n = 0;
+    for (int j = 0; j < ag.nneis; ++j) {
+        const int index = ag.neis[j].idx;
+        const dtCrowdAgent& nei = agents_[index];
+        const float dx = ag.npos[0] - nei.npos[0], dz = ag.npos[2] - nei.npos[2];
+        const float distSqr = dx * dx + dz * dz;
+        if (!nei.active || distSqr > range * range ||
+            std::fabs(ag.npos[1] - nei.npos[1]) >= halfHeight + nei.params.height * 0.5f)
+            continue;
+        // Read entries lie at j and before, written ones at n <= j and before.
+        int at = n++;
+        while (at > 0 && ag.neis[at - 1].dist > distSqr) {
+            ag.neis[at] = ag.neis[at - 1];
+            --at;
+        }
+        ag.neis[at].idx = index;
+        ag.neis[at].dist = distSqr;
+    }
+    ag.nneis = n;
+}
+
+bool Crowd::SearchesThisUpdate(const dtCrowdAgent& ag, int self) const {
+    if (ag.params.obstacleAvoidanceType != 1) return true;
+    return (updates_ + static_cast<std::uint64_t>(self)) % kLowSearchInterval == 0;
+}
+
 // The nearest six within `range`.
 void Crowd::SearchNeighbours(dtCrowdAgent& ag, int self, float range) {
     ag.nneis = 0;
@@ -801,7 +833,11 @@ void Crowd::Update(float dt) {
     for (const int i : active_) {
         dtCrowdAgent& ag = agents_[i];
         if (meshChanged_) plans_[static_cast<std::size_t>(i)].wallsStale = true;
-        if (Walking(ag)) FindNeighbours(ag, i);
+        if (!Walking(ag)) continue;
+        if (SearchesThisUpdate(ag, i))
+            FindNeighbours(ag, i);
+        else
+            RefreshNeighbours(ag);
     }
     meshChanged_ = false;
 

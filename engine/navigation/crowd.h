@@ -13,7 +13,8 @@
 // - neighbours come from a grid rebuilt each update, sorted by cell, searched outwards from
 //   the agent's own row and, once six are found, only as far as the sixth; the search
 //   starts a little beyond where the sixth was last time, the whole range searched only
-//   when fewer than six are found there;
+//   when fewer than six are found there; an agent of Low quality searches every second
+//   update and in between takes the distances to those it found again;
 // - an agent plans no velocity where that could only give the one it wants (nothing near,
 //   or it and all near it standing), and gathers its walls only when it plans; an agent of
 //   Low avoidance quality (a follower walking with its squad) plans every third update, one
@@ -116,6 +117,8 @@ private:
     void BuildGrid();
     void FindNeighbours(dtCrowdAgent& ag, int self);
     void SearchNeighbours(dtCrowdAgent& ag, int self, float range);
+    void RefreshNeighbours(dtCrowdAgent& ag);
+    bool SearchesThisUpdate(const dtCrowdAgent& ag, int self) const;
     void Steer(dtCrowdAgent& ag);
     void PlanVelocity(dtCrowdAgent& ag, int self);
     void Collide();
