@@ -318,6 +318,25 @@ TEST_F(Level, AgentsOnOneSpotMoveApart) {
 
 // A gate that closes while an agent walks through the gap: the agent's path is planned
 // again on the new mesh, and it stops at the gate instead of walking through it.
+// Followers keep the neighbours they found between searches: one that left the crowd must
+// not push them from where it stood, whichever update it leaves in.
+TEST_F(Level, AnAgentThatLeavesTheCrowdPushesNobody) {
+    ASSERT_TRUE(surface->Bake());
+    for (int leaveAfter = 1; leaveAfter <= 2; ++leaveAfter) {
+        NavMeshAgent& stays = Agent("Stays", {3.0f * static_cast<float>(leaveAfter), 0, 10});
+        NavMeshAgent& leaves =
+            Agent("Leaves", stays.transform().position() + glm::vec3(0.3f, 0, 0));
+        stays.obstacleAvoidanceType = leaves.obstacleAvoidanceType = ObstacleAvoidanceQuality::Low;
+        for (int i = 0; i < leaveAfter; ++i) world.Frame(kFrame);
+        leaves.SetEnabled(false);
+        const glm::vec3 before = stays.transform().position();
+        world.Frame(kFrame);
+        world.Frame(kFrame);
+        EXPECT_LT(glm::distance(stays.transform().position(), before), 1e-4f)
+            << "left after " << leaveAfter << " frames";
+    }
+}
+
 TEST_F(Level, AGateClosingOnAWalkingAgentsPathStopsItBeforeTheGate) {
     obstacle->SetEnabled(false);
     ASSERT_TRUE(surface->Bake());
