@@ -28,10 +28,10 @@ constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one i
 // never quite ends one, and a crowd standing shoulder to shoulder would otherwise be pushed
 // by fractions of a millimetre every pass of every update.
 constexpr float kCollisionSlack = 0.001f;
-constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
-constexpr int kMediumPlanInterval = 2;     // and at Medium (a squad member chasing, an enemy)
-constexpr int kLowSearchInterval = 2;      // updates between neighbour searches at Low
-constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
+constexpr int kLowPlanInterval = 3;     // updates between velocity plans at Low quality
+constexpr int kMediumPlanInterval = 2;  // and at Medium (a squad member chasing, an enemy)
+constexpr int kLowSearchInterval = 2;   // updates between neighbour searches at Low
+constexpr int kCornerInterval = 3;      // updates between finding a path's corners at most
 // The neighbour search starts this far out, from where the sixth nearest was last time.
 constexpr float kNeighbourReachGrowth = 1.05f;
 constexpr float kNeighbourReachMargin = 0.1f;  // [m]
@@ -243,7 +243,8 @@ bool Crowd::ResetMoveTarget(int index) {
 
 void Crowd::MeshChanged() {
     meshChanged_ = true;
-    for (Plan& plan : plans_) plan.standing.ref = 0;  // tiles and polygons may have gone
+    for (Plan& plan : plans_)  // tiles and polygons may have gone
+        plan.standing.ref = plan.destination.ref = 0;
 }
 
 void Crowd::MoveAlongSurface(int index, const float* position) {
@@ -254,61 +255,91 @@ void Crowd::MoveAlongSurface(int index, const float* position) {
     dtVcopy(ag.npos, ag.corridor.getPos());
 }
 
+// Keeps what steps on polygon `ref` need; false for a polygon that is gone or no ground.
+bool Crowd::Know(Polygon& at, dtPolyRef ref) const {
+    if (!ref) return false;
+    if (at.ref == ref) return true;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh_->getTileAndPolyByRef(ref, &tile, &poly)) ||
+        poly->getType() != DT_POLYTYPE_GROUND)
+        return false;
+    at.ref = ref;
+    at.tile = tile;
+    at.poly = poly;
+    for (int i = 0; i < poly->vertCount; ++i)
+        dtVcopy(&at.verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+    at.height = at.verts[1];
+    at.flat = true;
+    for (int i = 1; i < poly->vertCount; ++i) at.flat = at.flat && at.verts[i * 3 + 1] == at.height;
+    for (unsigned i = 0; i < detail.vertCount; ++i)
+        at.flat = at.flat && tile->detailVerts[(detail.vertBase + i) * 3 + 1] == at.height;
+    KeepEdges(at);
+    return true;
+}
+
+bool Crowd::WellInside(const Polygon& at, const float* position) {
+    bool inside = at.margin < std::numeric_limits<float>::infinity();
+    for (int i = 0; i < at.poly->vertCount && inside; ++i) {
+        const float* e = &at.edges[i * 3];
+        inside = e[0] * position[0] + e[1] * position[2] - e[2] > at.margin;
+    }
+    return inside;
+}
+
+// The height of the polygon at `position`, which lies over it, as the mesh gives it: from
+// the triangle of its detail under the position.
+void Crowd::HeightAt(const Polygon& at, const float* position, float& height) const {
+    if (at.flat) {
+        height = at.height + 0.0f;  // what any of its triangles comes to there
+        return;
+    }
+    const dtMeshTile* tile = at.tile;
+    const dtPoly* poly = at.poly;
+    const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+    for (unsigned j = 0; j < detail.triCount; ++j) {
+        const unsigned char* t = &tile->detailTris[(detail.triBase + j) * 4];
+        const float* v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = t[k] < poly->vertCount
+                       ? &tile->verts[poly->verts[t[k]] * 3]
+                       : &tile->detailVerts[(detail.vertBase + (t[k] - poly->vertCount)) * 3];
+        if (dtClosestHeightPointTriangle(position, v[0], v[1], v[2], height)) return;
+    }
+    // On an edge between its triangles: the mesh's own answer, from the nearest edge.
+    query_->getPolyHeight(at.ref, position, &height);
+}
+
+bool Crowd::NearestOnPolygon(int index, dtPolyRef ref, const float* position, float* nearest) {
+    if (index < 0 || index >= maxAgents_ || !dtVisfinite(position)) return false;
+    Polygon& at = plans_[static_cast<std::size_t>(index)].destination;
+    if (!Know(at, ref) || !(at.poly->flags & filter_.getIncludeFlags()) ||
+        (at.poly->flags & filter_.getExcludeFlags()) || !WellInside(at, position))
+        return false;
+    float height = position[1];
+    HeightAt(at, position, height);
+    // Within climbing height of it, the nearest-polygon query takes the polygon under the
+    // point; polygons above or below one another lie further apart than that.
+    if (std::fabs(position[1] - height) - at.tile->header->walkableClimb > 0.0f) return false;
+    nearest[0] = position[0];
+    nearest[1] = height;
+    nearest[2] = position[2];
+    return true;
+}
+
 // A step that ends inside the polygon the agent stands on: there the search along the
 // surface would stop at once, leaving the path as it is and the agent at `position`, at the
 // polygon's height there. Returns false, having done nothing, for any other step.
 bool Crowd::StepWithinPolygon(dtCrowdAgent& ag, Polygon& at, const float* position) {
     dtPathCorridor& corridor = ag.corridor;
     const dtPolyRef first = corridor.getFirstPoly();
-    if (!first || !dtVisfinite(position) || !dtVisfinite(corridor.getPos())) return false;
-    if (at.ref != first) {
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* poly = nullptr;
-        if (dtStatusFailed(mesh_->getTileAndPolyByRef(first, &tile, &poly)) ||
-            poly->getType() != DT_POLYTYPE_GROUND)
-            return false;
-        at.ref = first;
-        at.tile = tile;
-        at.poly = poly;
-        for (int i = 0; i < poly->vertCount; ++i)
-            dtVcopy(&at.verts[i * 3], &tile->verts[poly->verts[i] * 3]);
-        const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
-        at.height = at.verts[1];
-        at.flat = true;
-        for (int i = 1; i < poly->vertCount; ++i)
-            at.flat = at.flat && at.verts[i * 3 + 1] == at.height;
-        for (unsigned i = 0; i < detail.vertCount; ++i)
-            at.flat = at.flat && tile->detailVerts[(detail.vertBase + i) * 3 + 1] == at.height;
-        KeepEdges(at);
-    }
-    const int n = at.poly->vertCount;
-    bool inside = at.margin < std::numeric_limits<float>::infinity();
-    for (int i = 0; i < n && inside; ++i) {
-        const float* e = &at.edges[i * 3];
-        inside = e[0] * position[0] + e[1] * position[2] - e[2] > at.margin;
-    }
-    if (!inside && !dtPointInPolygon(position, at.verts, n)) return false;
+    if (!first || !dtVisfinite(position) || !dtVisfinite(corridor.getPos()) || !Know(at, first))
+        return false;
+    if (!WellInside(at, position) && !dtPointInPolygon(position, at.verts, at.poly->vertCount))
+        return false;
     float p[3] = {position[0], corridor.getPos()[1], position[2]};
-    if (at.flat) {
-        // What the height of any of its triangles comes to there.
-        p[1] = at.height + 0.0f;
-    } else {
-        const dtMeshTile* tile = at.tile;
-        const dtPoly* poly = at.poly;
-        const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
-        bool found = false;
-        for (unsigned j = 0; j < detail.triCount && !found; ++j) {
-            const unsigned char* t = &tile->detailTris[(detail.triBase + j) * 4];
-            const float* v[3];
-            for (int k = 0; k < 3; ++k)
-                v[k] = t[k] < poly->vertCount
-                           ? &tile->verts[poly->verts[t[k]] * 3]
-                           : &tile->detailVerts[(detail.vertBase + (t[k] - poly->vertCount)) * 3];
-            found = dtClosestHeightPointTriangle(position, v[0], v[1], v[2], p[1]);
-        }
-        // On an edge between its triangles: the mesh's own answer, from the nearest edge.
-        if (!found) query_->getPolyHeight(first, position, &p[1]);
-    }
+    HeightAt(at, position, p[1]);
     // The corridor takes a new position only with a reset: its path and target go back.
     // Without a path to follow the target is the position (the crowd resets it so too).
     const int count = corridor.getPathCount();

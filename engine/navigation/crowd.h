@@ -75,6 +75,11 @@ public:
     // them (the path corridor's movePosition); its npos follows.
     void MoveAlongSurface(int index, const float* position);
 
+    // The mesh point nearest `position` (as the nearest-polygon query finds it) when that is
+    // on polygon `ref` well inside its outline, kept with the agent for the next ask; false
+    // when it is not known so.
+    bool NearestOnPolygon(int index, dtPolyRef ref, const float* position, float* nearest);
+
     // Tiles were rebuilt: the next update checks every agent's polygons and path.
     void MeshChanged();
 
@@ -100,7 +105,7 @@ private:
         int cornerAge = 0, cornerCount = -1, pathCount = 0;
         dtPolyRef firstPoly = 0, lastPoly = 0;
         float target[3] = {0, 0, 0};
-        Polygon standing;
+        Polygon standing, destination;
         float sixth = 0.0f;  // [m] to the sixth nearest neighbour last time; 0: fewer found
     };
     struct Body {  // an agent while agents are pushed apart
@@ -127,6 +132,9 @@ private:
     bool HasReasonToPlan(const dtCrowdAgent& ag, int self) const;
     bool StepWithinPolygon(dtCrowdAgent& ag, Polygon& at, const float* position);
     static void KeepEdges(Polygon& at);
+    bool Know(Polygon& at, dtPolyRef ref) const;
+    static bool WellInside(const Polygon& at, const float* position);
+    void HeightAt(const Polygon& at, const float* position, float& height) const;
 
     int maxAgents_ = 0;
     std::unique_ptr<dtCrowdAgent[]> agents_;

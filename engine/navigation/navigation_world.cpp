@@ -611,10 +611,15 @@ struct NavigationWorld::Impl {
                        "\" was given a non-finite destination");
             return false;
         }
-        dtPolyRef ref;
+        dtPolyRef ref = 0;
         glm::vec3 nearest;
-        if (!NearestAnywhere(target, ref, nearest)) return false;
         dtCrowdAgent* ag = crowd->editableAgent(a.crowdIndex_);
+        // A target that moves a little (a chased player, a place in the squad) mostly stays
+        // on the polygon its path ends on.
+        if (crowd->NearestOnPolygon(a.crowdIndex_, ag->targetRef, &target.x, &nearest.x))
+            ref = ag->targetRef;
+        else if (!NearestAnywhere(target, ref, nearest))
+            return false;
         const bool following = a.hasPath_ && !a.stopped_ &&
                                ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
                                glm::length(nearest - a.destination_) < 1.0f;

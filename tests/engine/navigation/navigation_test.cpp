@@ -195,12 +195,17 @@ TEST_F(Level, MoveSlidesAlongAWallInsteadOfCrossingIt) {
 
 // Steps that stay inside one polygon skip the search along the surface: on a slope they
 // must still take the ground's height, and an agent on its way keeps its path.
-TEST_F(Level, MoveUpARampKeepsTheAgentOnTheGround) {
-    Object& ramp = world.CreateObject("Ramp");
-    ramp.transform().SetPosition({-12, 0, 15});
-    ramp.transform().SetEulerAngles({-12, 0, 0});  // rises towards +z
-    auto& tag = ramp.AddComponent<NavMeshSourceTag>();
-    tag.size = {6, 0.2f, 12};
+class RampLevel : public Level {
+protected:
+    RampLevel() {
+        Object& ramp = world.CreateObject("Ramp");
+        ramp.transform().SetPosition({-12, 0, 15});
+        ramp.transform().SetEulerAngles({-12, 0, 0});  // rises towards +z
+        ramp.AddComponent<NavMeshSourceTag>().size = {6, 0.2f, 12};
+    }
+};
+
+TEST_F(RampLevel, MoveUpARampKeepsTheAgentOnTheGround) {
     ASSERT_TRUE(surface->Bake());
     NavMeshAgent& agent = Agent("Climber", {-12, 0, 12});
     world.Frame(kFrame);
@@ -214,6 +219,27 @@ TEST_F(Level, MoveUpARampKeepsTheAgentOnTheGround) {
         highest = std::max(highest, p.y);
     }
     EXPECT_GT(highest, 0.8f) << "climbed the ramp";
+}
+
+// A destination that moves a little is mostly looked up on the polygon the path ends on:
+// it must come to the mesh point nearest it all the same, onto the ramp and above it.
+TEST_F(RampLevel, ADestinationMovingOntoTheRampStaysOnItsSurface) {
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Chaser", {-12, 0, 4});
+    world.Frame(kFrame);
+    for (int i = 0; i < 48; ++i) {
+        const float raised = i % 4 == 3 ? 1.5f : 0.0f;  // now and then above the ground
+        const float x = -12.0f + 0.05f * static_cast<float>(i % 5);
+        const float z = 14.0f + 0.15f * static_cast<float>(i);
+        const std::optional<glm::vec3> ground = navigation().SamplePosition({x, 5, z}, 6.0f);
+        ASSERT_TRUE(ground) << "step " << i;
+        const glm::vec3 target = *ground + glm::vec3(0, raised, 0);
+        ASSERT_TRUE(agent.SetDestination(target)) << "step " << i;
+        const std::optional<glm::vec3> nearest = navigation().SamplePosition(target, 3.0f);
+        ASSERT_TRUE(nearest) << "step " << i;
+        EXPECT_LT(glm::distance(agent.destination(), *nearest), 1e-3f) << "step " << i;
+        world.Frame(kFrame);
+    }
 }
 
 TEST_F(Level, AnAgentNudgedByMoveOnItsWayStillArrives) {
