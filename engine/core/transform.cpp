@@ -175,11 +175,11 @@ glm::vec3 Transform::position() const {
     // Without a parent it is the local position, as the matrix's last column would hold it
     // (zeros added: a -0 comes out +0), without building the matrix. Non-finite values go
     // through the matrix, which spreads them as it does.
-    if (!parent_ && std::isfinite(localPosition_.x) && std::isfinite(localPosition_.y) &&
-        std::isfinite(localPosition_.z) && std::isfinite(localRotation_.x) &&
-        std::isfinite(localRotation_.y) && std::isfinite(localRotation_.z) &&
-        std::isfinite(localRotation_.w))
-        return localPosition_ + glm::vec3(0.0f);
+    // (A sum of finite values that overflows only sends it the long way too.)
+    const glm::vec3& p = localPosition_;
+    const glm::quat& q = localRotation_;
+    if (!parent_ && std::isfinite(p.x + p.y + p.z + q.x + q.y + q.z + q.w))
+        return p + glm::vec3(0.0f);
     return glm::vec3(localToWorldMatrix()[3]);
 }
 

@@ -30,7 +30,6 @@ constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one i
 constexpr float kCollisionSlack = 0.001f;
 constexpr int kLowPlanInterval = 3;     // updates between velocity plans at Low quality
 constexpr int kMediumPlanInterval = 2;  // and at Medium (a squad member chasing, an enemy)
-constexpr int kLowSearchInterval = 2;   // updates between neighbour searches at Low
 constexpr int kCornerInterval = 3;      // updates between finding a path's corners at most
 // The neighbour search starts this far out, from where the sixth nearest was last time.
 constexpr float kNeighbourReachGrowth = 1.05f;
@@ -328,6 +327,15 @@ bool Crowd::NearestOnPolygon(int index, dtPolyRef ref, const float* position, fl
     return true;
 }
 
+void Crowd::MoveTargetOnLastPolygon(int index, const float* position) {
+    if (index < 0 || index >= maxAgents_) return;
+    dtPathCorridor& corridor = agents_[index].corridor;
+    const int count = corridor.getPathCount();
+    if (count == 0) return;
+    std::copy_n(corridor.getPath(), count, pathBuffer_.data());
+    corridor.setCorridor(position, pathBuffer_.data(), count);
+}
+
 // A step that ends inside the polygon the agent stands on: there the search along the
 // surface would stop at once, leaving the path as it is and the agent at `position`, at the
 // polygon's height there. Returns false, having done nothing, for any other step.
@@ -571,37 +579,6 @@ void Crowd::FindNeighbours(dtCrowdAgent& ag, int self) {
     sixth = ag.nneis == DT_CROWDAGENT_MAX_NEIGHBOURS
                 ? std::sqrt(ag.neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist)
                 : 0.0f;
-}
-
-// Between searches the neighbours found last time stay, their distances taken again and
-// sorted; one that has left the range or the crowd drops out.
-void Crowd::RefreshNeighbours(dtCrowdAgent& ag) {
-    const float range = ag.params.collisionQueryRange;
-    const float halfHeight = ag.params.height * 0.5f;
-    int n = 0;
-    for (int j = 0; j < ag.nneis; ++j) {
-        const int index = ag.neis[j].idx;
-        const dtCrowdAgent& nei = agents_[index];
-        const float dx = ag.npos[0] - nei.npos[0], dz = ag.npos[2] - nei.npos[2];
-        const float distSqr = dx * dx + dz * dz;
-        if (!nei.active || distSqr > range * range ||
-            std::fabs(ag.npos[1] - nei.npos[1]) >= halfHeight + nei.params.height * 0.5f)
-            continue;
-        // Read entries lie at j and before, written ones at n <= j and before.
-        int at = n++;
-        while (at > 0 && ag.neis[at - 1].dist > distSqr) {
-            ag.neis[at] = ag.neis[at - 1];
-            --at;
-        }
-        ag.neis[at].idx = index;
-        ag.neis[at].dist = distSqr;
-    }
-    ag.nneis = n;
-}
-
-bool Crowd::SearchesThisUpdate(const dtCrowdAgent& ag, int self) const {
-    if (ag.params.obstacleAvoidanceType != 1) return true;
-    return (updates_ + static_cast<std::uint64_t>(self)) % kLowSearchInterval == 0;
 }
 
 // The nearest six within `range`.
@@ -864,11 +841,7 @@ void Crowd::Update(float dt) {
     for (const int i : active_) {
         dtCrowdAgent& ag = agents_[i];
         if (meshChanged_) plans_[static_cast<std::size_t>(i)].wallsStale = true;
-        if (!Walking(ag)) continue;
-        if (SearchesThisUpdate(ag, i))
-            FindNeighbours(ag, i);
-        else
-            RefreshNeighbours(ag);
+        if (Walking(ag)) FindNeighbours(ag, i);
     }
     meshChanged_ = false;
 

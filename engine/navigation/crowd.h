@@ -13,8 +13,7 @@
 // - neighbours come from a grid rebuilt each update, sorted by cell, searched outwards from
 //   the agent's own row and, once six are found, only as far as the sixth; the search
 //   starts a little beyond where the sixth was last time, the whole range searched only
-//   when fewer than six are found there; an agent of Low quality searches every second
-//   update and in between takes the distances to those it found again;
+//   when fewer than six are found there;
 // - an agent plans no velocity where that could only give the one it wants (nothing near,
 //   or it and all near it standing), and gathers its walls only when it plans; an agent of
 //   Low avoidance quality (a follower walking with its squad) plans every third update, one
@@ -79,6 +78,9 @@ public:
     // on polygon `ref` well inside its outline, kept with the agent for the next ask; false
     // when it is not known so.
     bool NearestOnPolygon(int index, dtPolyRef ref, const float* position, float* nearest);
+    // Moves the end of the agent's path to `position`, on the path's last polygon (where the
+    // search along the surface from the old end would stop at once).
+    void MoveTargetOnLastPolygon(int index, const float* position);
 
     // Tiles were rebuilt: the next update checks every agent's polygons and path.
     void MeshChanged();
@@ -122,8 +124,6 @@ private:
     void BuildGrid();
     void FindNeighbours(dtCrowdAgent& ag, int self);
     void SearchNeighbours(dtCrowdAgent& ag, int self, float range);
-    void RefreshNeighbours(dtCrowdAgent& ag);
-    bool SearchesThisUpdate(const dtCrowdAgent& ag, int self) const;
     void Steer(dtCrowdAgent& ag);
     void PlanVelocity(dtCrowdAgent& ag, int self);
     void Collide();

@@ -616,7 +616,9 @@ struct NavigationWorld::Impl {
         dtCrowdAgent* ag = crowd->editableAgent(a.crowdIndex_);
         // A target that moves a little (a chased player, a place in the squad) mostly stays
         // on the polygon its path ends on.
-        if (crowd->NearestOnPolygon(a.crowdIndex_, ag->targetRef, &target.x, &nearest.x))
+        const bool onLastPolygon =
+            crowd->NearestOnPolygon(a.crowdIndex_, ag->targetRef, &target.x, &nearest.x);
+        if (onLastPolygon)
             ref = ag->targetRef;
         else if (!NearestAnywhere(target, ref, nearest))
             return false;
@@ -630,7 +632,10 @@ struct NavigationWorld::Impl {
         if (following) {
             // A target that moves a little (a chased player) slides the path's end along
             // instead of planning again from scratch.
-            ag->corridor.moveTargetPosition(&nearest.x, query.get(), &filter);
+            if (onLastPolygon && ref == ag->corridor.getLastPoly())
+                crowd->MoveTargetOnLastPolygon(a.crowdIndex_, &nearest.x);
+            else
+                ag->corridor.moveTargetPosition(&nearest.x, query.get(), &filter);
             dtVcopy(ag->targetPos, ag->corridor.getTarget());
             ag->targetRef = ag->corridor.getLastPoly();
             // The slid path follows the target's trail: once the end has moved a radius it

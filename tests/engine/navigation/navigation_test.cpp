@@ -344,8 +344,8 @@ TEST_F(Level, AgentsOnOneSpotMoveApart) {
 
 // A gate that closes while an agent walks through the gap: the agent's path is planned
 // again on the new mesh, and it stops at the gate instead of walking through it.
-// Followers keep the neighbours they found between searches: one that left the crowd must
-// not push them from where it stood, whichever update it leaves in.
+// Neighbours are agents in the crowd now: one that left it must not push those it stood
+// among from where it stood, whichever update it leaves in.
 TEST_F(Level, AnAgentThatLeavesTheCrowdPushesNobody) {
     ASSERT_TRUE(surface->Bake());
     for (int leaveAfter = 1; leaveAfter <= 2; ++leaveAfter) {
