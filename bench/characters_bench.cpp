@@ -148,6 +148,20 @@ void Run(benchmark::State& st, bool walking, int workers = 10, float enemyDistan
         static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(frames);
     const glm::vec3 p = squad.game->Player->transform().position();
     st.counters["player_z"] = p.z;
+    // Pairs of the squad standing visibly inside one another at the end (closer than 90 %
+    // of their radii together): the crowd's walking, as a number.
+    int overlapping = 0;
+    const auto& squadMembers = squad.game->Workers;
+    for (std::size_t i = 0; i < squadMembers.size(); ++i)
+        for (std::size_t j = i + 1; j < squadMembers.size(); ++j) {
+            const CharacterComponent* a = squadMembers[i].get();
+            const CharacterComponent* b = squadMembers[j].get();
+            if (!a || !b || !a->Agent || !b->Agent) continue;
+            const glm::vec3 d = a->transform().position() - b->transform().position();
+            const float reach = 0.9f * (a->Agent->radius + b->Agent->radius);
+            overlapping += d.x * d.x + d.z * d.z < reach * reach;
+        }
+    st.counters["overlapping"] = overlapping;
     int running = 0, fighting = 0;
     for (const auto& e : squad.game->Enemies) {
         if (!e) continue;

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -171,6 +172,14 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
+    // Without a parent it is the local position, as the matrix's last column would hold it
+    // (zeros added: a -0 comes out +0), without building the matrix. Non-finite values go
+    // through the matrix, which spreads them as it does.
+    // (A sum of finite values that overflows only sends it the long way too.)
+    const glm::vec3& p = localPosition_;
+    const glm::quat& q = localRotation_;
+    if (!parent_ && std::isfinite(p.x + p.y + p.z + q.x + q.y + q.z + q.w))
+        return p + glm::vec3(0.0f);
     return glm::vec3(localToWorldMatrix()[3]);
 }
 

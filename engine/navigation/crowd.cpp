@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
@@ -27,9 +28,12 @@ constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one i
 // never quite ends one, and a crowd standing shoulder to shoulder would otherwise be pushed
 // by fractions of a millimetre every pass of every update.
 constexpr float kCollisionSlack = 0.001f;
-constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
-constexpr int kMediumPlanInterval = 2;     // and at Medium (a squad member chasing, an enemy)
-constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
+constexpr int kLowPlanInterval = 3;     // updates between velocity plans at Low quality
+constexpr int kMediumPlanInterval = 2;  // and at Medium (a squad member chasing, an enemy)
+constexpr int kCornerInterval = 3;      // updates between finding a path's corners at most
+// The neighbour search starts this far out, from where the sixth nearest was last time.
+constexpr float kNeighbourReachGrowth = 1.05f;
+constexpr float kNeighbourReachMargin = 0.1f;  // [m]
 constexpr int kMaxCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
 constexpr int kMaxSegments = 8;
 
@@ -141,8 +145,10 @@ bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
     entries_.assign(static_cast<std::size_t>(maxAgents), Entry{});
     cellOf_.assign(static_cast<std::size_t>(maxAgents), 0);
     bodies_.assign(static_cast<std::size_t>(maxAgents), Body{});
+    onTheMove_.assign(static_cast<std::size_t>(maxAgents), 0);
     cellX_.assign(static_cast<std::size_t>(maxAgents), 0);
     cellZ_.assign(static_cast<std::size_t>(maxAgents), 0);
+    mesh_ = mesh;
     query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(mesh, kSearchNodes))) return false;
     avoid_ = dtAllocObstacleAvoidanceQuery();
@@ -232,6 +238,159 @@ bool Crowd::ResetMoveTarget(int index) {
     ag.targetReplan = false;
     ag.targetState = DT_CROWDAGENT_TARGET_NONE;
     return true;
+}
+
+void Crowd::MeshChanged() {
+    meshChanged_ = true;
+    for (Plan& plan : plans_)  // tiles and polygons may have gone
+        plan.standing.ref = plan.destination.ref = 0;
+}
+
+void Crowd::MoveAlongSurface(int index, const float* position) {
+    if (index < 0 || index >= maxAgents_) return;
+    dtCrowdAgent& ag = agents_[index];
+    if (!StepWithinPolygon(ag, plans_[static_cast<std::size_t>(index)].standing, position))
+        ag.corridor.movePosition(position, query_, &filter_);
+    dtVcopy(ag.npos, ag.corridor.getPos());
+}
+
+// Keeps what steps on polygon `ref` need; false for a polygon that is gone or no ground.
+bool Crowd::Know(Polygon& at, dtPolyRef ref) const {
+    if (!ref) return false;
+    if (at.ref == ref) return true;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(mesh_->getTileAndPolyByRef(ref, &tile, &poly)) ||
+        poly->getType() != DT_POLYTYPE_GROUND)
+        return false;
+    at.ref = ref;
+    at.tile = tile;
+    at.poly = poly;
+    for (int i = 0; i < poly->vertCount; ++i)
+        dtVcopy(&at.verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+    const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+    at.height = at.verts[1];
+    at.flat = true;
+    for (int i = 1; i < poly->vertCount; ++i) at.flat = at.flat && at.verts[i * 3 + 1] == at.height;
+    for (unsigned i = 0; i < detail.vertCount; ++i)
+        at.flat = at.flat && tile->detailVerts[(detail.vertBase + i) * 3 + 1] == at.height;
+    KeepEdges(at);
+    return true;
+}
+
+bool Crowd::WellInside(const Polygon& at, const float* position) {
+    bool inside = at.margin < std::numeric_limits<float>::infinity();
+    for (int i = 0; i < at.poly->vertCount && inside; ++i) {
+        const float* e = &at.edges[i * 3];
+        inside = e[0] * position[0] + e[1] * position[2] - e[2] > at.margin;
+    }
+    return inside;
+}
+
+// The height of the polygon at `position`, which lies over it, as the mesh gives it: from
+// the triangle of its detail under the position.
+void Crowd::HeightAt(const Polygon& at, const float* position, float& height) const {
+    if (at.flat) {
+        height = at.height + 0.0f;  // what any of its triangles comes to there
+        return;
+    }
+    const dtMeshTile* tile = at.tile;
+    const dtPoly* poly = at.poly;
+    const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+    for (unsigned j = 0; j < detail.triCount; ++j) {
+        const unsigned char* t = &tile->detailTris[(detail.triBase + j) * 4];
+        const float* v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = t[k] < poly->vertCount
+                       ? &tile->verts[poly->verts[t[k]] * 3]
+                       : &tile->detailVerts[(detail.vertBase + (t[k] - poly->vertCount)) * 3];
+        if (dtClosestHeightPointTriangle(position, v[0], v[1], v[2], height)) return;
+    }
+    // On an edge between its triangles: the mesh's own answer, from the nearest edge.
+    query_->getPolyHeight(at.ref, position, &height);
+}
+
+bool Crowd::NearestOnPolygon(int index, dtPolyRef ref, const float* position, float* nearest) {
+    if (index < 0 || index >= maxAgents_ || !dtVisfinite(position)) return false;
+    Polygon& at = plans_[static_cast<std::size_t>(index)].destination;
+    if (!Know(at, ref) || !(at.poly->flags & filter_.getIncludeFlags()) ||
+        (at.poly->flags & filter_.getExcludeFlags()) || !WellInside(at, position))
+        return false;
+    float height = position[1];
+    HeightAt(at, position, height);
+    // Within climbing height of it, the nearest-polygon query takes the polygon under the
+    // point; polygons above or below one another lie further apart than that.
+    if (std::fabs(position[1] - height) - at.tile->header->walkableClimb > 0.0f) return false;
+    nearest[0] = position[0];
+    nearest[1] = height;
+    nearest[2] = position[2];
+    return true;
+}
+
+void Crowd::MoveTargetOnLastPolygon(int index, const float* position) {
+    if (index < 0 || index >= maxAgents_) return;
+    dtPathCorridor& corridor = agents_[index].corridor;
+    const int count = corridor.getPathCount();
+    if (count == 0) return;
+    std::copy_n(corridor.getPath(), count, pathBuffer_.data());
+    corridor.setCorridor(position, pathBuffer_.data(), count);
+}
+
+// A step that ends inside the polygon the agent stands on: there the search along the
+// surface would stop at once, leaving the path as it is and the agent at `position`, at the
+// polygon's height there. Returns false, having done nothing, for any other step.
+bool Crowd::StepWithinPolygon(dtCrowdAgent& ag, Polygon& at, const float* position) {
+    dtPathCorridor& corridor = ag.corridor;
+    const dtPolyRef first = corridor.getFirstPoly();
+    if (!first || !dtVisfinite(position) || !dtVisfinite(corridor.getPos()) || !Know(at, first))
+        return false;
+    if (!WellInside(at, position) && !dtPointInPolygon(position, at.verts, at.poly->vertCount))
+        return false;
+    float p[3] = {position[0], corridor.getPos()[1], position[2]};
+    HeightAt(at, position, p[1]);
+    // The corridor takes a new position only with a reset: its path and target go back.
+    // Without a path to follow the target is the position (the crowd resets it so too).
+    const int count = corridor.getPathCount();
+    if (count == 1 && !Following(ag)) {
+        corridor.reset(first, p);
+        return true;
+    }
+    float target[3];
+    dtVcopy(target, corridor.getTarget());
+    std::copy_n(corridor.getPath(), count, pathBuffer_.data());
+    corridor.reset(first, p);
+    corridor.setCorridor(target, pathBuffer_.data(), count);
+    return true;
+}
+
+// The polygon's edges as lines, each facing inwards, for telling quickly a point well inside
+// it; the outline's own test has the last word on anything near an edge.
+void Crowd::KeepEdges(Polygon& at) {
+    const int n = at.poly->vertCount;
+    float area = 0.0f, extent = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float* a = &at.verts[i * 3];
+        const float* b = &at.verts[((i + 1) % n) * 3];
+        area += a[0] * b[2] - b[0] * a[2];
+        extent = std::max({extent, std::fabs(a[0]), std::fabs(a[2])});
+    }
+    const float side = area > 0.0f ? 1.0f : -1.0f;
+    // Well inside: clear of every edge by more than rounding could make up.
+    at.margin = 1e-3f + 1e-5f * extent;
+    for (int i = 0; i < n; ++i) {
+        const float* a = &at.verts[i * 3];
+        const float* b = &at.verts[((i + 1) % n) * 3];
+        const float ex = b[0] - a[0], ez = b[2] - a[2];
+        const float length = std::sqrt(ex * ex + ez * ez);
+        if (!(length > 1e-4f) || area == 0.0f) {
+            at.margin = std::numeric_limits<float>::infinity();  // always the outline's test
+            return;
+        }
+        float* e = &at.edges[i * 3];
+        e[0] = -side * ez / length;
+        e[1] = side * ex / length;
+        e[2] = e[0] * a[0] + e[1] * a[2];
+    }
 }
 
 // After the mesh changed: an agent whose polygon went finds the nearest one, a target whose
@@ -404,9 +563,27 @@ void Crowd::BuildGrid() {
 
 // The nearest six within the agent's query range, at about its height. Rows of cells are
 // searched from the agent's own outwards, and once six are found only as far as the sixth.
+// The search starts as far out as the sixth was last time and a little more: six found
+// within that are the nearest six within the whole range; fewer, and the whole range is
+// searched.
 void Crowd::FindNeighbours(dtCrowdAgent& ag, int self) {
-    ag.nneis = 0;
+    float& sixth = plans_[static_cast<std::size_t>(self)].sixth;
     const float range = ag.params.collisionQueryRange;
+    const float guess = sixth * kNeighbourReachGrowth + kNeighbourReachMargin;
+    if (sixth > 0.0f && guess < range) {
+        SearchNeighbours(ag, self, guess);
+        if (ag.nneis < DT_CROWDAGENT_MAX_NEIGHBOURS) SearchNeighbours(ag, self, range);
+    } else {
+        SearchNeighbours(ag, self, range);
+    }
+    sixth = ag.nneis == DT_CROWDAGENT_MAX_NEIGHBOURS
+                ? std::sqrt(ag.neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist)
+                : 0.0f;
+}
+
+// The nearest six within `range`.
+void Crowd::SearchNeighbours(dtCrowdAgent& ag, int self, float range) {
+    ag.nneis = 0;
     const float halfHeight = ag.params.height * 0.5f;
     const float px = ag.npos[0], pz = ag.npos[2];
     const std::int32_t own = std::clamp(Cell(pz, gridCell_) - gridZ_, 0, gridH_ - 1);
@@ -530,13 +707,10 @@ bool Crowd::PlansThisUpdate(const dtCrowdAgent& ag, int self) const {
 // Whether anything around could make it choose other than the velocity it wants: it wants
 // to go somewhere, or a neighbour is on the move. An agent standing among others standing
 // would only choose to stand.
-bool Crowd::HasReasonToPlan(const dtCrowdAgent& ag) const {
-    constexpr float kStill = 1e-4f;  // [m²/s²]
-    if (dtVlenSqr(ag.dvel) > kStill || dtVlenSqr(ag.vel) > kStill) return true;
-    for (int j = 0; j < ag.nneis; ++j) {
-        const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
-        if (dtVlenSqr(nei.vel) > kStill || dtVlenSqr(nei.dvel) > kStill) return true;
-    }
+bool Crowd::HasReasonToPlan(const dtCrowdAgent& ag, int self) const {
+    if (onTheMove_[static_cast<std::size_t>(self)]) return true;
+    for (int j = 0; j < ag.nneis; ++j)
+        if (onTheMove_[static_cast<std::size_t>(ag.neis[j].idx)]) return true;
     return false;
 }
 
@@ -545,7 +719,7 @@ bool Crowd::HasReasonToPlan(const dtCrowdAgent& ag) const {
 void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
     Plan& plan = plans_[static_cast<std::size_t>(self)];
     const bool avoiding = ag.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE;
-    if (!avoiding || !HasReasonToPlan(ag)) {
+    if (!avoiding || !HasReasonToPlan(ag, self)) {
         dtVcopy(ag.nvel, ag.dvel);
         plan.fresh = false;
         return;
@@ -689,6 +863,13 @@ void Crowd::Update(float dt) {
         if (Walking(ag) && ag.targetState != DT_CROWDAGENT_TARGET_NONE) Steer(ag);
     }
 
+    // Who goes or wants to go somewhere, as velocities are planned.
+    constexpr float kStill = 1e-4f;  // [m²/s²]
+    for (const int i : active_) {
+        const dtCrowdAgent& ag = agents_[i];
+        onTheMove_[static_cast<std::size_t>(i)] =
+            dtVlenSqr(ag.dvel) > kStill || dtVlenSqr(ag.vel) > kStill;
+    }
     for (const int i : active_) {
         dtCrowdAgent& ag = agents_[i];
         if (Walking(ag)) PlanVelocity(ag, i);
@@ -719,8 +900,8 @@ void Crowd::Update(float dt) {
         if (!Walking(ag)) continue;
         const float* from = plans_[static_cast<std::size_t>(i)].from;
         if (ag.npos[0] != from[0] || ag.npos[1] != from[1] || ag.npos[2] != from[2]) {
-            ag.corridor.movePosition(ag.npos, query_, &filter_);
-            dtVcopy(ag.npos, ag.corridor.getPos());
+            const float to[3] = {ag.npos[0], ag.npos[1], ag.npos[2]};
+            MoveAlongSurface(i, to);
         }
         if (!Following(ag)) {
             ag.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);

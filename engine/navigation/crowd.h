@@ -11,7 +11,9 @@
 //
 // What it saves against planning everything every frame, without walking worse:
 // - neighbours come from a grid rebuilt each update, sorted by cell, searched outwards from
-//   the agent's own row and, once six are found, only as far as the sixth;
+//   the agent's own row and, once six are found, only as far as the sixth; the search
+//   starts a little beyond where the sixth was last time, the whole range searched only
+//   when fewer than six are found there;
 // - an agent plans no velocity where that could only give the one it wants (nothing near,
 //   or it and all near it standing), and gathers its walls only when it plans; an agent of
 //   Low avoidance quality (a follower walking with its squad) plans every third update, one
@@ -19,7 +21,10 @@
 //   planned in between, staggered across the crowd;
 // - a path's corners are found again when the path changed, the first corner is near, or
 //   three updates have gone by, not every update;
-// - an agent that did not move is not slid along the mesh;
+// - an agent that did not move is not slid along the mesh, and a step that ends inside the
+//   polygon it stands on (most steps: polygons are metres across) takes no search, only the
+//   height there, from the polygon's outline kept with the agent (one height for all of a
+//   flat polygon);
 // - polygon and corridor checks run only after the mesh changed under the agents.
 // Single threaded: the same inputs give the same positions.
 
@@ -65,12 +70,34 @@ public:
     // Forgets the target; the agent slows to a stand.
     bool ResetMoveTarget(int index);
 
+    // Slides the agent to `position` along the mesh, stopping at its edges and sliding along
+    // them (the path corridor's movePosition); its npos follows.
+    void MoveAlongSurface(int index, const float* position);
+
+    // The mesh point nearest `position` (as the nearest-polygon query finds it) when that is
+    // on polygon `ref` well inside its outline, kept with the agent for the next ask; false
+    // when it is not known so.
+    bool NearestOnPolygon(int index, dtPolyRef ref, const float* position, float* nearest);
+    // Moves the end of the agent's path to `position`, on the path's last polygon (where the
+    // search along the surface from the old end would stop at once).
+    void MoveTargetOnLastPolygon(int index, const float* position);
+
     // Tiles were rebuilt: the next update checks every agent's polygons and path.
-    void MeshChanged() { meshChanged_ = true; }
+    void MeshChanged();
 
     void Update(float dt);
 
 private:
+    struct Polygon {        // the polygon an agent stands on, as its steps need it
+        dtPolyRef ref = 0;  // 0: not known (yet, or since the mesh changed)
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        bool flat = false;  // all of it at `height`
+        float height = 0.0f;
+        float verts[DT_VERTS_PER_POLYGON * 3] = {};
+        float edges[DT_VERTS_PER_POLYGON * 3] = {};  // inward x, z and offset of each edge
+        float margin = 0.0f;  // [m] clear of all edges counts as inside; infinite: never
+    };
     struct Plan {
         float offset[3] = {0, 0, 0};  // planned velocity minus desired, kept between plans
         bool fresh = false;           // offset holds a plan made among the present company
@@ -80,6 +107,8 @@ private:
         int cornerAge = 0, cornerCount = -1, pathCount = 0;
         dtPolyRef firstPoly = 0, lastPoly = 0;
         float target[3] = {0, 0, 0};
+        Polygon standing, destination;
+        float sixth = 0.0f;  // [m] to the sixth nearest neighbour last time; 0: fewer found
     };
     struct Body {  // an agent while agents are pushed apart
         float x, z, radius, dispX, dispZ;
@@ -94,17 +123,24 @@ private:
     void TidyPaths(float dt);
     void BuildGrid();
     void FindNeighbours(dtCrowdAgent& ag, int self);
+    void SearchNeighbours(dtCrowdAgent& ag, int self, float range);
     void Steer(dtCrowdAgent& ag);
     void PlanVelocity(dtCrowdAgent& ag, int self);
     void Collide();
     bool PlansThisUpdate(const dtCrowdAgent& ag, int self) const;
     bool CornersDue(const dtCrowdAgent& ag, int self);
-    bool HasReasonToPlan(const dtCrowdAgent& ag) const;
+    bool HasReasonToPlan(const dtCrowdAgent& ag, int self) const;
+    bool StepWithinPolygon(dtCrowdAgent& ag, Polygon& at, const float* position);
+    static void KeepEdges(Polygon& at);
+    bool Know(Polygon& at, dtPolyRef ref) const;
+    static bool WellInside(const Polygon& at, const float* position);
+    void HeightAt(const Polygon& at, const float* position, float& height) const;
 
     int maxAgents_ = 0;
     std::unique_ptr<dtCrowdAgent[]> agents_;
     std::vector<Plan> plans_;
     std::vector<int> active_;
+    const dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtObstacleAvoidanceQuery* avoid_ = nullptr;
     dtObstacleAvoidanceParams qualities_[kMaxQualities];
@@ -116,6 +152,7 @@ private:
     std::vector<int> cellStart_, cellFill_, cellOf_;
     std::vector<Entry> entries_;
     std::vector<Body> bodies_;
+    std::vector<unsigned char> onTheMove_;  // by agent: it goes or wants to go somewhere
     std::vector<std::int32_t> cellX_, cellZ_;
     std::uint64_t updates_ = 0;
     float dt_ = 0.0f;     // [s] of the update under way

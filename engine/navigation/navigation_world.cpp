@@ -611,10 +611,17 @@ struct NavigationWorld::Impl {
                        "\" was given a non-finite destination");
             return false;
         }
-        dtPolyRef ref;
+        dtPolyRef ref = 0;
         glm::vec3 nearest;
-        if (!NearestAnywhere(target, ref, nearest)) return false;
         dtCrowdAgent* ag = crowd->editableAgent(a.crowdIndex_);
+        // A target that moves a little (a chased player, a place in the squad) mostly stays
+        // on the polygon its path ends on.
+        const bool onLastPolygon =
+            crowd->NearestOnPolygon(a.crowdIndex_, ag->targetRef, &target.x, &nearest.x);
+        if (onLastPolygon)
+            ref = ag->targetRef;
+        else if (!NearestAnywhere(target, ref, nearest))
+            return false;
         const bool following = a.hasPath_ && !a.stopped_ &&
                                ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
                                glm::length(nearest - a.destination_) < 1.0f;
@@ -625,7 +632,10 @@ struct NavigationWorld::Impl {
         if (following) {
             // A target that moves a little (a chased player) slides the path's end along
             // instead of planning again from scratch.
-            ag->corridor.moveTargetPosition(&nearest.x, query.get(), &filter);
+            if (onLastPolygon && ref == ag->corridor.getLastPoly())
+                crowd->MoveTargetOnLastPolygon(a.crowdIndex_, &nearest.x);
+            else
+                ag->corridor.moveTargetPosition(&nearest.x, query.get(), &filter);
             dtVcopy(ag->targetPos, ag->corridor.getTarget());
             ag->targetRef = ag->corridor.getLastPoly();
             // The slid path follows the target's trail: once the end has moved a radius it
@@ -686,8 +696,7 @@ struct NavigationWorld::Impl {
             const glm::vec3 step(std::cos(angle) * kCoincidentStep, 0.0f,
                                  std::sin(angle) * kCoincidentStep);
             const glm::vec3 target = ToGlm(ag->npos) + step;
-            ag->corridor.movePosition(&target.x, query.get(), &filter);
-            dtVcopy(ag->npos, ag->corridor.getPos());
+            crowd->MoveAlongSurface(a->crowdIndex_, &target.x);
         }
     }
 
@@ -883,8 +892,7 @@ void NavigationWorld::Move(NavMeshAgent& agent, const glm::vec3& offset) {
     dtCrowdAgent* ag = impl_->crowd->editableAgent(agent.crowdIndex_);
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
     const glm::vec3 target = ToGlm(ag->npos) + offset;
-    ag->corridor.movePosition(&target.x, impl_->query.get(), &impl_->filter);
-    dtVcopy(ag->npos, ag->corridor.getPos());
+    impl_->crowd->MoveAlongSurface(agent.crowdIndex_, &target.x);
     // The crowd gathers the walls around it afresh once it is a quarter of its query range
     // away from where it last did.
     impl_->Write(agent, ToGlm(ag->npos));

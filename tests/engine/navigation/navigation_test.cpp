@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,72 @@ TEST_F(Level, MoveSlidesAlongAWallInsteadOfCrossingIt) {
     EXPECT_GT(agent.transform().position().x, 9.0f) << "the crowd keeps the moved position";
 }
 
+// Steps that stay inside one polygon skip the search along the surface: on a slope they
+// must still take the ground's height, and an agent on its way keeps its path.
+class RampLevel : public Level {
+protected:
+    RampLevel() {
+        Object& ramp = world.CreateObject("Ramp");
+        ramp.transform().SetPosition({-12, 0, 15});
+        ramp.transform().SetEulerAngles({-12, 0, 0});  // rises towards +z
+        ramp.AddComponent<NavMeshSourceTag>().size = {6, 0.2f, 12};
+    }
+};
+
+TEST_F(RampLevel, MoveUpARampKeepsTheAgentOnTheGround) {
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Climber", {-12, 0, 12});
+    world.Frame(kFrame);
+    float highest = -1.0f;
+    for (int i = 0; i < 60; ++i) {
+        agent.Move({0.013f * static_cast<float>(i % 3), 0, 0.1f});
+        const glm::vec3 p = agent.transform().position();
+        const std::optional<glm::vec3> ground = navigation().SamplePosition(p, 0.5f);
+        ASSERT_TRUE(ground) << "step " << i;
+        EXPECT_NEAR(p.y, ground->y, 0.01f) << "step " << i;
+        highest = std::max(highest, p.y);
+    }
+    EXPECT_GT(highest, 0.8f) << "climbed the ramp";
+}
+
+// A destination that moves a little is mostly looked up on the polygon the path ends on:
+// it must come to the mesh point nearest it all the same, onto the ramp and above it.
+TEST_F(RampLevel, ADestinationMovingOntoTheRampStaysOnItsSurface) {
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Chaser", {-12, 0, 4});
+    world.Frame(kFrame);
+    for (int i = 0; i < 48; ++i) {
+        const float raised = i % 4 == 3 ? 1.5f : 0.0f;  // now and then above the ground
+        const float x = -12.0f + 0.05f * static_cast<float>(i % 5);
+        const float z = 14.0f + 0.15f * static_cast<float>(i);
+        const std::optional<glm::vec3> ground = navigation().SamplePosition({x, 5, z}, 6.0f);
+        ASSERT_TRUE(ground) << "step " << i;
+        const glm::vec3 target = *ground + glm::vec3(0, raised, 0);
+        ASSERT_TRUE(agent.SetDestination(target)) << "step " << i;
+        const std::optional<glm::vec3> nearest = navigation().SamplePosition(target, 3.0f);
+        ASSERT_TRUE(nearest) << "step " << i;
+        EXPECT_LT(glm::distance(agent.destination(), *nearest), 1e-3f) << "step " << i;
+        world.Frame(kFrame);
+    }
+}
+
+TEST_F(Level, AnAgentNudgedByMoveOnItsWayStillArrives) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    NavMeshAgent& agent = Agent("Walker", {-10, 0, -20});
+    agent.stoppingDistance = 0.5f;
+    ASSERT_TRUE(agent.SetDestination({10, 0, 20}));
+    int frames = 0;
+    const bool arrived = RunUntil(
+        [&] {
+            agent.Move({++frames % 2 ? 0.01f : -0.01f, 0, 0});
+            return !agent.hasPath();
+        },
+        30.0);
+    ASSERT_TRUE(arrived);
+    EXPECT_LE(glm::distance(agent.transform().position(), glm::vec3(10, 0, 20)), 0.6f);
+}
+
 TEST_F(Level, MoveStopsAtTheMeshsOuterEdge) {
     ASSERT_TRUE(surface->Bake());
     NavMeshAgent& agent = Agent("Walker", {18, 0, 10});
@@ -277,6 +344,25 @@ TEST_F(Level, AgentsOnOneSpotMoveApart) {
 
 // A gate that closes while an agent walks through the gap: the agent's path is planned
 // again on the new mesh, and it stops at the gate instead of walking through it.
+// Neighbours are agents in the crowd now: one that left it must not push those it stood
+// among from where it stood, whichever update it leaves in.
+TEST_F(Level, AnAgentThatLeavesTheCrowdPushesNobody) {
+    ASSERT_TRUE(surface->Bake());
+    for (int leaveAfter = 1; leaveAfter <= 2; ++leaveAfter) {
+        NavMeshAgent& stays = Agent("Stays", {3.0f * static_cast<float>(leaveAfter), 0, 10});
+        NavMeshAgent& leaves =
+            Agent("Leaves", stays.transform().position() + glm::vec3(0.3f, 0, 0));
+        stays.obstacleAvoidanceType = leaves.obstacleAvoidanceType = ObstacleAvoidanceQuality::Low;
+        for (int i = 0; i < leaveAfter; ++i) world.Frame(kFrame);
+        leaves.SetEnabled(false);
+        const glm::vec3 before = stays.transform().position();
+        world.Frame(kFrame);
+        world.Frame(kFrame);
+        EXPECT_LT(glm::distance(stays.transform().position(), before), 1e-4f)
+            << "left after " << leaveAfter << " frames";
+    }
+}
+
 TEST_F(Level, AGateClosingOnAWalkingAgentsPathStopsItBeforeTheGate) {
     obstacle->SetEnabled(false);
     ASSERT_TRUE(surface->Bake());
