@@ -27,6 +27,7 @@ constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one i
 // never quite ends one, and a crowd standing shoulder to shoulder would otherwise be pushed
 // by fractions of a millimetre every pass of every update.
 constexpr float kCollisionSlack = 0.001f;
+constexpr int kStepPasses = 8;  // passes parting the agents stepped together, at most
 constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
 constexpr int kMediumPlanInterval = 2;     // and at Medium (a squad member chasing, an enemy)
 constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
@@ -143,6 +144,9 @@ bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
     bodies_.assign(static_cast<std::size_t>(maxAgents), Body{});
     cellX_.assign(static_cast<std::size_t>(maxAgents), 0);
     cellZ_.assign(static_cast<std::size_t>(maxAgents), 0);
+    stepped_.reserve(static_cast<std::size_t>(maxAgents));
+    steps_.assign(static_cast<std::size_t>(maxAgents), Step{});
+    stepMark_.assign(static_cast<std::size_t>(maxAgents), 0);
     query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(mesh, kSearchNodes))) return false;
     avoid_ = dtAllocObstacleAvoidanceQuery();
@@ -196,7 +200,31 @@ int Crowd::AddAgent(const float* position, const dtCrowdAgentParams& params) {
 }
 
 void Crowd::RemoveAgent(int index) {
-    if (index >= 0 && index < maxAgents_) agents_[index].active = false;
+    if (index < 0 || index >= maxAgents_) return;
+    agents_[index].active = false;
+    stepMark_[static_cast<std::size_t>(index)] = 0;  // a new agent here has not stepped
+}
+
+void Crowd::NoteStep(int index, const float* wanted, bool givesWay) {
+    if (index < 0 || index >= maxAgents_) return;
+    const auto i = static_cast<std::size_t>(index);
+    if (!stepMark_[i]) {
+        stepMark_[i] = 1;
+        stepped_.push_back(index);
+    }
+    const dtCrowdAgent& ag = agents_[index];
+    Step& step = steps_[i];
+    step.givesWay = givesWay;
+    const float dx = wanted[0] - ag.npos[0], dz = wanted[2] - ag.npos[2];
+    const float refused = std::sqrt(dx * dx + dz * dz);
+    if (refused > 1e-4f) {
+        step.wallX = dx / refused;  // pointing into the wall
+        step.wallZ = dz / refused;
+        step.atX = ag.npos[0];
+        step.atZ = ag.npos[2];
+    } else {
+        step.wallX = step.wallZ = 0.0f;
+    }
 }
 
 void Crowd::SetParams(int index, const dtCrowdAgentParams& params) {
@@ -586,6 +614,61 @@ void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
     plan.fresh = true;
 }
 
+// Agents stepped by a move of their own (a squad taking the joystick's step together) keep
+// their places among one another, save where a wall stops some: those stand and the ones
+// behind step into them. Pushing such a pair apart evenly does not part them: the share of
+// the one at the wall pushes it into the wall and sliding along the mesh takes it back, and
+// with rows behind, the row at the wall takes most of every push, so the rows behind press
+// in further every update. Here the stepped agents are parted among themselves first, each
+// kept out of the wall that stopped it (pushed along the wall instead), so that the ones
+// behind take what the ones at the wall cannot: they slide along the row at the wall as it
+// slides along the wall. An agent that does not give way is not pushed by the others; they
+// take its share. Passes repeat, a row further each, until nobody overlaps.
+void Crowd::SeparateSteps() {
+    if (stepped_.empty()) return;
+    auto keepOutOfWall = [this](int index, dtCrowdAgent& ag) {
+        const Step& s = steps_[static_cast<std::size_t>(index)];
+        const float into = (ag.npos[0] - s.atX) * s.wallX + (ag.npos[2] - s.atZ) * s.wallZ;
+        if (into <= 0.0f) return;
+        ag.npos[0] -= s.wallX * into;
+        ag.npos[2] -= s.wallZ * into;
+    };
+    for (int pass = 0; pass < kStepPasses; ++pass) {
+        bool overlaps = false;
+        for (const int i : stepped_) {
+            dtCrowdAgent& ag = agents_[i];
+            if (!stepMark_[static_cast<std::size_t>(i)] || !ag.active || !Walking(ag)) continue;
+            const Step& mine = steps_[static_cast<std::size_t>(i)];
+            for (int k = 0; k < ag.nneis; ++k) {
+                const int j = ag.neis[k].idx;
+                if (!stepMark_[static_cast<std::size_t>(j)]) continue;
+                dtCrowdAgent& nei = agents_[j];
+                if (!Walking(nei)) continue;
+                float nx = ag.npos[0] - nei.npos[0], nz = ag.npos[2] - nei.npos[2];
+                const float reach = ag.params.radius + nei.params.radius;
+                const float distSqr = nx * nx + nz * nz;
+                const float apart = reach - kCollisionSlack;
+                // On one spot they have no side to part to: pushing apart sees to them.
+                if (distSqr >= apart * apart || distSqr < 1e-8f) continue;
+                overlaps = true;
+                const float dist = std::sqrt(distSqr);
+                nx /= dist;  // from the neighbour towards the agent
+                nz /= dist;
+                const bool theirs = steps_[static_cast<std::size_t>(j)].givesWay;
+                const float share = mine.givesWay == theirs ? 0.5f : (mine.givesWay ? 1.0f : 0.0f);
+                const float pen = reach - dist;
+                ag.npos[0] += nx * pen * share;
+                ag.npos[2] += nz * pen * share;
+                nei.npos[0] -= nx * pen * (1.0f - share);
+                nei.npos[2] -= nz * pen * (1.0f - share);
+                keepOutOfWall(i, ag);
+                keepOutOfWall(j, nei);
+            }
+        }
+        if (!overlaps) break;
+    }
+}
+
 // Agents that overlap are pushed apart, each by part of its share, a few times over.
 void Crowd::Collide() {
     // Positions and radii side by side, for the many passes over neighbours.
@@ -711,7 +794,10 @@ void Crowd::Update(float dt) {
             dtVset(ag.vel, 0, 0, 0);
     }
 
+    SeparateSteps();
     Collide();
+    for (const int i : stepped_) stepMark_[static_cast<std::size_t>(i)] = 0;
+    stepped_.clear();
 
     // Slides along the mesh to where it went; one that did not move stays as it is.
     for (const int i : active_) {

@@ -65,6 +65,13 @@ public:
     // Forgets the target; the agent slows to a stand.
     bool ResetMoveTarget(int index);
 
+    // The agent was just stepped by a move of its own (not by its velocity: a squad member
+    // by the joystick), towards `wanted`; the mesh let it go as far as it now stands. In the
+    // coming update agents stepped so are kept apart from one another, none pushed into a
+    // wall that stopped its step. One that does not give way is pushed aside by no other
+    // stepped agent: they go round it.
+    void NoteStep(int index, const float* wanted, bool givesWay);
+
     // Tiles were rebuilt: the next update checks every agent's polygons and path.
     void MeshChanged() { meshChanged_ = true; }
 
@@ -96,6 +103,7 @@ private:
     void FindNeighbours(dtCrowdAgent& ag, int self);
     void Steer(dtCrowdAgent& ag);
     void PlanVelocity(dtCrowdAgent& ag, int self);
+    void SeparateSteps();
     void Collide();
     bool PlansThisUpdate(const dtCrowdAgent& ag, int self) const;
     bool CornersDue(const dtCrowdAgent& ag, int self);
@@ -117,6 +125,14 @@ private:
     std::vector<Entry> entries_;
     std::vector<Body> bodies_;
     std::vector<std::int32_t> cellX_, cellZ_;
+    struct Step {  // an agent stepped since the last update
+        float wallX = 0, wallZ = 0;  // out of the wall that stopped its last step; 0 if none
+        float atX = 0, atZ = 0;      // where that wall stopped it
+        bool givesWay = true;
+    };
+    std::vector<int> stepped_;
+    std::vector<Step> steps_;
+    std::vector<std::uint8_t> stepMark_;
     std::uint64_t updates_ = 0;
     float dt_ = 0.0f;     // [s] of the update under way
     int pathCursor_ = 0;  // where the next update starts handing out path plans
