@@ -28,6 +28,8 @@ constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one i
 // by fractions of a millimetre every pass of every update.
 constexpr float kCollisionSlack = 0.001f;
 constexpr int kStepPasses = 8;  // passes parting the agents stepped together, at most
+// [m] an overlap of agents stepped together that takes another pass (any is undone in a pass)
+constexpr float kStepTolerance = 0.005f;
 constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
 constexpr int kMediumPlanInterval = 2;     // and at Medium (a squad member chasing, an enemy)
 constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
@@ -216,15 +218,17 @@ void Crowd::NoteStep(int index, const float* wanted, bool givesWay) {
     Step& step = steps_[i];
     step.givesWay = givesWay;
     const float dx = wanted[0] - ag.npos[0], dz = wanted[2] - ag.npos[2];
-    const float refused = std::sqrt(dx * dx + dz * dz);
-    if (refused > 1e-4f) {
-        step.wallX = dx / refused;  // pointing into the wall
-        step.wallZ = dz / refused;
-        step.atX = ag.npos[0];
-        step.atZ = ag.npos[2];
-    } else {
+    const float refusedSqr = dx * dx + dz * dz;
+    if (refusedSqr <= 1e-8f) {
         step.wallX = step.wallZ = 0.0f;
+        return;
     }
+    const float refused = std::sqrt(refusedSqr);
+    wallStopped_ = true;
+    step.wallX = dx / refused;  // pointing into the wall
+    step.wallZ = dz / refused;
+    step.atX = ag.npos[0];
+    step.atZ = ag.npos[2];
 }
 
 void Crowd::SetParams(int index, const dtCrowdAgentParams& params) {
@@ -625,7 +629,8 @@ void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
 // slides along the wall. An agent that does not give way is not pushed by the others; they
 // take its share. Passes repeat, a row further each, until nobody overlaps.
 void Crowd::SeparateSteps() {
-    if (stepped_.empty()) return;
+    // Without a wall in the way they stepped as one and stand as they stood.
+    if (!wallStopped_) return;
     auto keepOutOfWall = [this](int index, dtCrowdAgent& ag) {
         const Step& s = steps_[static_cast<std::size_t>(index)];
         const float into = (ag.npos[0] - s.atX) * s.wallX + (ag.npos[2] - s.atZ) * s.wallZ;
@@ -641,22 +646,21 @@ void Crowd::SeparateSteps() {
             const Step& mine = steps_[static_cast<std::size_t>(i)];
             for (int k = 0; k < ag.nneis; ++k) {
                 const int j = ag.neis[k].idx;
-                if (!stepMark_[static_cast<std::size_t>(j)]) continue;
                 dtCrowdAgent& nei = agents_[j];
-                if (!Walking(nei)) continue;
                 float nx = ag.npos[0] - nei.npos[0], nz = ag.npos[2] - nei.npos[2];
                 const float reach = ag.params.radius + nei.params.radius;
                 const float distSqr = nx * nx + nz * nz;
                 const float apart = reach - kCollisionSlack;
                 // On one spot they have no side to part to: pushing apart sees to them.
                 if (distSqr >= apart * apart || distSqr < 1e-8f) continue;
-                overlaps = true;
+                if (!stepMark_[static_cast<std::size_t>(j)] || !Walking(nei)) continue;
                 const float dist = std::sqrt(distSqr);
+                const float pen = reach - dist;
+                overlaps = overlaps || pen > kStepTolerance;
                 nx /= dist;  // from the neighbour towards the agent
                 nz /= dist;
                 const bool theirs = steps_[static_cast<std::size_t>(j)].givesWay;
                 const float share = mine.givesWay == theirs ? 0.5f : (mine.givesWay ? 1.0f : 0.0f);
-                const float pen = reach - dist;
                 ag.npos[0] += nx * pen * share;
                 ag.npos[2] += nz * pen * share;
                 nei.npos[0] -= nx * pen * (1.0f - share);
@@ -798,6 +802,7 @@ void Crowd::Update(float dt) {
     Collide();
     for (const int i : stepped_) stepMark_[static_cast<std::size_t>(i)] = 0;
     stepped_.clear();
+    wallStopped_ = false;
 
     // Slides along the mesh to where it went; one that did not move stays as it is.
     for (const int i : active_) {

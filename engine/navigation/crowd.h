@@ -6,8 +6,9 @@
 // Every update, in this order: paths are checked after the mesh changed, new paths are
 // planned (a bounded number a frame, the rest wait in turn), one long path is tidied;
 // every agent finds its neighbours and the walls around it, steers along its path, plans
-// its velocity around the others, moves, is pushed apart from those it overlaps and slides
-// along the mesh.
+// its velocity around the others, moves; agents stepped by a move of their own where a wall
+// stopped some are parted among themselves; every agent is pushed apart from those it
+// overlaps and slides along the mesh.
 //
 // What it saves against planning everything every frame, without walking worse:
 // - neighbours come from a grid rebuilt each update, sorted by cell, searched outwards from
@@ -133,6 +134,7 @@ private:
     std::vector<int> stepped_;
     std::vector<Step> steps_;
     std::vector<std::uint8_t> stepMark_;
+    bool wallStopped_ = false;  // a wall stopped a step since the last update
     std::uint64_t updates_ = 0;
     float dt_ = 0.0f;     // [s] of the update under way
     int pathCursor_ = 0;  // where the next update starts handing out path plans
