@@ -30,6 +30,7 @@ constexpr float kCollisionSlack = 0.001f;
 constexpr int kStepPasses = 8;  // passes parting the agents stepped together, at most
 // [m] an overlap of agents stepped together that takes another pass (any is undone in a pass)
 constexpr float kStepTolerance = 0.005f;
+constexpr float kStacked = 0.05f;  // [m] agents stepped together this close stand stacked
 constexpr int kLowPlanInterval = 3;        // updates between velocity plans at Low quality
 constexpr int kMediumPlanInterval = 2;     // and at Medium (a squad member chasing, an enemy)
 constexpr int kCornerInterval = 3;         // updates between finding a path's corners at most
@@ -651,16 +652,29 @@ void Crowd::SeparateSteps() {
                 const float reach = ag.params.radius + nei.params.radius;
                 const float distSqr = nx * nx + nz * nz;
                 const float apart = reach - kCollisionSlack;
-                // On one spot they have no side to part to: pushing apart sees to them.
-                if (distSqr >= apart * apart || distSqr < 1e-8f) continue;
+                if (distSqr >= apart * apart) continue;
                 if (!stepMark_[static_cast<std::size_t>(j)] || !Walking(nei)) continue;
+                const Step& other = steps_[static_cast<std::size_t>(j)];
                 const float dist = std::sqrt(distSqr);
                 const float pen = reach - dist;
                 overlaps = overlaps || pen > kStepTolerance;
-                nx /= dist;  // from the neighbour towards the agent
-                nz /= dist;
-                const bool theirs = steps_[static_cast<std::size_t>(j)].givesWay;
-                const float share = mine.givesWay == theirs ? 0.5f : (mine.givesWay ? 1.0f : 0.0f);
+                float share;
+                if (dist < kStacked) {
+                    // Stacked (both stopped in a corner, say), they have no side to part to:
+                    // one of them steps straight back out of the wall that stopped it, the
+                    // one that gives way, else the later.
+                    const bool mineMoves =
+                        mine.givesWay == other.givesWay ? i > j : mine.givesWay;
+                    const Step& mover = mineMoves ? mine : other;
+                    if (mover.wallX == 0.0f && mover.wallZ == 0.0f) continue;  // pushing apart
+                    nx = mineMoves ? -mover.wallX : mover.wallX;  // from the neighbour to the agent
+                    nz = mineMoves ? -mover.wallZ : mover.wallZ;
+                    share = mineMoves ? 1.0f : 0.0f;
+                } else {
+                    nx /= dist;  // from the neighbour towards the agent
+                    nz /= dist;
+                    share = mine.givesWay == other.givesWay ? 0.5f : (mine.givesWay ? 1.0f : 0.0f);
+                }
                 ag.npos[0] += nx * pen * share;
                 ag.npos[2] += nz * pen * share;
                 nei.npos[0] -= nx * pen * (1.0f - share);
