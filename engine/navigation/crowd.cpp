@@ -34,6 +34,10 @@ constexpr int kCornerInterval = 3;      // updates between finding a path's corn
 // The neighbour search starts this far out, from where the sixth nearest was last time.
 constexpr float kNeighbourReachGrowth = 1.05f;
 constexpr float kNeighbourReachMargin = 0.1f;  // [m]
+constexpr int kStepPasses = 8;  // passes parting the agents stepped together, at most
+// [m] an overlap of agents stepped together that takes another pass (any is undone in a pass)
+constexpr float kStepTolerance = 0.005f;
+constexpr float kStacked = 0.05f;  // [m] agents stepped together this close stand stacked
 constexpr int kMaxCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
 constexpr int kMaxSegments = 8;
 
@@ -149,6 +153,9 @@ bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
     cellX_.assign(static_cast<std::size_t>(maxAgents), 0);
     cellZ_.assign(static_cast<std::size_t>(maxAgents), 0);
     mesh_ = mesh;
+    stepped_.reserve(static_cast<std::size_t>(maxAgents));
+    steps_.assign(static_cast<std::size_t>(maxAgents), Step{});
+    stepMark_.assign(static_cast<std::size_t>(maxAgents), 0);
     query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(mesh, kSearchNodes))) return false;
     avoid_ = dtAllocObstacleAvoidanceQuery();
@@ -202,7 +209,33 @@ int Crowd::AddAgent(const float* position, const dtCrowdAgentParams& params) {
 }
 
 void Crowd::RemoveAgent(int index) {
-    if (index >= 0 && index < maxAgents_) agents_[index].active = false;
+    if (index < 0 || index >= maxAgents_) return;
+    agents_[index].active = false;
+    stepMark_[static_cast<std::size_t>(index)] = 0;  // a new agent here has not stepped
+}
+
+void Crowd::NoteStep(int index, const float* wanted, bool givesWay) {
+    if (index < 0 || index >= maxAgents_) return;
+    const auto i = static_cast<std::size_t>(index);
+    if (!stepMark_[i]) {
+        stepMark_[i] = 1;
+        stepped_.push_back(index);
+    }
+    const dtCrowdAgent& ag = agents_[index];
+    Step& step = steps_[i];
+    step.givesWay = givesWay;
+    const float dx = wanted[0] - ag.npos[0], dz = wanted[2] - ag.npos[2];
+    const float refusedSqr = dx * dx + dz * dz;
+    if (refusedSqr <= 1e-8f) {
+        step.wallX = step.wallZ = 0.0f;
+        return;
+    }
+    const float refused = std::sqrt(refusedSqr);
+    wallStopped_ = true;
+    step.wallX = dx / refused;  // pointing into the wall
+    step.wallZ = dz / refused;
+    step.atX = ag.npos[0];
+    step.atZ = ag.npos[2];
 }
 
 void Crowd::SetParams(int index, const dtCrowdAgentParams& params) {
@@ -760,6 +793,74 @@ void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
     plan.fresh = true;
 }
 
+// Agents stepped by a move of their own (a squad taking the joystick's step together) keep
+// their places among one another, save where a wall stops some: those stand and the ones
+// behind step into them. Pushing such a pair apart evenly does not part them: the share of
+// the one at the wall pushes it into the wall and sliding along the mesh takes it back, and
+// with rows behind, the row at the wall takes most of every push, so the rows behind press
+// in further every update. Here the stepped agents are parted among themselves first, each
+// kept out of the wall that stopped it (pushed along the wall instead), so that the ones
+// behind take what the ones at the wall cannot: they slide along the row at the wall as it
+// slides along the wall. An agent that does not give way is not pushed by the others; they
+// take its share. Passes repeat, a row further each, until nobody overlaps.
+void Crowd::SeparateSteps() {
+    // Without a wall in the way they stepped as one and stand as they stood.
+    if (!wallStopped_) return;
+    auto keepOutOfWall = [this](int index, dtCrowdAgent& ag) {
+        const Step& s = steps_[static_cast<std::size_t>(index)];
+        const float into = (ag.npos[0] - s.atX) * s.wallX + (ag.npos[2] - s.atZ) * s.wallZ;
+        if (into <= 0.0f) return;
+        ag.npos[0] -= s.wallX * into;
+        ag.npos[2] -= s.wallZ * into;
+    };
+    for (int pass = 0; pass < kStepPasses; ++pass) {
+        bool overlaps = false;
+        for (const int i : stepped_) {
+            dtCrowdAgent& ag = agents_[i];
+            if (!stepMark_[static_cast<std::size_t>(i)] || !ag.active || !Walking(ag)) continue;
+            const Step& mine = steps_[static_cast<std::size_t>(i)];
+            for (int k = 0; k < ag.nneis; ++k) {
+                const int j = ag.neis[k].idx;
+                dtCrowdAgent& nei = agents_[j];
+                float nx = ag.npos[0] - nei.npos[0], nz = ag.npos[2] - nei.npos[2];
+                const float reach = ag.params.radius + nei.params.radius;
+                const float distSqr = nx * nx + nz * nz;
+                const float apart = reach - kCollisionSlack;
+                if (distSqr >= apart * apart) continue;
+                if (!stepMark_[static_cast<std::size_t>(j)] || !Walking(nei)) continue;
+                const Step& other = steps_[static_cast<std::size_t>(j)];
+                const float dist = std::sqrt(distSqr);
+                const float pen = reach - dist;
+                overlaps = overlaps || pen > kStepTolerance;
+                float share;
+                if (dist < kStacked) {
+                    // Stacked (both stopped in a corner, say), they have no side to part to:
+                    // one of them steps straight back out of the wall that stopped it, the
+                    // one that gives way, else the later.
+                    const bool mineMoves =
+                        mine.givesWay == other.givesWay ? i > j : mine.givesWay;
+                    const Step& mover = mineMoves ? mine : other;
+                    if (mover.wallX == 0.0f && mover.wallZ == 0.0f) continue;  // pushing apart
+                    nx = mineMoves ? -mover.wallX : mover.wallX;  // from the neighbour to the agent
+                    nz = mineMoves ? -mover.wallZ : mover.wallZ;
+                    share = mineMoves ? 1.0f : 0.0f;
+                } else {
+                    nx /= dist;  // from the neighbour towards the agent
+                    nz /= dist;
+                    share = mine.givesWay == other.givesWay ? 0.5f : (mine.givesWay ? 1.0f : 0.0f);
+                }
+                ag.npos[0] += nx * pen * share;
+                ag.npos[2] += nz * pen * share;
+                nei.npos[0] -= nx * pen * (1.0f - share);
+                nei.npos[2] -= nz * pen * (1.0f - share);
+                keepOutOfWall(i, ag);
+                keepOutOfWall(j, nei);
+            }
+        }
+        if (!overlaps) break;
+    }
+}
+
 // Agents that overlap are pushed apart, each by part of its share, a few times over.
 void Crowd::Collide() {
     // Positions and radii side by side, for the many passes over neighbours.
@@ -892,7 +993,11 @@ void Crowd::Update(float dt) {
             dtVset(ag.vel, 0, 0, 0);
     }
 
+    SeparateSteps();
     Collide();
+    for (const int i : stepped_) stepMark_[static_cast<std::size_t>(i)] = 0;
+    stepped_.clear();
+    wallStopped_ = false;
 
     // Slides along the mesh to where it went; one that did not move stays as it is.
     for (const int i : active_) {

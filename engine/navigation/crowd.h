@@ -6,8 +6,9 @@
 // Every update, in this order: paths are checked after the mesh changed, new paths are
 // planned (a bounded number a frame, the rest wait in turn), one long path is tidied;
 // every agent finds its neighbours and the walls around it, steers along its path, plans
-// its velocity around the others, moves, is pushed apart from those it overlaps and slides
-// along the mesh.
+// its velocity around the others, moves; agents stepped by a move of their own where a wall
+// stopped some are parted among themselves; every agent is pushed apart from those it
+// overlaps and slides along the mesh.
 //
 // What it saves against planning everything every frame, without walking worse:
 // - neighbours come from a grid rebuilt each update, sorted by cell, searched outwards from
@@ -81,6 +82,12 @@ public:
     // Moves the end of the agent's path to `position`, on the path's last polygon (where the
     // search along the surface from the old end would stop at once).
     void MoveTargetOnLastPolygon(int index, const float* position);
+    // The agent was just stepped by a move of its own (not by its velocity: a squad member
+    // by the joystick), towards `wanted`; the mesh let it go as far as it now stands. In the
+    // coming update agents stepped so are kept apart from one another, none pushed into a
+    // wall that stopped its step. One that does not give way is pushed aside by no other
+    // stepped agent: they go round it.
+    void NoteStep(int index, const float* wanted, bool givesWay);
 
     // Tiles were rebuilt: the next update checks every agent's polygons and path.
     void MeshChanged();
@@ -126,6 +133,7 @@ private:
     void SearchNeighbours(dtCrowdAgent& ag, int self, float range);
     void Steer(dtCrowdAgent& ag);
     void PlanVelocity(dtCrowdAgent& ag, int self);
+    void SeparateSteps();
     void Collide();
     bool PlansThisUpdate(const dtCrowdAgent& ag, int self) const;
     bool CornersDue(const dtCrowdAgent& ag, int self);
@@ -154,6 +162,15 @@ private:
     std::vector<Body> bodies_;
     std::vector<unsigned char> onTheMove_;  // by agent: it goes or wants to go somewhere
     std::vector<std::int32_t> cellX_, cellZ_;
+    struct Step {  // an agent stepped since the last update
+        float wallX = 0, wallZ = 0;  // out of the wall that stopped its last step; 0 if none
+        float atX = 0, atZ = 0;      // where that wall stopped it
+        bool givesWay = true;
+    };
+    std::vector<int> stepped_;
+    std::vector<Step> steps_;
+    std::vector<std::uint8_t> stepMark_;
+    bool wallStopped_ = false;  // a wall stopped a step since the last update
     std::uint64_t updates_ = 0;
     float dt_ = 0.0f;     // [s] of the update under way
     int pathCursor_ = 0;  // where the next update starts handing out path plans

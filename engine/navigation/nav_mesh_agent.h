@@ -35,6 +35,9 @@ public:
     float height = 2.0f;            ///< [m] > 0
     float stoppingDistance = 0.0f;  ///< [m] >= 0, the path ends this close to the destination
     bool updateRotation = true;     ///< turn the object to face where it walks
+    /// Stepped by Move among others stepped so (a squad taking one step), whether it makes
+    /// way for them when they press on it. The squad's leader does not: the others go round it.
+    bool givesWay = true;
     ObstacleAvoidanceQuality obstacleAvoidanceType = ObstacleAvoidanceQuality::Medium;
 
     ~NavMeshAgent() override;
@@ -71,6 +74,7 @@ public:
         type.Field("height", &NavMeshAgent::height);
         type.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
         type.Field("updateRotation", &NavMeshAgent::updateRotation);
+        type.Field("givesWay", &NavMeshAgent::givesWay);
         type.Field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType);
     }
 

@@ -66,6 +66,7 @@ constexpr int kMaxLayersPerTile = 4;
 constexpr int kMaxObstacles = 512;
 constexpr int kTilesRebuiltPerFrame = 32;  // the rest of a large change waits a frame
 constexpr float kArrivalEpsilon = 0.05f;   // [m] closer than this counts as arrived
+constexpr float kSeamStep = 0.99f;  // of a step that went nowhere, tried again
 const float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
 
 std::string ObjectPath(const Object& o) {
@@ -891,8 +892,17 @@ void NavigationWorld::Move(NavMeshAgent& agent, const glm::vec3& offset) {
     if (agent.crowdIndex_ < 0 || !impl_->crowd || !Finite(offset)) return;
     dtCrowdAgent* ag = impl_->crowd->editableAgent(agent.crowdIndex_);
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
-    const glm::vec3 target = ToGlm(ag->npos) + offset;
+    const glm::vec3 from = ToGlm(ag->npos);
+    glm::vec3 target = from + offset;
     impl_->crowd->MoveAlongSurface(agent.crowdIndex_, &target.x);
+    if (ag->npos[0] == from.x && ag->npos[2] == from.z && (offset.x != 0.0f || offset.z != 0.0f)) {
+        // A step that ends exactly on the seam between two tiles lands in neither polygon
+        // and goes nowhere, every time it is taken again from there; a step a hair shorter
+        // lands in the near tile. (Against a wall it goes nowhere either way.)
+        target = from + offset * kSeamStep;
+        impl_->crowd->MoveAlongSurface(agent.crowdIndex_, &target.x);
+    }
+    impl_->crowd->NoteStep(agent.crowdIndex_, &target.x, agent.givesWay);
     // The crowd gathers the walls around it afresh once it is a quarter of its query range
     // away from where it last did.
     impl_->Write(agent, ToGlm(ag->npos));

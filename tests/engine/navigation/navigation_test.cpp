@@ -266,6 +266,93 @@ TEST_F(Level, MoveStopsAtTheMeshsOuterEdge) {
     EXPECT_NEAR(agent.transform().position().x, 19.5f, 0.35f);
 }
 
+// A squad steps together (the same Move for each, every frame) diagonally into the wall: the
+// front row stops at the wall and slides along it, and the rows behind slide along the row
+// in front instead of stepping into it. Pushing the pairs apart evenly let the rows behind
+// press in by most of a radius, for the share of the row at the wall went into the wall.
+TEST_F(Level, AgentsSteppedTogetherIntoAWallSlideAlongItWithoutOverlapping) {
+    obstacle->SetEnabled(false);
+    ASSERT_TRUE(surface->Bake());
+    std::vector<NavMeshAgent*> squad;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column) {
+            NavMeshAgent& a = Agent("Member", {5.0f + static_cast<float>(column) * 0.65f, 0,
+                                               -2.0f - static_cast<float>(row) * 0.65f});
+            a.radius = 0.3f;
+            a.obstacleAvoidanceType = ObstacleAvoidanceQuality::Low;
+            squad.push_back(&a);
+        }
+    world.Frame(kFrame);
+    const glm::vec3 step = glm::normalize(glm::vec3(0.5f, 0, 1)) * (5.0f / 60.0f);
+    float closest = 100.0f;
+    for (int f = 0; f < 90; ++f) {
+        for (NavMeshAgent* a : squad) a->Move(step);
+        world.Frame(kFrame);
+        for (std::size_t i = 0; i < squad.size(); ++i)
+            for (std::size_t j = i + 1; j < squad.size(); ++j)
+                closest = std::min(closest, glm::distance(squad[i]->transform().position(),
+                                                          squad[j]->transform().position()));
+    }
+    EXPECT_GT(closest, 0.58f) << "members of radius 0.3 pressed into one another";
+    for (NavMeshAgent* a : squad) EXPECT_LT(a->transform().position().z, -0.9f) << "crossed";
+    EXPECT_GT(squad[0]->transform().position().x, 8.0f) << "the front row slid along the wall";
+    EXPECT_GT(squad.back()->transform().position().x, 9.0f) << "and the rows behind with it";
+}
+
+// A leader that does not give way walks its ring of followers into the mesh's outer edge:
+// the followers in front make way along the edge, and the leader reaches the edge itself.
+TEST(Navigation, FollowersMakeWayForTheirLeaderAtTheEdge) {
+    World world;
+    Object& ground = world.CreateObject("Ground");
+    auto& tag = ground.AddComponent<NavMeshSourceTag>();
+    tag.shape = NavMeshSourceTag::Shape::Plane;
+    tag.size = {40, 0, 40};
+    ASSERT_TRUE(world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake());
+    std::vector<NavMeshAgent*> squad;
+    for (int i = 0; i < 11; ++i) {
+        Object& o = world.CreateObject(i == 0 ? "Leader" : "Follower");
+        const float angle = 0.628f * static_cast<float>(i);
+        o.transform().SetPosition(i == 0 ? glm::vec3(0, 0, 10)
+                                         : glm::vec3(std::cos(angle), 0, 10 + std::sin(angle)));
+        auto& a = o.AddComponent<NavMeshAgent>();
+        a.radius = 0.3f;
+        a.givesWay = i != 0;
+        squad.push_back(&a);
+    }
+    for (int f = 0; f < 60; ++f) world.Frame(kFrame);
+    float closest = 100.0f;
+    for (int f = 0; f < 180; ++f) {  // 15 m: 7 into the edge at z 19.5, and on along it
+        for (NavMeshAgent* a : squad) a->Move(glm::vec3(0.6f, 0, 0.8f) * (5.0f / 60.0f));
+        world.Frame(kFrame);
+        for (std::size_t i = 0; i < squad.size(); ++i)
+            for (std::size_t j = i + 1; j < squad.size(); ++j)
+                closest = std::min(closest, glm::distance(squad[i]->transform().position(),
+                                                          squad[j]->transform().position()));
+    }
+    EXPECT_NEAR(squad[0]->transform().position().z, 19.5f, 0.35f) << "the leader is at the edge";
+    EXPECT_GT(closest, 0.55f);
+}
+
+// On a wide plane the mesh is cut into tiles 12.8 m wide. Steps of (1/15, 1/20) m from the
+// origin end exactly on the seam at x 2.4 after 36 of them; there the mesh found the step's end
+// in no polygon and the agent went nowhere, every frame after.
+TEST(Navigation, AStepEndingOnATileSeamGoesOn) {
+    World world;
+    Object& ground = world.CreateObject("Ground");
+    auto& tag = ground.AddComponent<NavMeshSourceTag>();
+    tag.shape = NavMeshSourceTag::Shape::Plane;
+    tag.size = {200, 0, 200};
+    ASSERT_TRUE(world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake());
+    Object& o = world.CreateObject("Walker");
+    auto& agent = o.AddComponent<NavMeshAgent>();
+    world.Frame(kFrame);
+    for (int f = 0; f < 60; ++f) {
+        agent.Move(glm::vec3(0.8f, 0, 0.6f) * (5.0f / 60.0f));
+        world.Frame(kFrame);
+    }
+    EXPECT_NEAR(agent.transform().position().x, 4.0f, 0.05f);
+}
+
 TEST_F(Level, MovingTheObjectPutsTheAgentThere) {
     ASSERT_TRUE(surface->Bake());
     NavMeshAgent& agent = Agent("Walker", {5, 0, 5});
