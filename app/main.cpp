@@ -323,6 +323,12 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     const bool windowed = !options.headless;
     // A screenshot needs no display: SDL's offscreen driver gives a GL context by EGL.
     if (screenshot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The game reads no typed text (touches, and Escape or Back by their key codes), yet on X
+    // SDL opens an input method, and libX11 parses the locale's whole table of compose
+    // sequences for it: some 10 ms of every start (xkbcommon, under Wayland, reads the same
+    // table). An empty table leaves keys as they are; one the player names is still read.
+    // Set here, before the loading thread starts: the environment is not for changing then.
+    if (windowed) setenv("XCOMPOSEFILE", "/dev/null", 0);
 
     std::string scene = options.scene;
     if (scene.empty()) {

@@ -1,7 +1,6 @@
 #include "engine/platform/window.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include <SDL.h>
@@ -29,11 +28,6 @@ void InitVideo() {
     std::error_code error;
     if (!std::filesystem::exists("/dev/dri", error))
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    // The game reads no typed text (touches, and Escape or Back by their key codes), yet on X
-    // SDL opens an input method, and libX11 parses the locale's whole table of compose
-    // sequences for it: some 10 ms of every start (xkbcommon, under Wayland, reads the same
-    // table). An empty table leaves keys as they are. One the player names is still read.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw PlatformError(std::string("cannot start SDL video: ") + SDL_GetError());
 }
