@@ -36,6 +36,7 @@
 #include "engine/platform/scripted_input.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/platform/window.h"
+#include "engine/render/font_atlas.h"
 #include "engine/render/renderer.h"
 #include "engine/storage/preferences.h"
 #include "engine/storage/store_lock.h"
@@ -322,6 +323,12 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     const bool windowed = !options.headless;
     // A screenshot needs no display: SDL's offscreen driver gives a GL context by EGL.
     if (screenshot && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The game reads no typed text (touches, and Escape or Back by their key codes), yet on X
+    // SDL opens an input method, and libX11 parses the locale's whole table of compose
+    // sequences for it: some 10 ms of every start (xkbcommon, under Wayland, reads the same
+    // table). An empty table leaves keys as they are; one the player names is still read.
+    // Set here, before the loading thread starts: the environment is not for changing then.
+    if (windowed) setenv("XCOMPOSEFILE", "/dev/null", 0);
 
     std::string scene = options.scene;
     if (scene.empty()) {
@@ -354,7 +361,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     const bool measured = windowed && !screenshot;
 
     // Loads the scene; with `firstFrame`, runs its first frame too (drawing nothing: there
-    // is no renderer yet). Returns the error to print, empty when none.
+    // is no renderer yet) and makes the font atlas. Returns the error to print, empty when none.
     Startup loading;
     engine::ScriptedInput noInput;
     const auto load = [&](bool firstFrame) -> std::string {
@@ -373,6 +380,10 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             stats.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - begin).count(),
                            allocations, false);
             loading.Mark("firstUpdate");
+            // The font the first drawn frame writes with has its glyphs packed here, beside
+            // the window opening, instead of on the main thread inside that frame (some 6 ms).
+            engine::FontAtlas::Default();
+            loading.Mark("font");
             return {};
         } catch (const std::exception& e) {
             return e.what();

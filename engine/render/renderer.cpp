@@ -313,6 +313,8 @@ void Renderer::State::CreateResources() {
     edgeScene = gl::GetUniformLocation(edgeProgram, "uScene");
     edgeTexel = gl::GetUniformLocation(edgeProgram, "uTexel");
     edgeSmooth = gl::GetUniformLocation(edgeProgram, "uSmooth");
+    // The screen passes' tint (see shaders.h): white, from no array.
+    gl::VertexAttrib4f(0, 1.0f, 1.0f, 1.0f, 1.0f);
 
     gl::GenVertexArrays(1, &emptyVao);
     gl::GenBuffers(1, &instanceBuffer);

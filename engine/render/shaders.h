@@ -87,18 +87,28 @@ void main() {
 }
 )";
 
+// The two passes over the whole screen (the sky, the edge filter) hand their fragments the
+// same two varyings as the unlit shader, in its order: a point (vec2), then a colour (vec4).
+// A software rasteriser builds its triangle set-up once per such interface, so the three
+// share one. The colour is the attribute aTint, which no array feeds: the context's
+// constant white (the pictures are as they would be without it). A constant or a uniform
+// would not do: the linker moves those into the fragment shader and drops the varying.
 inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec4 aTint;
 out vec2 vNdc;
+out vec4 vColor;
 void main() {
     // One triangle that covers the screen.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
+    vColor = aTint;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
+in vec4 vColor;
 uniform mat4 uInverseViewProj;
 uniform vec3 uCameraPosition;
 uniform vec3 uTop;
@@ -110,7 +120,7 @@ void main() {
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(dir.y, 0.6))
                           : mix(uHorizon, uGround, min(-dir.y * 6.0, 1.0));
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(c, 1.0) * vColor;
 }
 )";
 
@@ -145,17 +155,21 @@ void main() {
 // the neighbouring pixels and blending along the edge (a post filter, so the screen needs
 // no multisampled buffers). With uSmooth 0 the picture is copied as it is.
 inline constexpr const char* kEdgeVertex = R"(
+layout(location = 0) in vec4 aTint;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
     // One triangle that covers the screen.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
+    vColor = aTint;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 inline constexpr const char* kEdgeFragment = R"(
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uScene;
 uniform vec2 uTexel;
 uniform int uSmooth;
@@ -166,7 +180,7 @@ float Luma(vec3 c) {
 void main() {
     vec3 m = texture(uScene, vUv).rgb;
     if (uSmooth == 0) {
-        fragColor = vec4(m, 1.0);
+        fragColor = vec4(m, 1.0) * vColor;
         return;
     }
     vec3 nw = texture(uScene, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
@@ -178,7 +192,7 @@ void main() {
     float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
     // Flat areas and fine texture stay as they are: only real edges are blended.
     if (lMax - lMin < max(1.0 / 24.0, lMax * 0.125)) {
-        fragColor = vec4(m, 1.0);
+        fragColor = vec4(m, 1.0) * vColor;
         return;
     }
     // Across the edge's gradient is the way the edge runs; blend along it.
@@ -191,7 +205,7 @@ void main() {
     vec3 b = a * 0.5 + 0.25 * (texture(uScene, vUv - dir * 0.5).rgb +
                                texture(uScene, vUv + dir * 0.5).rgb);
     float lB = Luma(b);
-    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+    fragColor = vec4((lB < lMin || lB > lMax) ? a : b, 1.0) * vColor;
 }
 )";
 

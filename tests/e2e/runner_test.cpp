@@ -41,7 +41,7 @@ TEST(Runner, ADrawnRunReportsItsStartPhasesAndItsMemory) {
     const auto& startup = report["startup"];
     const auto& memory = report["memory"];
     for (const char* phase :
-         {"setup", "window", "scene", "firstUpdate", "renderer", "firstFrame"}) {
+         {"setup", "window", "scene", "firstUpdate", "font", "renderer", "firstFrame"}) {
         SCOPED_TRACE(phase);
         ASSERT_TRUE(startup.contains(phase)) << startup.dump();
         EXPECT_GE(startup[phase].get<double>(), 0.0);
