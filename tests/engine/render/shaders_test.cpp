@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace engine {
-namespace {
+namespace shaders_test {
 
 // The varyings a shader declares with `qualifier` ("in" or "out"), as "type name", in order.
 // Attributes and colour outputs carry a layout and are left out.
@@ -57,5 +57,5 @@ TEST(Shaders, ScreenPassesShareTheUnlitVaryings) {
     }
 }
 
-}  // namespace
+}  // namespace shaders_test
 }  // namespace engine
