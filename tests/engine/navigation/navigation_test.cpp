@@ -22,6 +22,14 @@ namespace navigation_test {
 
 constexpr double kFrame = 1.0 / 60.0;
 
+// Bakes a flat ground of `width` x `depth` m centred on the origin into `world`.
+bool BakePlane(World& world, float width, float depth) {
+    auto& tag = world.CreateObject("Ground").AddComponent<NavMeshSourceTag>();
+    tag.shape = NavMeshSourceTag::Shape::Plane;
+    tag.size = {width, 0, depth};
+    return world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake();
+}
+
 // A 40 × 60 m level: ground from x -20..20 and z -30..30, and a wall across z = 0 with a
 // 4 m gap at x -2..2, which a box obstacle can close.
 class Level : public ::testing::Test {
@@ -303,11 +311,7 @@ TEST_F(Level, AgentsSteppedTogetherIntoAWallSlideAlongItWithoutOverlapping) {
 // the followers in front make way along the edge, and the leader reaches the edge itself.
 TEST(Navigation, FollowersMakeWayForTheirLeaderAtTheEdge) {
     World world;
-    Object& ground = world.CreateObject("Ground");
-    auto& tag = ground.AddComponent<NavMeshSourceTag>();
-    tag.shape = NavMeshSourceTag::Shape::Plane;
-    tag.size = {40, 0, 40};
-    ASSERT_TRUE(world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake());
+    ASSERT_TRUE(BakePlane(world, 40, 40));
     std::vector<NavMeshAgent*> squad;
     for (int i = 0; i < 11; ++i) {
         Object& o = world.CreateObject(i == 0 ? "Leader" : "Follower");
@@ -338,11 +342,7 @@ TEST(Navigation, FollowersMakeWayForTheirLeaderAtTheEdge) {
 // in no polygon and the agent went nowhere, every frame after.
 TEST(Navigation, AStepEndingOnATileSeamGoesOn) {
     World world;
-    Object& ground = world.CreateObject("Ground");
-    auto& tag = ground.AddComponent<NavMeshSourceTag>();
-    tag.shape = NavMeshSourceTag::Shape::Plane;
-    tag.size = {200, 0, 200};
-    ASSERT_TRUE(world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake());
+    ASSERT_TRUE(BakePlane(world, 200, 200));
     Object& o = world.CreateObject("Walker");
     auto& agent = o.AddComponent<NavMeshAgent>();
     world.Frame(kFrame);
@@ -479,11 +479,7 @@ TEST(Navigation, ACrowdCrossingItselfKeepsApartAndRepeatsExactly) {
     };
     auto walk = [] {
         World world;
-        Object& ground = world.CreateObject("Ground");
-        auto& tag = ground.AddComponent<NavMeshSourceTag>();
-        tag.shape = NavMeshSourceTag::Shape::Plane;
-        tag.size = {40, 0, 40};
-        EXPECT_TRUE(world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake());
+        EXPECT_TRUE(BakePlane(world, 40, 40));
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < 40; ++i) {
             Object& o = world.CreateObject("Agent");
@@ -530,11 +526,7 @@ TEST(Navigation, ACrowdCrossingItselfKeepsApartAndRepeatsExactly) {
 TEST(Navigation, AgentsFarApartStillFindTheirNeighbours) {
     Log::SetEcho(false);
     World world;
-    Object& ground = world.CreateObject("Ground");
-    auto& tag = ground.AddComponent<NavMeshSourceTag>();
-    tag.shape = NavMeshSourceTag::Shape::Plane;
-    tag.size = {2000, 0, 12};
-    ASSERT_TRUE(world.CreateObject("Surface").AddComponent<NavMeshSurface>().Bake());
+    ASSERT_TRUE(BakePlane(world, 2000, 12));
     std::vector<NavMeshAgent*> agents;
     for (const float x : {-990.0f, 990.0f, 990.0f, 990.0f}) {
         Object& o = world.CreateObject("Agent");
