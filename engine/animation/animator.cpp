@@ -18,7 +18,7 @@ void Animator::Bind() {
     for (std::size_t s = 0; s < states.size(); ++s) BindState(s);
 }
 
-Animator::Bound& Animator::BindState(std::size_t s) {
+Animator::Bound& Animator::Rebind(std::size_t s) {
     if (bound_.size() != states.size()) bound_.resize(states.size());
     Bound& b = bound_[s];
     const AnimationClip* clip = states[s].clip.get();
@@ -147,8 +147,9 @@ void Animator::Advance(float seconds, ClipSampleCache* samples) {
     if (playSerial_ != serial) return;
     time_ = to;
     fadeElapsed_ += seconds;
-    PoseParts(fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f,
-              samples);
+    // Taken again: an event's handler may have given the state another clip.
+    PoseParts(BindState(static_cast<std::size_t>(current_)),
+              fadeDuration_ > 0.0f ? std::min(1.0f, fadeElapsed_ / fadeDuration_) : 1.0f, samples);
 }
 
 const std::vector<Transform*>& Animator::PartTransforms(Bound& b) {
@@ -162,17 +163,15 @@ const std::vector<Transform*>& Animator::PartTransforms(Bound& b) {
     return b.transforms;
 }
 
-void Animator::PoseParts(float w, ClipSampleCache* samples) {
-    const auto index = static_cast<std::size_t>(current_);
-    const AnimationClip& clip = *states[index].clip;
-    Bound& b = BindState(index);
+void Animator::PoseParts(Bound& b, float w, ClipSampleCache* samples) {
+    const AnimationClip& clip = *b.clip;
     const std::vector<Transform*>& parts = PartTransforms(b);
     const TrackSample* shared = samples ? samples->Get(clip, time_) : nullptr;
+    TrackSample own;
     for (std::size_t i = 0; i < clip.tracks.size() && i < parts.size(); ++i) {
         Transform* t = parts[i];
         if (!t) continue;
         const AnimationTrack& track = clip.tracks[i];
-        TrackSample own;
         if (!shared) own.Sample(track, time_);
         const TrackSample& sample = shared ? shared[i] : own;
         const Pose& start = b.fadeFrom[i];

@@ -93,9 +93,18 @@ private:
 
     // Finds the parts of every state whose clip is new (states may be set after Awake).
     void Bind();
-    Bound& BindState(std::size_t index);
+    // The parts of state `index`, found again when its clip changed.
+    Bound& BindState(std::size_t index) {
+        if (bound_.size() == states.size()) {
+            Bound& b = bound_[index];
+            const AnimationClip* clip = states[index].clip.get();
+            if (clip && b.clip == clip) return b;
+        }
+        return Rebind(index);
+    }
+    Bound& Rebind(std::size_t index);
     void FireEvents(const AnimationClip& clip, float from, float to, std::uint64_t serial);
-    void PoseParts(float fadeWeight, ClipSampleCache* samples);
+    void PoseParts(Bound& bound, float fadeWeight, ClipSampleCache* samples);
     // The transforms of the bound parts, null where a part is missing or gone.
     const std::vector<Transform*>& PartTransforms(Bound& b);
 

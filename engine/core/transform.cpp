@@ -14,10 +14,20 @@ namespace engine {
 
 glm::quat QuatFromEuler(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    return qy * qx * qz;
+    // Y, then X, then Z; an angle of 0 is no turn at all, and most parts of a clip swing
+    // about one or two axes only, so those turns are neither computed nor multiplied in.
+    glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    bool turned = false;
+    auto turn = [&](float angle, const glm::vec3& axis) {
+        if (angle == 0.0f) return;
+        const glm::quat t = glm::angleAxis(angle, axis);
+        q = turned ? q * t : t;
+        turned = true;
+    };
+    turn(r.y, glm::vec3(0, 1, 0));
+    turn(r.x, glm::vec3(1, 0, 0));
+    turn(r.z, glm::vec3(0, 0, 1));
+    return q;
 }
 
 glm::vec3 EulerFromQuat(const glm::quat& qIn) {

@@ -130,4 +130,22 @@ TEST(Transform, EulerAnglesTurnZThenXThenYAndRoundTrip) {
     }
 }
 
+// A part turning about one or two axes gets exactly the rotation the three turns make
+// together: an angle of 0 left out changes nothing, whichever of them it is.
+TEST(Transform, EulerAnglesOfZeroLeaveTheOtherTurnsExact) {
+    const glm::vec3 full{-37.5f, 123.25f, 301.0f};
+    for (int zeros = 0; zeros < 8; ++zeros) {
+        glm::vec3 e = full;
+        if (zeros & 1) e.x = 0.0f;
+        if (zeros & 2) e.y = 0.0f;
+        if (zeros & 4) e.z = 0.0f;
+        const glm::vec3 r = glm::radians(e);
+        const glm::quat expected = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+                                   glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                                   glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+        const glm::quat q = engine::QuatFromEuler(e);
+        EXPECT_TRUE(q == expected) << "(" << e.x << ", " << e.y << ", " << e.z << ")";
+    }
+}
+
 }  // namespace transform_test
