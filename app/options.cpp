@@ -58,6 +58,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             out = args[++i];
             return true;
         };
+        // A value that is one of two words; `out` tells whether it was `yes`.
+        auto either = [&](const char* yes, const char* no, bool& out) -> bool {
+            std::string text;
+            if (!value(text)) return false;
+            if (text != yes && text != no) {
+                r.error = a + " takes " + yes + " or " + no + ", not \"" + text + "\"";
+                return false;
+            }
+            out = text == yes;
+            return true;
+        };
         auto number = [&](std::uint64_t& out) -> bool {
             std::string text;
             if (!value(text)) return false;
@@ -114,21 +125,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
         } else if (a == "--smooth-edges") {
-            std::string text;
-            if (!value(text)) return r;
-            if (text != "on" && text != "off") {
-                r.error = "--smooth-edges takes on or off, not \"" + text + "\"";
-                return r;
-            }
-            o.smoothEdges = text == "on";
+            if (!either("on", "off", o.smoothEdges)) return r;
         } else if (a == "--gl") {
-            std::string text;
-            if (!value(text)) return r;
-            if (text != "es" && text != "core") {
-                r.error = "--gl takes core or es, not \"" + text + "\"";
-                return r;
-            }
-            o.es = text == "es";
+            bool core = true;
+            if (!either("core", "es", core)) return r;
+            o.es = !core;
         } else if (a == "--fps") {
             std::uint64_t n = 0;
             if (!number(n)) return r;
