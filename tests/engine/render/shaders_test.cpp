@@ -1,6 +1,6 @@
 #include "engine/render/shaders.h"
 
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,12 +12,16 @@ namespace shaders_test {
 // The varyings a shader declares with `qualifier` ("in" or "out"), as "type name", in order.
 // Attributes and colour outputs carry a layout and are left out.
 std::vector<std::string> Varyings(const char* source, const char* qualifier) {
-    const std::regex line(std::string("(^|\\n)") + qualifier + " (\\w+) (\\w+);");
     std::vector<std::string> found;
-    const std::string text = source;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), line);
-         it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[2].str() + " " + (*it)[3].str());
+    std::istringstream lines(source);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word, type, name, rest;
+        if (!(words >> word >> type >> name) || word != qualifier || (words >> rest)) continue;
+        if (name.size() < 2 || name.back() != ';') continue;
+        name.pop_back();
+        found.push_back(type + " " + name);
+    }
     return found;
 }
 

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -43,11 +44,16 @@ Rgb Times(Rgb a, Rgb b) {
 // The colour of a sprite's face: the fill of the icon's last shape.
 Rgb Face(const std::string& sprite) {
     const std::string svg = Read(sprite + ".svg");
-    const std::regex fill("fill=\"(#[0-9a-fA-F]{6})\"");
+    const std::string fill = "fill=\"#";
     Rgb last{1, 1, 1};
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), fill); it != std::sregex_iterator();
-         ++it)
-        last = Hex((*it)[1].str());
+    for (std::size_t at = svg.find(fill); at != std::string::npos; at = svg.find(fill, at + 1)) {
+        const std::size_t hex = at + fill.size();  // six digits and a closing quote
+        if (hex + 6 >= svg.size() || svg[hex + 6] != '"') continue;
+        if (std::all_of(svg.begin() + static_cast<std::ptrdiff_t>(hex),
+                        svg.begin() + static_cast<std::ptrdiff_t>(hex + 6),
+                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+            last = Hex(svg.substr(hex - 1, 7));
+    }
     return last;
 }
 
