@@ -649,11 +649,16 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
 
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
-    // Blocks of 64 KiB and more (the driver's buffers while it compiles the shaders, pictures
-    // being decoded) come from the system and go back to it when freed, instead of staying in
-    // the heap for good; freed space at the heap's top goes back too. A steady frame
-    // allocates nothing, so this costs no frame time.
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    // The heap: one arena for every thread, so that space one thread frees (the loading
+    // thread's, the driver's) serves the others instead of sitting in an arena of its own;
+    // blocks of 256 KiB and more (pictures being decoded, the driver's compile buffers) come
+    // from the system and go back to it when freed; freed space at the heap's top goes back
+    // too. The driver's software rasteriser takes and frees some forty blocks of 68 and
+    // 144 KiB in every frame: below the limit, they are reused from the heap instead of being
+    // mapped and unmapped each time (an unmapping stops every core the driver's threads run
+    // on; at 64 KiB that cost the first frame some 20 ms).
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     // A file that reaches its size limit (a full quota) fails the write instead of ending
     // the process: the save reports it and the game goes on.
