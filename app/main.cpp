@@ -299,26 +299,36 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     if (options.checkContent) return CheckContent();
     engine::Random::Seed(options.seed);
 
-    // One copy of the game per data folder, for the whole run; a damaged store is set aside
-    // and a fresh one started, so that the game always plays.
+    // One copy of the game per data folder, for the whole run.
     std::unique_ptr<engine::StoreLock> storeLock;
+    std::string dataDir;
     try {
-        const std::string dataDir =
-            options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
+        dataDir = options.dataDir.empty() ? engine::DefaultDataDir() : options.dataDir;
         storeLock = engine::StoreLock::Acquire(dataDir);
-        engine::OpenedPreferences opened = engine::Preferences::OpenOrStartFresh(dataDir);
-        if (!opened.damagedKeptAs.empty()) {
-            engine::Log::Warning(opened.damage + "; it is kept as '" + opened.damagedKeptAs +
-                                 "' and a fresh store was started");
-            Tessam::SaveStatus::SetFreshStore(true);
-        }
-        engine::Preferences::Install(std::move(opened.store));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hamlet: %s\n", e.what());
         return 1;
     }
+    // The store opens before the scene loads (in a window, on the loading thread, beside the
+    // window opening: a first start writes and syncs a fresh store). A damaged store is set
+    // aside and a fresh one started, so that the game always plays. Returns the error to
+    // print, empty when none.
+    const auto openStore = [&dataDir]() -> std::string {
+        try {
+            engine::OpenedPreferences opened = engine::Preferences::OpenOrStartFresh(dataDir);
+            if (!opened.damagedKeptAs.empty()) {
+                engine::Log::Warning(opened.damage + "; it is kept as '" + opened.damagedKeptAs +
+                                     "' and a fresh store was started");
+                Tessam::SaveStatus::SetFreshStore(true);
+            }
+            engine::Preferences::Install(std::move(opened.store));
+            return {};
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    };
 
-    startup.Mark("setup");  // types, content root, preference store
+    startup.Mark("setup");  // types, content root, the data folder's lock
     const bool screenshot = !options.screenshot.empty();
     const bool windowed = !options.headless;
     // A screenshot needs no display: SDL's offscreen driver gives a GL context by EGL.
@@ -365,8 +375,10 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     Startup loading;
     engine::ScriptedInput noInput;
     const auto load = [&](bool firstFrame) -> std::string {
+        loading.last = Clock::now();
+        if (std::string error = openStore(); !error.empty()) return error;
+        loading.Mark("store");
         try {
-            loading.last = Clock::now();
             engine::SceneManager::LoadSceneNow(world, scene);
             loading.Mark("scene");
             if (!firstFrame) return {};

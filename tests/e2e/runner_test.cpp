@@ -34,14 +34,14 @@ TEST(Runner, AHeadlessRunReportsItsFramesWithoutSteadyAllocations) {
 TEST(Runner, ADrawnRunReportsItsStartPhasesAndItsMemory) {
     test::TempDir data;
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
-    auto r = test::RunHamlet({"--frames", "3", "--report", "--data-dir", data.str(),
-                              "--screenshot", (data.path() / "frame.png").string()});
+    auto r = test::RunHamlet({"--frames", "3", "--report", "--data-dir", data.str(), "--screenshot",
+                              (data.path() / "frame.png").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto report = nlohmann::json::parse(r.out);
     const auto& startup = report["startup"];
     const auto& memory = report["memory"];
     for (const char* phase :
-         {"setup", "window", "scene", "firstUpdate", "font", "renderer", "firstFrame"}) {
+         {"setup", "window", "store", "scene", "firstUpdate", "font", "renderer", "firstFrame"}) {
         SCOPED_TRACE(phase);
         ASSERT_TRUE(startup.contains(phase)) << startup.dump();
         EXPECT_GE(startup[phase].get<double>(), 0.0);
