@@ -901,6 +901,11 @@ void Renderer::Draw(World& world) {
         s.DrawUnlit(viewProj);
         gl::DepthMask(GL_TRUE);
 
+        // The interface's new pictures go to the driver now, while it still draws the world:
+        // the edge filter below waits for the world's picture (the first frame uploads them all).
+        if (const UiBatch* ui = world.findFacility<UiBatch>())
+            for (const UiBatch::Command& c : ui->commands()) s.Texture(c.sprite, s.whiteTexture);
+
         // The world onto the screen, its edges smoothed.
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::Disable(GL_DEPTH_TEST);
