@@ -8,9 +8,10 @@
 // inactive, the renderer disabled or the scale zero.
 //
 // A mesh that belongs to a world label (the coin beside a tile's price) names it in
-// "fadesWith" and is drawn only as much as that label is: left out where the label is (under
-// the interface's bars, or the label switched off or emptied), faded as it fades, so no coin
-// is left without its number. Unset, or the label gone, the mesh draws on its own.
+// "fadesWith" and is drawn only as much as that label is: left out, shadow and all, whenever
+// the label is (under the interface's bars, or the label switched off or emptied), faded as
+// it fades (its shadow kept), so no coin is left without its number. Unset, or the label
+// gone, the mesh draws on its own.
 //          {"type": "MeshRenderer", "mesh": "cylinder", "fadesWith": {"ref": "Price"}}
 
 #include <memory>
