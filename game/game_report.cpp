@@ -281,8 +281,8 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
     w.EndObject();
 
     // The labels in the world (prices over tiles and over the ship) the main camera sees:
-    // each one's path, text, screen rectangle [min x, min y, max x, max y] and whether it is
-    // drawn (false under the interface's bars, which keep world labels out).
+    // each one's path, text, screen rectangle [min x, min y, max x, max y], whether it is
+    // drawn (false under the interface's bars, which keep world labels out) and how much.
     const engine::Camera* camera = engine::Camera::main();
     const engine::RenderScene* scene = world.findFacility<engine::RenderScene>();
     static const std::vector<engine::Text*> kNoTexts;
@@ -302,6 +302,8 @@ void WriteReport(engine::Writer& w, const engine::World& world) {
         w.EndArray();
         w.Key("shown");
         w.Bool(engine::WorldLabelShown(*label, *camera, *scene));
+        w.Key("visibility");  // how much of it is drawn, 0..1: it fades nearing the bars
+        w.Float(engine::WorldLabelDrawn(*label, *camera, *scene));
         w.EndObject();
     }
     w.EndArray();

@@ -27,4 +27,10 @@ void MeshRenderer::OnDisable() {
     if (RenderScene* scene = RenderScene::Of(*this)) scene->Remove(this);
 }
 
+float MeshDrawnFraction(const MeshRenderer& renderer, const Camera& camera,
+                        const RenderScene& scene) {
+    const Text* label = renderer.fadesWith.get();
+    return label ? WorldLabelDrawn(*label, camera, scene) : 1.0f;
+}
+
 }  // namespace engine

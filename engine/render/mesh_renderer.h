@@ -6,6 +6,13 @@
 // The mesh is a built-in by name (see mesh.h); an unknown name is a content error. Code
 // may give it a generated mesh instead (SetMesh). Nothing is drawn while the object is
 // inactive, the renderer disabled or the scale zero.
+//
+// A mesh that belongs to a world label (the coin beside a tile's price) names it in
+// "fadesWith" and is drawn only as much as that label is: left out, shadow and all, whenever
+// the label is (under the interface's bars, or the label switched off or emptied), faded as
+// it fades (its shadow kept), so no coin is left without its number. Unset, or the label
+// gone, the mesh draws on its own.
+//          {"type": "MeshRenderer", "mesh": "cylinder", "fadesWith": {"ref": "Price"}}
 
 #include <memory>
 #include <string>
@@ -13,10 +20,14 @@
 #include "engine/content/codec.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/render/mesh.h"
+#include "engine/render/text.h"
 
 namespace engine {
 
+class Camera;
+class RenderScene;
 class Sprite;
 
 // A mesh field: a built-in mesh by name in content, or a generated mesh from code.
@@ -38,6 +49,7 @@ public:
     bool vertexColors = true;         ///< use the mesh's vertex colours (else white)
     std::shared_ptr<Sprite> texture;  ///< optional; null draws the colour alone
     bool castShadows = true;
+    Ref<Text> fadesWith;  ///< the world label it goes with; null: none
 
     void SetMesh(std::shared_ptr<const MeshData> m) { mesh.mesh = std::move(m); }
 
@@ -51,7 +63,14 @@ public:
         type.Field("vertexColors", &MeshRenderer::vertexColors);
         type.Field("texture", &MeshRenderer::texture);
         type.Field("castShadows", &MeshRenderer::castShadows);
+        type.Field("fadesWith", &MeshRenderer::fadesWith);
     }
 };
+
+// How much of a mesh the renderer draws this frame through `camera` (0..1, scaling its
+// colour's alpha): 1, or for one that goes with a world label, as much as the label is drawn
+// (WorldLabelDrawn, the label's own rule).
+float MeshDrawnFraction(const MeshRenderer& renderer, const Camera& camera,
+                        const RenderScene& scene);
 
 }  // namespace engine

@@ -106,9 +106,13 @@ struct Batch {
     const Sprite* texture = nullptr;
     bool vertexColors = true;
     std::vector<Instance> visible;
+    std::vector<Instance> fading;  // seen, partly drawn (alpha below 1): blended after the rest
     std::vector<Instance> casters;
-    std::size_t visibleOffset = 0, casterOffset = 0;  // into the instance buffer
+    std::size_t visibleOffset = 0, fadingOffset = 0, casterOffset = 0;  // into the instance buffer
 };
+
+// The three ways the batches are drawn: into the shadow map, opaque, and blended.
+enum class BatchPass { Shadow, Opaque, Fading };
 
 struct UnlitCommand {
     const Sprite* texture;  // null: white
@@ -193,7 +197,7 @@ struct Renderer::State {
     std::vector<std::uint8_t> mipScratch;
     std::size_t fixedTextureBytes = 0;  // the white texture, the dot, the shadow map
     Batch& BatchFor(const MeshData* mesh, const Sprite* texture, bool vertexColors);
-    void DrawBatches(bool shadowPass);
+    void DrawBatches(BatchPass pass);
     void AddUnlitQuad(const Sprite* texture, const glm::vec3 corners[4], const glm::vec4& uv,
                       const Color& color);
     void CollectWorldLabels(const RenderScene& scene, const Camera& camera);
@@ -487,16 +491,22 @@ Batch& Renderer::State::BatchFor(const MeshData* mesh, const Sprite* texture, bo
     return b;
 }
 
-void Renderer::State::DrawBatches(bool shadowPass) {
+void Renderer::State::DrawBatches(BatchPass pass) {
+    const bool shadowPass = pass == BatchPass::Shadow;
     for (Batch& b : batches) {
-        const std::vector<Instance>& list = shadowPass ? b.casters : b.visible;
+        const std::vector<Instance>& list = shadowPass                  ? b.casters
+                                            : pass == BatchPass::Opaque ? b.visible
+                                                                        : b.fading;
         if (list.empty()) continue;
         auto found = meshes.find(b.mesh);
         if (found == meshes.end()) continue;
         GpuMesh& g = found->second;
         gl::BindVertexArray(g.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        const std::size_t base = (shadowPass ? b.casterOffset : b.visibleOffset) * sizeof(Instance);
+        const std::size_t offset = shadowPass                  ? b.casterOffset
+                                   : pass == BatchPass::Opaque ? b.visibleOffset
+                                                               : b.fadingOffset;
+        const std::size_t base = offset * sizeof(Instance);
         for (GLuint i = 0; i < 4; ++i)
             gl::VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                     reinterpret_cast<const void*>(base + i * sizeof(glm::vec4)));
@@ -535,11 +545,9 @@ void Renderer::State::CollectWorldLabels(const RenderScene& scene, const Camera&
     const FontAtlas& font = FontAtlas::Default();
     const Sprite* atlas = font.sprite().get();
     for (const Text* text : scene.texts()) {
-        if (text->text.empty() || text->color.a <= 0.0f || text->underCanvas()) continue;
         // Not under the interface's bars: a far price near the top of the view would
         // otherwise show through the resource bar. One nearing a bar fades as it goes.
-        const float visibility =
-            scene.labelFreeAreas().empty() ? 1.0f : WorldLabelVisibility(*text, camera, scene);
+        const float visibility = WorldLabelDrawn(*text, camera, scene);
         if (visibility <= 0.0f) continue;
         Color color = text->color;
         color.a *= visibility;
@@ -780,6 +788,7 @@ void Renderer::Draw(World& world) {
         // Gather the instances, culled by the camera (and by the light box for casters).
         for (Batch& b : s.batches) {
             b.visible.clear();
+            b.fading.clear();
             b.casters.clear();
         }
         for (const MeshRenderer* r : scene.meshRenderers()) {
@@ -790,6 +799,9 @@ void Renderer::Draw(World& world) {
                 std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                           glm::length(glm::vec3(model[2]))});
             if (scale <= 1e-6f) continue;  // scale zero hides
+            // A mesh going with a world label (a price's coin) is left out and fades with it.
+            const float drawn = r->fadesWith ? MeshDrawnFraction(*r, *camera, scene) : 1.0f;
+            if (drawn <= 0.0f) continue;
             const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter(), 1.0f));
             const float radius = glm::length(mesh->boundsExtents()) * scale;
             const bool seen = SphereInside(frustum, centre, radius);
@@ -797,18 +809,21 @@ void Renderer::Draw(World& world) {
             if (!seen) s.stats.culled++;
             if (!seen && !casts) continue;
             s.MeshFor(mesh);
-            const Instance instance{model, {r->color.r, r->color.g, r->color.b, r->color.a}};
+            const Instance instance{model,
+                                    {r->color.r, r->color.g, r->color.b, r->color.a * drawn}};
             Batch& b = s.BatchFor(mesh.get(), r->texture.get(), r->vertexColors);
-            if (seen) b.visible.push_back(instance);
+            if (seen) (drawn < 1.0f ? b.fading : b.visible).push_back(instance);
             if (casts) b.casters.push_back(instance);
         }
         s.instanceData.clear();
         for (Batch& b : s.batches) {
             b.visibleOffset = s.instanceData.size();
             s.instanceData.insert(s.instanceData.end(), b.visible.begin(), b.visible.end());
+            b.fadingOffset = s.instanceData.size();
+            s.instanceData.insert(s.instanceData.end(), b.fading.begin(), b.fading.end());
             b.casterOffset = s.instanceData.size();
             s.instanceData.insert(s.instanceData.end(), b.casters.begin(), b.casters.end());
-            s.stats.instances += static_cast<std::uint32_t>(b.visible.size());
+            s.stats.instances += static_cast<std::uint32_t>(b.visible.size() + b.fading.size());
         }
         gl::BindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
         if (s.instanceData.size() > s.instanceCapacity)
@@ -833,7 +848,7 @@ void Renderer::Draw(World& world) {
             gl::PolygonOffset(1.5f, 2.0f);
             gl::UseProgram(s.depthProgram);
             gl::UniformMatrix4fv(s.depthViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-            s.DrawBatches(true);
+            s.DrawBatches(BatchPass::Shadow);
             gl::Disable(GL_POLYGON_OFFSET_FILL);
             gl::BindFramebuffer(GL_FRAMEBUFFER, s.worldFbo);
             gl::Viewport(0, 0, s.viewport.x, s.viewport.y);
@@ -886,7 +901,15 @@ void Renderer::Draw(World& world) {
         gl::Uniform1f(s.lit.shadowTexel, 1.0f / kShadowMapSize);
         gl::ActiveTexture(GL_TEXTURE1);
         gl::BindTexture(GL_TEXTURE_2D, s.shadowMap);
-        s.DrawBatches(false);
+        s.DrawBatches(BatchPass::Opaque);
+        // Meshes partly drawn (a coin fading with its price near the bars): over the rest,
+        // blended, depth tested but not written, so what lies behind them shows through.
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::DepthMask(GL_FALSE);
+        s.DrawBatches(BatchPass::Fading);
+        gl::DepthMask(GL_TRUE);
+        gl::Disable(GL_BLEND);
         gl::FrontFace(GL_CCW);
         gl::Disable(GL_CULL_FACE);
 

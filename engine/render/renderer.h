@@ -6,7 +6,9 @@
 // so they make no GL call at all. Each frame, in its Draw hook (Order() = kOrder, after
 // every other facility's Draw):
 //   1. shadow map of the main Light (casters inside the camera's shadow distance)
-//   2. sky gradient, then the lit meshes (instanced per mesh and texture, frustum culled)
+//   2. sky gradient, then the lit meshes (instanced per mesh and texture, frustum culled);
+//      a mesh that goes with a world label (MeshRenderer::fadesWith) is left out or faded
+//      with it, a faded one blended after the opaque ones
 //   3. world-space text labels and particles (alpha blended, depth tested)
 //   4. the world's picture onto the screen through the edge filter (SetSmoothEdges)
 //   5. the UiBatch (engine/render/ui_batch.h), on top

@@ -84,4 +84,12 @@ bool WorldLabelShown(const Text& text, const Camera& camera, const RenderScene& 
     return WorldLabelVisibility(text, camera, scene) > 0.0f;
 }
 
+float WorldLabelDrawn(const Text& text, const Camera& camera, const RenderScene& scene) {
+    if (!text.isActiveAndEnabled() || text.text.empty() || text.color.a <= 0.0f ||
+        text.underCanvas())
+        return 0.0f;
+    // Without such areas nothing is left out, and no screen rectangle is needed.
+    return scene.labelFreeAreas().empty() ? 1.0f : WorldLabelVisibility(text, camera, scene);
+}
+
 }  // namespace engine

@@ -80,5 +80,10 @@ float WorldLabelVisibility(const glm::vec4& rect, const std::vector<glm::vec4>& 
 float WorldLabelVisibility(const Text& text, const Camera& camera, const RenderScene& scene);
 // Whether the renderer draws a world label this frame: its visibility is above 0.
 bool WorldLabelShown(const Text& text, const Camera& camera, const RenderScene& scene);
+// How much of a world label the renderer draws this frame (0..1), and so how much of what
+// goes with it (the coin beside a tile's price, see MeshRenderer::fadesWith): 0 for a label
+// that draws nothing (switched off or inactive, a UI label, no text, fully transparent),
+// otherwise its WorldLabelVisibility; 1 whenever the scene has no area kept free of labels.
+float WorldLabelDrawn(const Text& text, const Camera& camera, const RenderScene& scene);
 
 }  // namespace engine

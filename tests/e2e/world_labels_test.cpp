@@ -1,13 +1,17 @@
 // The prices over the tiles on the real game: walking up level 1 brings the far row of
 // tiles to the top of the view, where their prices would show through the bars across the
-// top; there they are left out, while the near row's prices still show.
+// top; there they are left out, while the near row's prices still show. The coin beside
+// each price goes with it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "support/picture.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/touches.h"
@@ -51,6 +55,89 @@ TEST(WorldLabels, FarPricesUnderTheTopBarsAreLeftOutAndNearOnesShow) {
     }
     EXPECT_GT(underNext, 0) << "a far price reaches NEXT: " << report["worldLabels"].dump();
     EXPECT_GT(clear, 0) << "a near price is in view: " << report["worldLabels"].dump();
+}
+
+// How yellow a pixel is: the coin's lit face scores about 160, the pale slab of a locked
+// tile about 25, white and grey 0.
+int Yellowness(test::Rgb p) {
+    return (p.r + p.g) / 2 - p.b;
+}
+
+// Where the coin beside a price is drawn: left of the number, about its height across.
+struct Box {
+    int x0, y0, x1, y1;
+};
+Box CoinBox(const Json& label) {
+    const Json& s = label["screen"];
+    const float x = s[0], y0 = s[1], y1 = s[3];
+    const float h = y1 - y0;
+    return {int(x - 1.0f * h), int(y0), int(x - 0.05f * h), int(y1)};
+}
+bool OnScreen(const Box& b, const test::Picture& p) {
+    return b.x0 >= 0 && b.y0 >= 0 && b.x1 <= p.width() && b.y1 <= p.height();
+}
+
+// The walk up level 1 drawn by the real binary (SDL's offscreen driver): the far row's prices
+// are hidden under the bars at the top, one of the near row fades by the gear button. A coin
+// with no number used to float there at full strength; now each coin is drawn as much as its
+// price: none beside a hidden price, faded beside a fading one, in full beside a clear one.
+TEST(WorldLabels, TheCoinBesideAPriceIsDrawnAsMuchAsThePrice) {
+    test::TempDir data;
+    test::Touches t(30);
+    t.Walk(0, 1, 20.0f).Release().Wait(30);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string png = (data.path() / "walk.png").string();
+    auto r = test::RunHamlet({"--frames", std::to_string(t.frame()), "--report", "--data-dir",
+                              (data.path() / "save").string(), "--input", t.Write(data, "walk.txt"),
+                              "--screenshot", png});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json report = Json::parse(r.out);
+    test::Picture picture(png);
+    ASSERT_TRUE(picture.ok());
+
+    const auto brightest = [&](const Box& b) {
+        int most = -255;
+        for (int y = b.y0; y < b.y1; ++y)
+            for (int x = b.x0; x < b.x1; ++x) most = std::max(most, Yellowness(picture.at(x, y)));
+        return most;
+    };
+    const auto coinPixels = [&](const Box& b) {
+        return picture.Count(std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, picture.width()),
+                             std::min(b.y1, picture.height()),
+                             [](test::Rgb p) { return p.r > 230 && p.g > 195 && p.b < 140; });
+    };
+
+    // The full coin and the slab behind, from a price drawn in full.
+    int full = -1, slab = -1;
+    for (const Json& label : report["worldLabels"]) {
+        const Box b = CoinBox(label);
+        if (label["path"] != "Level1/NewGround/Price" || label["visibility"] != 1.0f ||
+            !OnScreen(b, picture))
+            continue;
+        full = brightest(b);
+        slab = Yellowness(picture.at(b.x1 - 1, b.y0));  // above the coin, left of the number
+        EXPECT_GT(coinPixels(b), 100) << "the coin beside " << label.dump();
+    }
+    ASSERT_GT(full, slab + 80) << "a price in full with its coin is in view";
+
+    int hidden = 0, fading = 0;
+    for (const Json& label : report["worldLabels"]) {
+        if (label["path"] != "Level1/NewGround/Price") continue;
+        const float v = label["visibility"];
+        const Box b = CoinBox(label);
+        if (v == 0.0f) {
+            ++hidden;
+            EXPECT_EQ(coinPixels(b), 0) << "a coin without its number: " << label.dump();
+        } else if (v < 0.8f && OnScreen(b, picture)) {
+            ++fading;
+            // Blended over the slab by the price's own fraction.
+            const float drawn = float(brightest(b) - slab) / float(full - slab);
+            EXPECT_NEAR(drawn, v, 0.15f) << label.dump();
+        }
+    }
+    EXPECT_GT(hidden, 0) << "a far price is hidden under the bars: " << report["worldLabels"];
+    EXPECT_GT(fading, 0) << "a price fades by the gear: " << report["worldLabels"];
 }
 
 }  // namespace world_labels_test

@@ -5,6 +5,7 @@
 #include "tests/engine/ui/ui_fixture.h"
 
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/register_render_types.h"
 #include "engine/render/render_scene.h"
 #include "engine/render/text.h"
@@ -118,6 +119,66 @@ TEST_F(LabelFreeAreaTest, ThePriceShowsAgainOnceNothingCoversIt) {
             EXPECT_EQ(Visibility(*high), 1.0f) << c.name;
         }
         EXPECT_EQ(Visibility(*middle), c.middleShown ? 1.0f : 0.0f) << c.name;
+    }
+}
+
+// The coin beside a price goes with it, by the price's own rule: none beside a price under
+// the bar or one that draws nothing, as faded as a price in the fading band, in full beside a
+// clear one; a coin of no price draws on its own, under the bar too.
+TEST_F(LabelFreeAreaTest, ACoinBesideAPriceIsDrawnAsMuchAsThePrice) {
+    const auto coin = [&](Text* price, glm::vec3 at) -> MeshRenderer& {
+        Object& o = world.CreateObject("Coin");
+        o.transform().SetPosition(at);
+        MeshRenderer& r = o.AddComponent<MeshRenderer>();
+        r.SetMesh(BuiltInMesh("cylinder"));
+        r.fadesWith = price;
+        return r;
+    };
+    MeshRenderer& highCoin = coin(high, {-1.0f, 5.0f, 10.0f});
+    MeshRenderer& middleCoin = coin(middle, {-1.0f, 0.0f, 10.0f});
+    MeshRenderer& loneCoin = coin(nullptr, {1.0f, 5.0f, 10.0f});
+    const RenderScene& scene = world.facility<RenderScene>();
+    const auto drawn = [&](const MeshRenderer& r) { return MeshDrawnFraction(r, *camera, scene); };
+
+    struct Case {
+        const char* name;
+        void (*change)(LabelFreeAreaTest&);
+        float highCoin, middleCoin;  // < 0: the high price's own fraction, strictly inside 0..1
+    };
+    const Case cases[] = {
+        {"the high price under the bar", [](LabelFreeAreaTest&) {}, 0.0f, 1.0f},
+        {"the high price in the fading band",
+         [](LabelFreeAreaTest& t) {
+             t.high->transform().SetPosition({0.0f, 4.0f, 10.0f});
+         },
+         -1.0f, 1.0f},
+        {"the bar switched off", [](LabelFreeAreaTest& t) { t.area->SetEnabled(false); }, 1.0f,
+         1.0f},
+        {"the middle price switched off", [](LabelFreeAreaTest& t) { t.middle->SetEnabled(false); },
+         0.0f, 0.0f},
+        {"the middle price's object hidden",
+         [](LabelFreeAreaTest& t) { t.middle->object().SetActive(false); }, 0.0f, 0.0f},
+        {"the middle price emptied", [](LabelFreeAreaTest& t) { t.middle->text.clear(); }, 0.0f,
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        area->SetEnabled(true);
+        middle->SetEnabled(true);
+        middle->object().SetActive(true);
+        middle->text = "120";
+        high->transform().SetPosition({0.0f, 5.0f, 10.0f});
+        c.change(*this);
+        Frame();
+        if (c.highCoin < 0.0f) {
+            const float v = Visibility(*high);
+            EXPECT_GT(v, 0.0f) << c.name;
+            EXPECT_LT(v, 1.0f) << c.name;
+            EXPECT_FLOAT_EQ(drawn(highCoin), v) << c.name;
+        } else {
+            EXPECT_EQ(drawn(highCoin), c.highCoin) << c.name;
+        }
+        EXPECT_EQ(drawn(middleCoin), c.middleCoin) << c.name;
+        EXPECT_EQ(drawn(loneCoin), 1.0f) << c.name;
     }
 }
 
