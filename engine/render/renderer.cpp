@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -101,18 +102,19 @@ struct GpuTexture {
     std::size_t bytes = 0;
 };
 
+// The three ways the batches are drawn: into the shadow map (the casters), opaque (seen and
+// drawn in full), and blended after the rest (seen and partly drawn: alpha below 1).
+enum class BatchPass { Shadow, Opaque, Fading };
+constexpr std::size_t kBatchPasses = 3;
+
 struct Batch {
     const MeshData* mesh = nullptr;
     const Sprite* texture = nullptr;
     bool vertexColors = true;
-    std::vector<Instance> visible;
-    std::vector<Instance> fading;  // seen, partly drawn (alpha below 1): blended after the rest
-    std::vector<Instance> casters;
-    std::size_t visibleOffset = 0, fadingOffset = 0, casterOffset = 0;  // into the instance buffer
+    std::array<std::vector<Instance>, kBatchPasses> instances;  // by BatchPass
+    std::array<std::size_t, kBatchPasses> offsets{};            // into the instance buffer
+    std::vector<Instance>& of(BatchPass pass) { return instances[static_cast<std::size_t>(pass)]; }
 };
-
-// The three ways the batches are drawn: into the shadow map, opaque, and blended.
-enum class BatchPass { Shadow, Opaque, Fading };
 
 struct UnlitCommand {
     const Sprite* texture;  // null: white
@@ -494,19 +496,14 @@ Batch& Renderer::State::BatchFor(const MeshData* mesh, const Sprite* texture, bo
 void Renderer::State::DrawBatches(BatchPass pass) {
     const bool shadowPass = pass == BatchPass::Shadow;
     for (Batch& b : batches) {
-        const std::vector<Instance>& list = shadowPass                  ? b.casters
-                                            : pass == BatchPass::Opaque ? b.visible
-                                                                        : b.fading;
+        const std::vector<Instance>& list = b.of(pass);
         if (list.empty()) continue;
         auto found = meshes.find(b.mesh);
         if (found == meshes.end()) continue;
         GpuMesh& g = found->second;
         gl::BindVertexArray(g.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        const std::size_t offset = shadowPass                  ? b.casterOffset
-                                   : pass == BatchPass::Opaque ? b.visibleOffset
-                                                               : b.fadingOffset;
-        const std::size_t base = offset * sizeof(Instance);
+        const std::size_t base = b.offsets[static_cast<std::size_t>(pass)] * sizeof(Instance);
         for (GLuint i = 0; i < 4; ++i)
             gl::VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                     reinterpret_cast<const void*>(base + i * sizeof(glm::vec4)));
@@ -787,10 +784,9 @@ void Renderer::Draw(World& world) {
 
         // Gather the instances, culled by the camera (and by the light box for casters).
         for (Batch& b : s.batches) {
-            b.visible.clear();
-            b.fading.clear();
-            b.casters.clear();
+            for (std::vector<Instance>& list : b.instances) list.clear();
         }
+        bool fading = false;
         for (const MeshRenderer* r : scene.meshRenderers()) {
             const std::shared_ptr<const MeshData>& mesh = r->mesh.mesh;
             if (!mesh || mesh->indices.empty()) continue;
@@ -812,18 +808,20 @@ void Renderer::Draw(World& world) {
             const Instance instance{model,
                                     {r->color.r, r->color.g, r->color.b, r->color.a * drawn}};
             Batch& b = s.BatchFor(mesh.get(), r->texture.get(), r->vertexColors);
-            if (seen) (drawn < 1.0f ? b.fading : b.visible).push_back(instance);
-            if (casts) b.casters.push_back(instance);
+            if (seen)
+                b.of(drawn < 1.0f ? BatchPass::Fading : BatchPass::Opaque).push_back(instance);
+            if (casts) b.of(BatchPass::Shadow).push_back(instance);
+            fading = fading || (seen && drawn < 1.0f);
         }
         s.instanceData.clear();
         for (Batch& b : s.batches) {
-            b.visibleOffset = s.instanceData.size();
-            s.instanceData.insert(s.instanceData.end(), b.visible.begin(), b.visible.end());
-            b.fadingOffset = s.instanceData.size();
-            s.instanceData.insert(s.instanceData.end(), b.fading.begin(), b.fading.end());
-            b.casterOffset = s.instanceData.size();
-            s.instanceData.insert(s.instanceData.end(), b.casters.begin(), b.casters.end());
-            s.stats.instances += static_cast<std::uint32_t>(b.visible.size() + b.fading.size());
+            for (std::size_t pass = 0; pass < kBatchPasses; ++pass) {
+                b.offsets[pass] = s.instanceData.size();
+                s.instanceData.insert(s.instanceData.end(), b.instances[pass].begin(),
+                                      b.instances[pass].end());
+            }
+            s.stats.instances += static_cast<std::uint32_t>(b.of(BatchPass::Opaque).size() +
+                                                            b.of(BatchPass::Fading).size());
         }
         gl::BindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
         if (s.instanceData.size() > s.instanceCapacity)
@@ -904,12 +902,15 @@ void Renderer::Draw(World& world) {
         s.DrawBatches(BatchPass::Opaque);
         // Meshes partly drawn (a coin fading with its price near the bars): over the rest,
         // blended, depth tested but not written, so what lies behind them shows through.
-        gl::Enable(GL_BLEND);
-        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl::DepthMask(GL_FALSE);
-        s.DrawBatches(BatchPass::Fading);
-        gl::DepthMask(GL_TRUE);
-        gl::Disable(GL_BLEND);
+        if (fading) {
+            gl::Enable(GL_BLEND);
+            gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                  GL_ONE_MINUS_SRC_ALPHA);
+            gl::DepthMask(GL_FALSE);
+            s.DrawBatches(BatchPass::Fading);
+            gl::DepthMask(GL_TRUE);
+            gl::Disable(GL_BLEND);
+        }
         gl::FrontFace(GL_CCW);
         gl::Disable(GL_CULL_FACE);
 
