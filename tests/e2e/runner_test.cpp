@@ -75,6 +75,20 @@ TEST(Runner, AnUnwritableDataFolderIsAClearErrorNotACrash) {
     EXPECT_NE(r.err.find((file / "sub").string()), std::string::npos) << r.err;
 }
 
+// In a window the store opens on the loading thread while the window opens; a store that
+// cannot be opened still ends the run with its name, and nothing is drawn.
+TEST(Runner, AStoreThatCannotOpenEndsADrawnRunWithItsName) {
+    test::TempDir data;
+    fs::create_directory(data.path() / "prefs.sqlite3");
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
+    const fs::path frame = data.path() / "frame.png";
+    auto r = test::RunHamlet(
+        {"--frames", "3", "--data-dir", data.str(), "--screenshot", frame.string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find((data.path() / "prefs.sqlite3").string()), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(frame));
+}
+
 TEST(Runner, CheckContentPassesTheShippedContentAndNamesABadField) {
     auto ok = test::RunHamlet({"--check-content"});
     EXPECT_EQ(ok.exitCode, 0) << ok.err;
