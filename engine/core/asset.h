@@ -3,6 +3,7 @@
 // sprites (`{"sprite": "icons/coin"}`).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,16 @@ private:
 
 // An image by path. Its pixels are filled by the sprite loader the renderer installs;
 // without one (headless) only the size may be known.
+struct TexturePixels;
+
 class Sprite : public Asset {
 public:
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4, row 0 at the top; may be empty
+    // The pixels made ready for the texture ahead of its first draw (texture_pixels.h), used
+    // instead of `rgba` when set; the renderer lets both go once the texture holds them.
+    std::shared_ptr<const TexturePixels> texturePixels;
 };
 
 }  // namespace engine

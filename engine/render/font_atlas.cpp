@@ -9,6 +9,7 @@
 #include "engine/content/read_context.h"
 #include "engine/content/resources.h"
 #include "engine/core/asset.h"
+#include "engine/core/texture_pixels.h"
 
 namespace engine {
 
@@ -78,13 +79,10 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& ttfFile) {
     sprite->SetPath(ttfFile);
     sprite->width = kAtlasSize;
     sprite->height = kAtlasSize;
-    sprite->rgba.resize(std::size_t(kAtlasSize) * kAtlasSize * 4);
-    for (std::size_t i = 0; i < coverage.size(); ++i) {
-        sprite->rgba[i * 4 + 0] = 255;
-        sprite->rgba[i * 4 + 1] = 255;
-        sprite->rgba[i * 4 + 2] = 255;
-        sprite->rgba[i * 4 + 3] = coverage[i];
-    }
+    // White glyphs, their coverage in alpha, with their mipmaps: made here (on the loading
+    // thread, at start) so that the first frame that writes only hands them to the driver.
+    sprite->texturePixels = std::make_shared<TexturePixels>(
+        MakeCoverageTexturePixels(kAtlasSize, kAtlasSize, std::move(coverage), true));
     font->sprite_ = std::move(sprite);
     return font;
 }

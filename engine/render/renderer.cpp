@@ -13,6 +13,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/object.h"
+#include "engine/core/texture_pixels.h"
 #include "engine/core/world.h"
 #include "engine/platform/gl.h"
 #include "engine/render/camera.h"
@@ -196,7 +197,6 @@ struct Renderer::State {
     void CreateResources();
     GpuMesh& MeshFor(const std::shared_ptr<const MeshData>& mesh);
     GLuint Texture(const Sprite* sprite, GLuint fallback);
-    std::vector<std::uint8_t> mipScratch;
     std::size_t fixedTextureBytes = 0;  // the white texture, the dot, the shadow map
     Batch& BatchFor(const MeshData* mesh, const Sprite* texture, bool vertexColors);
     void DrawBatches(BatchPass pass);
@@ -208,83 +208,40 @@ struct Renderer::State {
     void DrawUi(const UiBatch& batch);
 };
 
-// A texture from RGBA pixels. `mipmapped`: its smaller levels are averaged here, 2 × 2 texels
-// into one, and uploaded with it, so the driver never builds a mipmap itself (a software
-// driver compiles a program for that at every run). Pixels that are all white (the font's
-// glyphs: white, their coverage in alpha) are kept as one byte a texel, the texture's red
-// read as alpha and its colour as white. Returns the bytes it takes.
-std::size_t UploadTexture(GLuint name, int width, int height, const std::uint8_t* rgba, bool smooth,
-                          bool mipmapped, std::vector<std::uint8_t>& scratch) {
-    const std::size_t texels = std::size_t(width) * height;
-    bool white = true;
-    for (std::size_t i = 0; i < texels && white; ++i)
-        white = rgba[i * 4] == 255 && rgba[i * 4 + 1] == 255 && rgba[i * 4 + 2] == 255;
-    const int channels = white ? 1 : 4;
+// A texture from pixels made ready for it; `smooth` filters it (with its mipmaps when it
+// has them), else it is drawn texel by texel. Returns the bytes it takes.
+std::size_t UploadTexture(GLuint name, const TexturePixels& pixels, bool smooth) {
+    const bool white = pixels.channels == 1;
     const GLenum internal = white ? GL_R8 : GL_RGBA8, format = white ? GL_RED : GL_RGBA;
-    // Level after level, each from the one before, in one buffer: [previous | next].
-    std::vector<std::uint8_t>& buffer = scratch;
-    if (white) {
-        buffer.resize(texels);
-        for (std::size_t i = 0; i < texels; ++i) buffer[i] = rgba[i * 4 + 3];
-    } else {
-        buffer.assign(rgba, rgba + texels * 4);
-    }
     gl::BindTexture(GL_TEXTURE_2D, name);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE,
-                   buffer.data());
-    std::size_t bytes = texels * channels;
-    int levels = 1;
-    if (mipmapped) {
-        std::size_t previous = 0;
-        int w = width, h = height;
-        while (w > 1 || h > 1) {
-            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
-            const std::size_t next = buffer.size();
-            buffer.resize(next + std::size_t(nw) * nh * channels);
-            for (int y = 0; y < nh; ++y)
-                for (int x = 0; x < nw; ++x)
-                    for (int c = 0; c < channels; ++c) {
-                        int sum = 0;
-                        for (int dy = 0; dy < 2; ++dy)
-                            for (int dx = 0; dx < 2; ++dx) {
-                                const int sx = std::min(x * 2 + dx, w - 1);
-                                const int sy = std::min(y * 2 + dy, h - 1);
-                                sum += buffer[previous + (std::size_t(sy) * w + sx) * channels + c];
-                            }
-                        buffer[next + (std::size_t(y) * nw + x) * channels + c] =
-                            static_cast<std::uint8_t>((sum + 2) / 4);
-                    }
-            gl::TexImage2D(GL_TEXTURE_2D, levels, internal, nw, nh, 0, format, GL_UNSIGNED_BYTE,
-                           buffer.data() + next);
-            bytes += std::size_t(nw) * nh * channels;
-            previous = next;
-            w = nw, h = nh;
-            ++levels;
-        }
-    }
+    for (int level = 0; level < pixels.levels; ++level)
+        gl::TexImage2D(GL_TEXTURE_2D, level, internal, pixels.levelWidth(level),
+                       pixels.levelHeight(level), 0, format, GL_UNSIGNED_BYTE,
+                       pixels.bytes.data() + pixels.offset(level));
+    // A white texture's one channel is its alpha; its colour is white.
     const GLint swizzle[4] = {white ? GL_ONE : GL_RED, white ? GL_ONE : GL_GREEN,
                               white ? GL_ONE : GL_BLUE, white ? GL_RED : GL_ALPHA};
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, pixels.levels - 1);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      !smooth     ? GL_NEAREST
-                      : mipmapped ? GL_LINEAR_MIPMAP_LINEAR
-                                  : GL_LINEAR);
+                      !smooth                ? GL_NEAREST
+                      : pixels.levels > 1    ? GL_LINEAR_MIPMAP_LINEAR
+                                             : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return bytes;
+    return pixels.bytes.size();
 }
 
 GLuint MakeTexture(int width, int height, const std::uint8_t* rgba, bool smooth, bool mipmapped,
-                   std::vector<std::uint8_t>& scratch, std::size_t& bytes) {
+                   std::size_t& bytes) {
     GLuint name = 0;
     gl::GenTextures(1, &name);
-    bytes = UploadTexture(name, width, height, rgba, smooth, mipmapped, scratch);
+    bytes = UploadTexture(name, MakeTexturePixels(width, height, rgba, mipmapped), smooth);
     return name;
 }
 
@@ -371,7 +328,7 @@ void Renderer::State::CreateResources() {
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     std::size_t bytes = 0;
-    whiteTexture = MakeTexture(1, 1, white, false, false, mipScratch, bytes);
+    whiteTexture = MakeTexture(1, 1, white, false, false, bytes);
     fixedTextureBytes = bytes + std::size_t(kShadowMapSize) * kShadowMapSize * 2;
     // A soft round dot for particles without a texture.
     constexpr int kDot = 32;
@@ -382,9 +339,8 @@ void Renderer::State::CreateResources() {
             const float a = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * 3.0f, 0.0f, 1.0f);
             dot[(y * kDot + x) * 4 + 3] = static_cast<std::uint8_t>(a * 255.0f);
         }
-    dotTexture = MakeTexture(kDot, kDot, dot.data(), true, true, mipScratch, bytes);
+    dotTexture = MakeTexture(kDot, kDot, dot.data(), true, true, bytes);
     fixedTextureBytes += bytes;
-    std::vector<std::uint8_t>().swap(mipScratch);
 
     if (const GLenum error = gl::GetError(); error != GL_NO_ERROR)
         throw std::runtime_error("OpenGL error " + std::to_string(error) +
@@ -469,17 +425,22 @@ GLuint Renderer::State::Texture(const Sprite* sprite, GLuint fallback) {
     if (t.name && !t.stale) return t.name;
     const bool hasPixels = sprite->width > 0 && sprite->height > 0 &&
                            sprite->rgba.size() >= std::size_t(sprite->width) * sprite->height * 4;
-    if (!hasPixels) return t.name ? t.name : fallback;
+    if (!sprite->texturePixels && !hasPixels) return t.name ? t.name : fallback;
     if (!t.name) gl::GenTextures(1, &t.name);
     // With mipmaps wherever it is drawn: the world shows it at every size, and the UI, which
-    // draws it near its size, reads the first level.
-    t.bytes = UploadTexture(t.name, sprite->width, sprite->height, sprite->rgba.data(), true, true,
-                            mipScratch);
-    std::vector<std::uint8_t>().swap(mipScratch);  // uploads come in bursts at start
+    // draws it near its size, reads the first level. Pixels made ahead are used as they are.
+    auto* owned = const_cast<Sprite*>(sprite);
+    t.bytes = owned->texturePixels
+                  ? UploadTexture(t.name, *owned->texturePixels, true)
+                  : UploadTexture(t.name,
+                                  MakeTexturePixels(sprite->width, sprite->height,
+                                                    sprite->rgba.data(), true),
+                                  true);
     t.stale = false;
-    // The texture holds the pixels now: the sprite's copy goes. Whoever gives a sprite new
+    // The texture holds the pixels now: the sprite's copies go. Whoever gives a sprite new
     // pixels calls InvalidateTexture, and they are uploaded (and let go) again.
-    std::vector<std::uint8_t>().swap(const_cast<Sprite*>(sprite)->rgba);
+    std::vector<std::uint8_t>().swap(owned->rgba);
+    owned->texturePixels.reset();
     return t.name;
 }
 

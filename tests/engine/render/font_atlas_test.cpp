@@ -4,6 +4,7 @@
 
 #include "engine/content/value.h"
 #include "engine/core/asset.h"
+#include "engine/core/texture_pixels.h"
 #include "engine/core/world.h"
 #include "engine/render/ui_batch.h"
 
@@ -27,8 +28,12 @@ TEST(FontAtlas, MeasureScalesWithSizeAndMatchesLayout) {
     EXPECT_EQ(glyphs, 8);  // the space draws nothing
     EXPECT_NEAR(right, w36, 36.0f * 0.15f);
     ASSERT_TRUE(font.sprite());
-    EXPECT_EQ(font.sprite()->rgba.size(),
-              std::size_t(font.sprite()->width) * font.sprite()->height * 4);
+    // The glyphs' coverage, one byte a texel, with every mipmap level down to 1 x 1.
+    const TexturePixels* pixels = font.sprite()->texturePixels.get();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->channels, 1);
+    EXPECT_EQ(pixels->width, font.sprite()->width);
+    EXPECT_EQ(pixels->levelWidth(pixels->levels - 1), 1);
 }
 
 TEST(FontAtlas, DecodesUtf8AndReplacesWhatItCannot) {
