@@ -374,9 +374,12 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     // is no renderer yet) and makes the font atlas. Returns the error to print, empty when none.
     Startup loading;
     engine::ScriptedInput noInput;
+    engine::DriverPreload* driverPreload = nullptr;  // in a window, started beside the store
     const auto load = [&](bool firstFrame) -> std::string {
         loading.last = Clock::now();
         if (std::string error = openStore(); !error.empty()) return error;
+        // The store's own thread has started: the GL driver may load now.
+        if (driverPreload) driverPreload->Start();
         loading.Mark("store");
         try {
             engine::SceneManager::LoadSceneNow(world, scene);
@@ -416,8 +419,21 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     std::string loadError;
     if (windowed) {
         world.SetScreenSize({options.windowWidth, options.windowHeight});
+        // The GL driver loads on a thread of its own, started by the loading thread once the
+        // store's thread runs (a thread started while a library loads waits for it), and
+        // after SDL's events, which load a library of their own.
+        engine::DriverPreload preload;
         std::jthread loader;
-        if (overlapped) loader = std::jthread([&] { loadError = load(true); });
+        if (overlapped) {
+            try {
+                engine::Window::StartEvents();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());
+                return 1;
+            }
+            driverPreload = &preload;
+            loader = std::jthread([&] { loadError = load(true); });
+        }
         try {
             engine::WindowSettings ws;
             ws.size = {options.windowWidth, options.windowHeight};
@@ -425,6 +441,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             ws.vsync = !screenshot;
             ws.api = options.es ? engine::GlApi::Es : engine::GlApi::Core;
             window = engine::Window::Open(ws);
+            preload.Release();
             startup.Mark("window");  // SDL, the window and its GL context
         } catch (const std::exception& e) {
             std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());

@@ -1,9 +1,17 @@
 #include "engine/platform/window.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <thread>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "engine/platform/gl.h"
 
@@ -17,22 +25,106 @@ struct Window::State {
 
 namespace {
 
-void InitVideo() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return;
-    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+// No GPU: the GL driver is a software one.
+bool SoftwareGl() {
+    std::error_code error;
+    return !std::filesystem::exists("/dev/dri", error);
+}
+
+void StartSdlEvents() {
+    if (SDL_WasInit(SDL_INIT_EVENTS)) return;
     // A touch makes no extra mouse events: the input source reads fingers itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+        throw PlatformError(std::string("cannot start SDL events: ") + SDL_GetError());
+}
+
+void InitVideo() {
+    StartSdlEvents();
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // On X without a GPU, the context comes by EGL: SDL's GLX set-up opens a throwaway
     // window and context to read the extensions, which costs Mesa's software rasteriser
     // some 20 ms. The environment's SDL_VIDEO_X11_FORCE_EGL still decides when set.
-    std::error_code error;
-    if (!std::filesystem::exists("/dev/dri", error))
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (SoftwareGl()) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw PlatformError(std::string("cannot start SDL video: ") + SDL_GetError());
 }
 
+bool HasExtension(const char* list, std::string_view name) {
+    for (std::string_view rest = list ? list : ""; !rest.empty();) {
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        if (rest.substr(0, end) == name) return true;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return false;
+}
+
 }  // namespace
+
+void Window::StartEvents() {
+    StartSdlEvents();
+}
+
+struct DriverPreload::State {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool released = false;
+
+    void Run() {
+        // The EGL library SDL loads (the same name, so the same library).
+        const char* name = SDL_getenv("SDL_VIDEO_EGL_DRIVER");
+        void* egl = dlopen(name && *name ? name : "libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!egl) return;
+        const auto query = reinterpret_cast<PFNEGLQUERYSTRINGPROC>(dlsym(egl, "eglQueryString"));
+        const auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            dlsym(egl, "eglGetPlatformDisplayEXT"));
+        const auto initialize =
+            reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(egl, "eglInitialize"));
+        const auto terminate = reinterpret_cast<PFNEGLTERMINATEPROC>(dlsym(egl, "eglTerminate"));
+        const auto releaseThread =
+            reinterpret_cast<PFNEGLRELEASETHREADPROC>(dlsym(egl, "eglReleaseThread"));
+        EGLDisplay display = EGL_NO_DISPLAY;
+        if (query && getDisplay && initialize && terminate && releaseThread &&
+            HasExtension(query(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
+            display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            EGLint major = 0, minor = 0;
+            if (display != EGL_NO_DISPLAY && !initialize(display, &major, &minor))
+                display = EGL_NO_DISPLAY;
+        }
+        // Kept until the window's display holds the driver: letting go of the last display
+        // unloads it.
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [this] { return released; });
+        }
+        if (display != EGL_NO_DISPLAY) terminate(display);
+        if (releaseThread) releaseThread();
+        dlclose(egl);
+    }
+};
+
+DriverPreload::DriverPreload() : state_(std::make_unique<State>()) {}
+
+DriverPreload::~DriverPreload() {
+    Release();
+    if (state_->thread.joinable()) state_->thread.join();
+}
+
+void DriverPreload::Start() {
+    if (state_->thread.joinable() || !SoftwareGl()) return;
+    State* state = state_.get();
+    state_->thread = std::thread([state] { state->Run(); });
+}
+
+void DriverPreload::Release() {
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->released = true;
+    }
+    state_->wake.notify_one();
+}
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     if (settings.size.x <= 0 || settings.size.y <= 0)

@@ -45,6 +45,9 @@ struct WindowSettings {
 
 class Window {
 public:
+    // Starts SDL's events (once per process; SDL loads its D-Bus library here). Open does it
+    // too; call it first when another thread is to load libraries meanwhile (DriverPreload).
+    static void StartEvents();
     // Initialises SDL's video (once per process) and opens the window with a current
     // GL 3.3 core context and its entry points loaded.
     static std::unique_ptr<Window> Open(const WindowSettings& settings);
@@ -66,6 +69,30 @@ public:
 
 private:
     Window() = default;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Loads the GL driver on a thread of its own while the start goes on, ahead of the window:
+// without a GPU the driver is a software one that brings a whole compiler, and loading and
+// linking it is the slowest part of opening a window (some 25 ms). It asks EGL for a display
+// of no window system, which loads the same driver library that the window's display then
+// finds loaded; where there is no GPU-less driver to load, or no such display, it does
+// nothing. While a library loads, a thread being started waits for it: start the preload
+// after the threads the start needs meanwhile, and after StartEvents.
+class DriverPreload {
+public:
+    DriverPreload();
+    ~DriverPreload();  // lets the display go and waits for the thread
+    DriverPreload(const DriverPreload&) = delete;
+    DriverPreload& operator=(const DriverPreload&) = delete;
+
+    void Start();
+    // The window has its context (the driver stays loaded with it): the preload's display
+    // is let go, on its own thread.
+    void Release();
+
+private:
     struct State;
     std::unique_ptr<State> state_;
 };
