@@ -228,9 +228,9 @@ std::size_t UploadTexture(GLuint name, const TexturePixels& pixels, bool smooth)
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, pixels.levels - 1);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      !smooth                ? GL_NEAREST
-                      : pixels.levels > 1    ? GL_LINEAR_MIPMAP_LINEAR
-                                             : GL_LINEAR);
+                      !smooth             ? GL_NEAREST
+                      : pixels.levels > 1 ? GL_LINEAR_MIPMAP_LINEAR
+                                          : GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -430,12 +430,11 @@ GLuint Renderer::State::Texture(const Sprite* sprite, GLuint fallback) {
     // With mipmaps wherever it is drawn: the world shows it at every size, and the UI, which
     // draws it near its size, reads the first level. Pixels made ahead are used as they are.
     auto* owned = const_cast<Sprite*>(sprite);
-    t.bytes = owned->texturePixels
-                  ? UploadTexture(t.name, *owned->texturePixels, true)
-                  : UploadTexture(t.name,
-                                  MakeTexturePixels(sprite->width, sprite->height,
-                                                    sprite->rgba.data(), true),
-                                  true);
+    t.bytes = owned->texturePixels ? UploadTexture(t.name, *owned->texturePixels, true)
+                                   : UploadTexture(t.name,
+                                                   MakeTexturePixels(sprite->width, sprite->height,
+                                                                     sprite->rgba.data(), true),
+                                                   true);
     t.stale = false;
     // The texture holds the pixels now: the sprite's copies go. Whoever gives a sprite new
     // pixels calls InvalidateTexture, and they are uploaded (and let go) again.

@@ -27,14 +27,23 @@ TEST(TexturePixels, LevelsAverageTwoByTwoAndClampAtAnOddEdge) {
         std::vector<std::uint8_t> lastLevel;
     };
     const Case cases[] = {
-        {"2 x 2 to one, rounded", 2, 2,
-         Rgba({{0, 10, 255, 255}, {1, 10, 0, 255}, {0, 11, 0, 0}, {2, 10, 0, 0}}), {2, 2, 1, 1},
+        {"2 x 2 to one, rounded",
+         2,
+         2,
+         Rgba({{0, 10, 255, 255}, {1, 10, 0, 255}, {0, 11, 0, 0}, {2, 10, 0, 0}}),
+         {2, 2, 1, 1},
          {1, 10, 64, 128}},
-        {"3 x 1: the last column is its own neighbour", 3, 1,
-         Rgba({{0, 0, 0, 255}, {100, 0, 0, 255}, {40, 0, 0, 255}}), {3, 1, 1, 1},
+        {"3 x 1: the last column is its own neighbour",
+         3,
+         1,
+         Rgba({{0, 0, 0, 255}, {100, 0, 0, 255}, {40, 0, 0, 255}}),
+         {3, 1, 1, 1},
          {50, 0, 0, 255}},
-        {"1 x 4 halves only its height", 1, 4,
-         Rgba({{8, 0, 0, 255}, {0, 0, 0, 255}, {4, 0, 0, 255}, {4, 0, 0, 255}}), {1, 4, 1, 2, 1, 1},
+        {"1 x 4 halves only its height",
+         1,
+         4,
+         Rgba({{8, 0, 0, 255}, {0, 0, 0, 255}, {4, 0, 0, 255}, {4, 0, 0, 255}}),
+         {1, 4, 1, 2, 1, 1},
          {4, 0, 0, 255}},
     };
     for (const Case& c : cases) {
