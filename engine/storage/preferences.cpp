@@ -101,7 +101,8 @@ std::string QueryText(sqlite3* database, const char* sql, const std::string& fil
 
 }  // namespace
 
-std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir) {
+std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir,
+                                               Checkpoints checkpoints) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(dataDir, error);
@@ -149,7 +150,8 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir) {
               "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
               filePath);
     store->Prepare();
-    if (journal == "wal") store->StartCheckpointer();
+    store->writeAheadLog = journal == "wal";
+    if (checkpoints == Checkpoints::AtOpen) store->StartCheckpoints();
     return store;
 }
 
@@ -183,12 +185,24 @@ struct Preferences::Checkpointer {
     }
 };
 
-void Preferences::StartCheckpointer() {
+void Preferences::StartCheckpoints() {
+    if (!writeAheadLog || checkpointer) return;
     auto worker = std::make_unique<Checkpointer>();
-    if (sqlite3_open_v2(filePath.c_str(), &worker->connection, SQLITE_OPEN_READWRITE, nullptr) !=
-        SQLITE_OK) {
-        return;  // the game's connection checkpoints by itself, as SQLite does by default
-    }
+    // A new connection learns that the file keeps a write-ahead log only when it first reads
+    // it; until then its checkpoints do nothing at all (and the log would grow with every
+    // save until the game closes the store).
+    char* mode = nullptr;
+    const auto readMode = [](void* out, int columns, char** values, char**) {
+        if (columns > 0 && values[0]) *static_cast<char**>(out) = sqlite3_mprintf("%s", values[0]);
+        return 0;
+    };
+    const bool ready = sqlite3_open_v2(filePath.c_str(), &worker->connection, SQLITE_OPEN_READWRITE,
+                                       nullptr) == SQLITE_OK &&
+                       sqlite3_exec(worker->connection, "PRAGMA journal_mode", readMode, &mode,
+                                    nullptr) == SQLITE_OK &&
+                       mode && std::string_view(mode) == "wal";
+    sqlite3_free(mode);
+    if (!ready) return;  // the game's connection checkpoints by itself, as SQLite does by default
     // The game's own connection no longer checkpoints when its log grows.
     sqlite3_exec(database, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
     Checkpointer* self = worker.get();
@@ -210,11 +224,12 @@ std::string TimeStamp() {
 
 }  // namespace
 
-OpenedPreferences Preferences::OpenOrStartFresh(const std::string& dataDir) {
+OpenedPreferences Preferences::OpenOrStartFresh(const std::string& dataDir,
+                                                Checkpoints checkpoints) {
     namespace fs = std::filesystem;
     OpenedPreferences opened;
     try {
-        opened.store = Open(dataDir);
+        opened.store = Open(dataDir, checkpoints);
         return opened;
     } catch (const PreferencesDamaged& damaged) {
         opened.damage = damaged.what();
@@ -235,7 +250,7 @@ OpenedPreferences Preferences::OpenOrStartFresh(const std::string& dataDir) {
         if (fs::exists(companion, error)) fs::rename(companion, aside + suffix, error);
     }
     opened.damagedKeptAs = aside;
-    opened.store = Open(dataDir);
+    opened.store = Open(dataDir, checkpoints);
     return opened;
 }
 

@@ -39,14 +39,25 @@ public:
 
 class Preferences {
 public:
+    // When the checkpoints start: the log is copied into the database file by a second
+    // connection on a thread of its own. Later: at StartCheckpoints, for a start during which
+    // no thread should be started (one loading a library would keep it waiting); until then
+    // the store's own connection checkpoints, as SQLite does by default.
+    enum class Checkpoints { AtOpen, Later };
+
     // Opens or creates DATA_DIR/prefs.sqlite3, creating DATA_DIR and its parents if missing.
     // A damaged file is reported (PreferencesDamaged) and left untouched.
-    static std::unique_ptr<Preferences> Open(const std::string& dataDir);
+    static std::unique_ptr<Preferences> Open(const std::string& dataDir,
+                                             Checkpoints checkpoints = Checkpoints::AtOpen);
     // As Open, but a damaged file (not a database, malformed pages, a table of another
     // shape) is renamed aside byte for byte, to "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS"
     // next to it (with its -wal and -shm files), and a fresh store is started. A folder
     // that cannot be made or written, or a store locked by another process, still throws.
-    static OpenedPreferences OpenOrStartFresh(const std::string& dataDir);
+    static OpenedPreferences OpenOrStartFresh(const std::string& dataDir,
+                                              Checkpoints checkpoints = Checkpoints::AtOpen);
+    // Starts the checkpoint thread of a store opened with Checkpoints::Later (once; nothing
+    // where the log is not a write-ahead log).
+    void StartCheckpoints();
 
     bool HasKey(std::string_view key);
     // The value under `key`, or `defaultValue` when there is none.
@@ -83,7 +94,8 @@ private:
     [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
 
     struct Checkpointer;
-    void StartCheckpointer();
+
+    bool writeAheadLog = false;
 
     std::string filePath;
     sqlite3* database = nullptr;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -170,6 +172,46 @@ TEST_F(PreferencesTest, ReopeningFindsTheSavedValuesInTheDocumentedTable) {
     EXPECT_EQ(QueryFile(File(), "SELECT value FROM prefs WHERE key = 'saveKey'"),
               R"({"coins":250})");
     EXPECT_EQ(QueryFile(File(), "PRAGMA journal_mode"), "wal");
+}
+
+// The database file alone, copied without its log: what the checkpoints have put into it.
+std::string CheckpointedValue(const TempFolder& folder, const char* key) {
+    const std::string copy = folder / "copy.sqlite3";
+    std::error_code error;
+    fs::copy_file(folder / "prefs.sqlite3", copy, fs::copy_options::overwrite_existing, error);
+    fs::remove(copy + "-wal", error);
+    fs::remove(copy + "-shm", error);
+    const std::string sql = std::string("SELECT value FROM prefs WHERE key = '") + key + "'";
+    return QueryFile(copy, sql.c_str()).value_or("");
+}
+
+TEST(PreferencesCheckpoints, TheLogReachesTheDatabaseFileOnceTheyStart) {
+    using When = Preferences::Checkpoints;
+    struct Case {
+        const char* what;
+        When when;
+        bool startLater;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"started at open", When::AtOpen, false, true},
+        {"started later", When::Later, true, true},
+        {"not started yet", When::Later, false, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        auto store = Preferences::Open(folder.path(), c.when);
+        store->SetString("saveKey", c.what);
+        ASSERT_EQ(store->GetString("saveKey"), c.what) << "the log holds it either way";
+        if (c.startLater) store->StartCheckpoints();
+        // The checkpoint thread copies the log every half second.
+        bool reached = false;
+        for (int i = 0; i < 30 && !reached; ++i) {
+            reached = CheckpointedValue(folder, "saveKey") == c.what;
+            if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(reached, c.reaches) << c.what;
+    }
 }
 
 TEST_F(PreferencesTest, EverySaveIsVisibleToAnotherConnectionAtOnce) {
