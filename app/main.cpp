@@ -313,9 +313,10 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     // window opening: a first start writes and syncs a fresh store). A damaged store is set
     // aside and a fresh one started, so that the game always plays. Returns the error to
     // print, empty when none.
-    const auto openStore = [&dataDir]() -> std::string {
+    const auto openStore = [&dataDir](engine::Preferences::Checkpoints checkpoints) -> std::string {
         try {
-            engine::OpenedPreferences opened = engine::Preferences::OpenOrStartFresh(dataDir);
+            engine::OpenedPreferences opened =
+                engine::Preferences::OpenOrStartFresh(dataDir, checkpoints);
             if (!opened.damagedKeptAs.empty()) {
                 engine::Log::Warning(opened.damage + "; it is kept as '" + opened.damagedKeptAs +
                                      "' and a fresh store was started");
@@ -374,12 +375,12 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     // is no renderer yet) and makes the font atlas. Returns the error to print, empty when none.
     Startup loading;
     engine::ScriptedInput noInput;
-    engine::DriverPreload* driverPreload = nullptr;  // in a window, started beside the store
     const auto load = [&](bool firstFrame) -> std::string {
         loading.last = Clock::now();
-        if (std::string error = openStore(); !error.empty()) return error;
-        // The store's own thread has started: the GL driver may load now.
-        if (driverPreload) driverPreload->Start();
+        // Beside the window, the store's checkpoint thread starts once the window is open.
+        const auto checkpoints = firstFrame ? engine::Preferences::Checkpoints::Later
+                                            : engine::Preferences::Checkpoints::AtOpen;
+        if (std::string error = openStore(checkpoints); !error.empty()) return error;
         loading.Mark("store");
         try {
             engine::SceneManager::LoadSceneNow(world, scene);
@@ -395,10 +396,6 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             stats.AddFrame(std::chrono::duration<double, std::milli>(Clock::now() - begin).count(),
                            allocations, false);
             loading.Mark("firstUpdate");
-            // The font the first drawn frame writes with has its glyphs packed here, beside
-            // the window opening, instead of on the main thread inside that frame (some 6 ms).
-            engine::FontAtlas::Default();
-            loading.Mark("font");
             return {};
         } catch (const std::exception& e) {
             return e.what();
@@ -419,11 +416,14 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
     std::string loadError;
     if (windowed) {
         world.SetScreenSize({options.windowWidth, options.windowHeight});
-        // The GL driver loads on a thread of its own, started by the loading thread once the
-        // store's thread runs (a thread started while a library loads waits for it), and
-        // after SDL's events, which load a library of their own.
+        // Three threads go beside the window opening: the scene's loading, the font (its
+        // glyphs packed and its texture made, instead of on the main thread inside the first
+        // drawn frame) and the GL driver's loading. A thread started while a library loads
+        // waits for the loading to end, so they start in this order, after SDL's events
+        // (which load a library of their own), and none starts another until the window is
+        // open (the store's checkpoint thread starts then).
         engine::DriverPreload preload;
-        std::jthread loader;
+        std::jthread font, loader;
         if (overlapped) {
             try {
                 engine::Window::StartEvents();
@@ -431,8 +431,9 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                 std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());
                 return 1;
             }
-            driverPreload = &preload;
+            font = std::jthread([] { engine::FontAtlas::Default(); });
             loader = std::jthread([&] { loadError = load(true); });
+            preload.Start();
         }
         try {
             engine::WindowSettings ws;
@@ -455,6 +456,9 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                 std::fprintf(stderr, "hamlet: %s\n", loadError.c_str());
                 return 1;
             }
+            engine::Preferences::Current().StartCheckpoints();
+            font.join();
+            startup.Mark("font");  // waiting for the font, when it is not ready yet
         }
         try {
             world.SetScreenSize(window->drawableSize());

@@ -1,5 +1,6 @@
 #include "engine/core/ref.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -7,7 +8,9 @@
 namespace engine {
 namespace {
 
-int nextInstanceId = 1;
+// Records are made on more than one thread at start (the scene on the loading thread, the
+// font on a thread of its own); each thread's records still count up in the order made.
+std::atomic<int> nextInstanceId{1};
 
 // Lifelines come from slabs and go back onto a free list: the lifelines of a scene sit side
 // by side, so a walk over many Refs (every character, every frame) touches few cache lines
@@ -60,7 +63,9 @@ LifelinePool& Lifelines() {
 
 }  // namespace
 
-Tracked::Tracked() : lifeline_(Lifelines().Make(this)), instanceId_(nextInstanceId++) {}
+Tracked::Tracked()
+    : lifeline_(Lifelines().Make(this)),
+      instanceId_(nextInstanceId.fetch_add(1, std::memory_order_relaxed)) {}
 
 Tracked::~Tracked() {
     lifeline_->target = nullptr;

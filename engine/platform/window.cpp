@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -72,16 +71,15 @@ struct DriverPreload::State {
     std::condition_variable wake;
     bool released = false;
 
-    void Run() {
-        // The EGL library SDL loads (the same name, so the same library).
-        const char* name = SDL_getenv("SDL_VIDEO_EGL_DRIVER");
-        void* egl = dlopen(name && *name ? name : "libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    void Run(const std::string& library) {
+        void* egl = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!egl) return;
         const auto query = reinterpret_cast<PFNEGLQUERYSTRINGPROC>(dlsym(egl, "eglQueryString"));
+        const auto getProc =
+            reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(egl, "eglGetProcAddress"));
         const auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            dlsym(egl, "eglGetPlatformDisplayEXT"));
-        const auto initialize =
-            reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(egl, "eglInitialize"));
+            getProc ? getProc("eglGetPlatformDisplayEXT") : nullptr);
+        const auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(dlsym(egl, "eglInitialize"));
         const auto terminate = reinterpret_cast<PFNEGLTERMINATEPROC>(dlsym(egl, "eglTerminate"));
         const auto releaseThread =
             reinterpret_cast<PFNEGLRELEASETHREADPROC>(dlsym(egl, "eglReleaseThread"));
@@ -114,8 +112,11 @@ DriverPreload::~DriverPreload() {
 
 void DriverPreload::Start() {
     if (state_->thread.joinable() || !SoftwareGl()) return;
+    // The EGL library SDL loads (the same name, so the same library).
+    const char* name = SDL_getenv("SDL_VIDEO_EGL_DRIVER");
+    std::string library = name && *name ? name : "libEGL.so.1";
     State* state = state_.get();
-    state_->thread = std::thread([state] { state->Run(); });
+    state_->thread = std::thread([state, library = std::move(library)] { state->Run(library); });
 }
 
 void DriverPreload::Release() {

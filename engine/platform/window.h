@@ -35,12 +35,12 @@ struct WindowSettings {
     bool visible = true;  ///< false: a hidden window (screenshots, tests)
     bool resizable = true;
     bool vsync = true;
-    int samples = 0;     ///< multisampling per pixel of the window's buffers; 0: none. Without
-                         ///< the driver's support the window opens without it. The renderer
-                         ///< smooths edges itself and needs none: multisampled buffers cost
-                         ///< memory (16 MiB at 540 x 960 x 4) and time to open.
-    int depthBits = 0;   ///< the window's depth buffer; the renderer draws the world into
-                         ///< a depth buffer of its own and needs none here.
+    int samples = 0;    ///< multisampling per pixel of the window's buffers; 0: none. Without
+                        ///< the driver's support the window opens without it. The renderer
+                        ///< smooths edges itself and needs none: multisampled buffers cost
+                        ///< memory (16 MiB at 540 x 960 x 4) and time to open.
+    int depthBits = 0;  ///< the window's depth buffer; the renderer draws the world into
+                        ///< a depth buffer of its own and needs none here.
 };
 
 class Window {
@@ -79,7 +79,8 @@ private:
 // of no window system, which loads the same driver library that the window's display then
 // finds loaded; where there is no GPU-less driver to load, or no such display, it does
 // nothing. While a library loads, a thread being started waits for it: start the preload
-// after the threads the start needs meanwhile, and after StartEvents.
+// after StartEvents and the threads the start needs meanwhile, and start no other until the
+// window is open.
 class DriverPreload {
 public:
     DriverPreload();
