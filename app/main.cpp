@@ -423,6 +423,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         // (which load a library of their own), and none starts another until the window is
         // open (the store's checkpoint thread starts then).
         engine::DriverPreload preload;
+        std::string fontError;
         std::jthread font, loader;
         if (overlapped) {
             try {
@@ -431,7 +432,13 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                 std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());
                 return 1;
             }
-            font = std::jthread([] { engine::FontAtlas::Default(); });
+            font = std::jthread([&fontError] {
+                try {
+                    engine::FontAtlas::Default();
+                } catch (const std::exception& e) {
+                    fontError = e.what();
+                }
+            });
             loader = std::jthread([&] { loadError = load(true); });
             preload.Start();
         }
@@ -459,6 +466,10 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
             engine::Preferences::Current().StartCheckpoints();
             font.join();
             startup.Mark("font");  // waiting for the font, when it is not ready yet
+            if (!fontError.empty()) {
+                std::fprintf(stderr, "hamlet: %s\n", fontError.c_str());
+                return 1;
+            }
         }
         try {
             world.SetScreenSize(window->drawableSize());

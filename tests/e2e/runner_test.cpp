@@ -75,18 +75,31 @@ TEST(Runner, AnUnwritableDataFolderIsAClearErrorNotACrash) {
     EXPECT_NE(r.err.find((file / "sub").string()), std::string::npos) << r.err;
 }
 
-// In a window the store opens on the loading thread while the window opens; a store that
-// cannot be opened still ends the run with its name, and nothing is drawn.
-TEST(Runner, AStoreThatCannotOpenEndsADrawnRunWithItsName) {
-    test::TempDir data;
-    fs::create_directory(data.path() / "prefs.sqlite3");
+// In a window the store opens on the loading thread and the font is made on a thread of its
+// own, both while the window opens; either failing still ends the run with the file's name,
+// and nothing is drawn.
+TEST(Runner, AStoreOrAFontThatCannotOpenEndsADrawnRunWithItsName) {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
-    const fs::path frame = data.path() / "frame.png";
-    auto r = test::RunHamlet(
-        {"--frames", "3", "--data-dir", data.str(), "--screenshot", frame.string()});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_NE(r.err.find((data.path() / "prefs.sqlite3").string()), std::string::npos) << r.err;
-    EXPECT_FALSE(fs::exists(frame));
+    for (const bool badFont : {false, true}) {
+        SCOPED_TRACE(badFont ? "a font that is not one" : "a folder where the store goes");
+        test::TempDir data, content;
+        std::vector<std::string> args = {"--frames", "3", "--data-dir", data.str()};
+        fs::path named;
+        if (badFont) {
+            fs::copy(HAMLET_CONTENT_DIR, content.path(), fs::copy_options::recursive);
+            named = content.Write("fonts/DejaVuSans.ttf", "not a font at all");
+            args.insert(args.end(), {"--content", content.str()});
+        } else {
+            named = data.path() / "prefs.sqlite3";
+            fs::create_directory(named);
+        }
+        const fs::path frame = data.path() / "frame.png";
+        args.insert(args.end(), {"--screenshot", frame.string()});
+        auto r = test::RunHamlet(args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(named.string()), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(frame));
+    }
 }
 
 TEST(Runner, CheckContentPassesTheShippedContentAndNamesABadField) {
