@@ -159,6 +159,7 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir,
 // while the game plays. PASSIVE never waits for the game's connection and never blocks it.
 struct Preferences::Checkpointer {
     sqlite3* connection = nullptr;
+    std::string restartLog;  // "PRAGMA user_version = N", N as the file has it
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
@@ -178,8 +179,14 @@ struct Preferences::Checkpointer {
         std::unique_lock<std::mutex> lock(mutex);
         while (!wake.wait_for(lock, kPeriod, [this] { return stopping; })) {
             lock.unlock();
-            sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                      nullptr);
+            int frames = 0, copied = 0;
+            sqlite3_wal_checkpoint_v2(connection, "main", SQLITE_CHECKPOINT_PASSIVE, &frames,
+                                      &copied);
+            // With every frame copied, the next write starts the log from its beginning, and
+            // SQLite syncs the log's header to the disk inside that write. This thread makes
+            // that write (the file's user version, as it was), so that no save waits for it.
+            if (frames > 0 && copied == frames)
+                sqlite3_exec(connection, restartLog.c_str(), nullptr, nullptr, nullptr);
             lock.lock();
         }
     }
@@ -188,21 +195,20 @@ struct Preferences::Checkpointer {
 void Preferences::StartCheckpoints() {
     if (!writeAheadLog || checkpointer) return;
     auto worker = std::make_unique<Checkpointer>();
-    // A new connection learns that the file keeps a write-ahead log only when it first reads
-    // it; until then its checkpoints do nothing at all (and the log would grow with every
-    // save until the game closes the store).
-    char* mode = nullptr;
-    const auto readMode = [](void* out, int columns, char** values, char**) {
-        if (columns > 0 && values[0]) *static_cast<char**>(out) = sqlite3_mprintf("%s", values[0]);
-        return 0;
-    };
-    const bool ready = sqlite3_open_v2(filePath.c_str(), &worker->connection, SQLITE_OPEN_READWRITE,
-                                       nullptr) == SQLITE_OK &&
-                       sqlite3_exec(worker->connection, "PRAGMA journal_mode", readMode, &mode,
-                                    nullptr) == SQLITE_OK &&
-                       mode && std::string_view(mode) == "wal";
-    sqlite3_free(mode);
-    if (!ready) return;  // the game's connection checkpoints by itself, as SQLite does by default
+    if (sqlite3_open_v2(filePath.c_str(), &worker->connection, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+        return;  // the game's connection checkpoints by itself, as SQLite does by default
+    }
+    try {
+        // A new connection learns that the file keeps a write-ahead log only when it first
+        // reads it; until then its checkpoints do nothing at all (and the log grew with every
+        // save until the game closed the store).
+        if (QueryText(worker->connection, "PRAGMA journal_mode", filePath) != "wal") return;
+        worker->restartLog = "PRAGMA user_version = " +
+                             QueryText(worker->connection, "PRAGMA user_version", filePath);
+    } catch (const PreferencesError&) {
+        return;
+    }
     // The game's own connection no longer checkpoints when its log grows.
     sqlite3_exec(database, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
     Checkpointer* self = worker.get();
