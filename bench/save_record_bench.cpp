@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/allocation_counter.h"
 #include "engine/storage/preferences.h"
@@ -79,8 +80,11 @@ BENCHMARK(BM_OverridePlayerData)->Unit(benchmark::kMicrosecond);
 // A save as a gameplay frame makes it: one count changed, the game's save path (its text
 // buffer and the store's statement reused). Reported: allocations per save, and the
 // slowest save seen and how many of a million go over the 0.2 ms budget (a checkpoint of
-// the store's log inside a save would show here).
+// the store's log inside a save would show here). The argument is the time between saves
+// [us]: 0, one after the other (a log of some hundred megabytes between two checkpoints);
+// 16667, one every frame at 60 frames a second, the most the game makes.
 void BM_SaveInAFrame(benchmark::State& state) {
+    const auto between = std::chrono::microseconds(state.range(0));
     InstalledStore store;
     auto data = MidGame();
     Tessam::PlayerSave save("saveKey");
@@ -99,6 +103,11 @@ void BM_SaveInAFrame(benchmark::State& state) {
         allocations += engine::AllocationCount() - before;
         slowest = std::max(slowest, us);
         if (us > 200.0) ++overBudget;
+        if (between.count() > 0) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(between);
+            state.ResumeTiming();
+        }
     }
     state.counters["allocationsPerSave"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
@@ -106,7 +115,9 @@ void BM_SaveInAFrame(benchmark::State& state) {
     state.counters["overBudgetPerMillion"] =
         1e6 * static_cast<double>(overBudget) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SaveInAFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveInAFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
+// Ten seconds of frames: some twenty checkpoints.
+BENCHMARK(BM_SaveInAFrame)->Arg(16667)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 void BM_ScoreShow(benchmark::State& state) {
     double score = 1234567.0;
