@@ -75,16 +75,25 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& ttfFile) {
         g.advance = p.xadvance * toUnits;
     }
 
-    auto sprite = std::make_shared<Sprite>();
-    sprite->SetPath(ttfFile);
-    sprite->width = kAtlasSize;
-    sprite->height = kAtlasSize;
-    // White glyphs, their coverage in alpha, with their mipmaps: made here (on the loading
-    // thread, at start) so that the first frame that writes only hands them to the driver.
-    sprite->texturePixels = std::make_shared<TexturePixels>(
+    // White glyphs, their coverage in alpha, with their mipmaps: made here (at start, on a
+    // thread beside the window opening) so that the first frame that writes only hands them
+    // to the driver.
+    font->path_ = ttfFile;
+    font->pixels_ = std::make_shared<TexturePixels>(
         MakeCoverageTexturePixels(kAtlasSize, kAtlasSize, std::move(coverage), true));
-    font->sprite_ = std::move(sprite);
     return font;
+}
+
+const std::shared_ptr<Sprite>& FontAtlas::sprite() const {
+    std::call_once(spriteMade_, [this] {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->SetPath(path_);
+        sprite->width = kAtlasSize;
+        sprite->height = kAtlasSize;
+        sprite->texturePixels = std::move(pixels_);
+        sprite_ = std::move(sprite);
+    });
+    return sprite_;
 }
 
 const FontAtlas::Glyph& FontAtlas::glyph(std::uint32_t codePoint) const {

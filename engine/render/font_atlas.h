@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 namespace engine {
 
 class Sprite;
+struct TexturePixels;
 
 struct GlyphQuad {
     glm::vec4 rect{0.0f};  ///< {x, y, width, height} in layout units, y down
@@ -48,8 +50,12 @@ public:
     template <class F>
     void Layout(std::string_view utf8, float size, F&& emit) const;
 
-    // The atlas texture: white, the glyph coverage in alpha. Its pixels never change.
-    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    // The atlas texture: white, the glyph coverage in alpha. Its pixels never change. The
+    // sprite is made on first use, by the thread that asks: the atlas may be baked on a
+    // thread of its own while a scene loads, and a record made there would take its number
+    // in the middle of the scene's, at a different place from run to run (and what is seeded
+    // by those numbers, particles, with it).
+    const std::shared_ptr<Sprite>& sprite() const;
 
     // --- Glyph table (layout units for size 1) -----------------------------------------
     struct Glyph {
@@ -66,9 +72,12 @@ public:
 
 private:
     FontAtlas() = default;
-    std::vector<Glyph> glyphs_;  // kFirst..kLast
-    float ascent_ = 0.0f;        // size-1 units
-    std::shared_ptr<Sprite> sprite_;
+    std::vector<Glyph> glyphs_;                            // kFirst..kLast
+    float ascent_ = 0.0f;                                  // size-1 units
+    std::string path_;                                     // the font file, the sprite's path
+    mutable std::shared_ptr<const TexturePixels> pixels_;  // until the sprite takes them
+    mutable std::once_flag spriteMade_;
+    mutable std::shared_ptr<Sprite> sprite_;
 };
 
 template <class F>

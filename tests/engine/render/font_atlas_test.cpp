@@ -61,6 +61,22 @@ TEST(FontAtlas, DecodesUtf8AndReplacesWhatItCannot) {
     EXPECT_NE(&font.glyph(0xE9), &font.glyph('?'));
 }
 
+// The atlas is baked on a thread of its own while a scene loads: baking makes no record,
+// so the scene's records are numbered the same in every run (particles are seeded by them).
+// The sprite is made when first asked for.
+TEST(FontAtlas, BakingMakesNoRecordTheSpriteComesWhenAskedFor) {
+    const std::string file = FontAtlas::Default().sprite()->path();
+    const Sprite before;
+    const auto font = FontAtlas::Load(file);
+    const Sprite after;
+    EXPECT_EQ(after.GetInstanceID(), before.GetInstanceID() + 1);
+    const Sprite* sprite = font->sprite().get();
+    ASSERT_TRUE(sprite);
+    EXPECT_GT(sprite->GetInstanceID(), after.GetInstanceID());
+    EXPECT_EQ(font->sprite().get(), sprite) << "one sprite";
+    EXPECT_EQ(sprite->path(), file);
+}
+
 TEST(FontAtlas, AFileThatIsNotAFontIsAContentError) {
     EXPECT_THROW(FontAtlas::Load("/nonexistent/font.ttf"), ContentError);
     EXPECT_THROW(FontAtlas::Load("/etc/hostname"), ContentError);
