@@ -21,10 +21,10 @@ private:
     std::string path_;
 };
 
-// An image by path. Its pixels are filled by the sprite loader the renderer installs;
-// without one (headless) only the size may be known.
 struct TexturePixels;
 
+// An image by path. Its pixels are filled by the sprite loader the renderer installs;
+// without one (headless) only the size may be known.
 class Sprite : public Asset {
 public:
     int width = 0;
