@@ -66,26 +66,6 @@ int TexturePixels::levelHeight(int level) const {
     return std::max(1, height >> level);
 }
 
-TexturePixels MakeTexturePixels(int width, int height, const std::uint8_t* rgba, bool mipmapped) {
-    CheckSize(width, height);
-    const std::size_t texels = std::size_t(width) * height;
-    bool white = true;
-    for (std::size_t i = 0; i < texels && white; ++i)
-        white = rgba[i * 4] == 255 && rgba[i * 4 + 1] == 255 && rgba[i * 4 + 2] == 255;
-    TexturePixels p;
-    p.width = width;
-    p.height = height;
-    p.channels = white ? 1 : 4;
-    if (white) {
-        p.bytes.resize(texels);
-        for (std::size_t i = 0; i < texels; ++i) p.bytes[i] = rgba[i * 4 + 3];
-    } else {
-        p.bytes.assign(rgba, rgba + texels * 4);
-    }
-    if (mipmapped) AddLevels(p);
-    return p;
-}
-
 TexturePixels MakeCoverageTexturePixels(int width, int height, std::vector<std::uint8_t> alpha,
                                         bool mipmapped) {
     CheckSize(width, height);
@@ -96,6 +76,26 @@ TexturePixels MakeCoverageTexturePixels(int width, int height, std::vector<std::
     p.height = height;
     p.channels = 1;
     p.bytes = std::move(alpha);
+    if (mipmapped) AddLevels(p);
+    return p;
+}
+
+TexturePixels MakeTexturePixels(int width, int height, const std::uint8_t* rgba, bool mipmapped) {
+    CheckSize(width, height);
+    const std::size_t texels = std::size_t(width) * height;
+    bool white = true;
+    for (std::size_t i = 0; i < texels && white; ++i)
+        white = rgba[i * 4] == 255 && rgba[i * 4 + 1] == 255 && rgba[i * 4 + 2] == 255;
+    if (white) {
+        std::vector<std::uint8_t> alpha(texels);
+        for (std::size_t i = 0; i < texels; ++i) alpha[i] = rgba[i * 4 + 3];
+        return MakeCoverageTexturePixels(width, height, std::move(alpha), mipmapped);
+    }
+    TexturePixels p;
+    p.width = width;
+    p.height = height;
+    p.channels = 4;
+    p.bytes.assign(rgba, rgba + texels * 4);
     if (mipmapped) AddLevels(p);
     return p;
 }

@@ -156,7 +156,8 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir,
 }
 
 // The checkpoint thread: a second connection that copies the log into the database file
-// while the game plays. PASSIVE never waits for the game's connection and never blocks it.
+// while the game plays. PASSIVE never waits for the game's connection and never blocks it;
+// only the small write that starts the log afresh (below) takes the writer's lock, briefly.
 struct Preferences::Checkpointer {
     sqlite3* connection = nullptr;
     std::string restartLog;  // "PRAGMA user_version = N", N as the file has it
