@@ -64,17 +64,26 @@ struct RenderFigures {
     int samples = 0;            // multisampling the window got
 };
 
-// [MiB] a line of /proc/self/status such as "VmHWM:   123456 kB"; 0 where there is none.
-double StatusMiB(const char* key) {
+// The process's resident size now and at its largest [MiB], from one read of
+// /proc/self/status (its "VmRSS:" and "VmHWM:" lines; 0 where there is none): both come from
+// the same moment, so the peak is never below the resident size, though other threads go
+// on taking memory between two reads.
+struct ProcessMemory {
+    double residentMiB = 0.0;
+    double peakMiB = 0.0;
+};
+
+ProcessMemory ReadProcessMemory() {
+    ProcessMemory m;
     std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0.0;
+    if (!f) return m;
     char line[256];
-    double kib = 0.0;
-    const std::size_t length = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, length) == 0) kib = std::atof(line + length);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "VmRSS:", 6) == 0) m.residentMiB = std::atof(line + 6) / 1024.0;
+        if (std::strncmp(line, "VmHWM:", 6) == 0) m.peakMiB = std::atof(line + 6) / 1024.0;
+    }
     std::fclose(f);
-    return kib / 1024.0;
+    return m;
 }
 
 // Where the start went, phase by phase [ms], in the order they ran, and the process's
@@ -90,7 +99,7 @@ struct Startup {
     void Mark(const char* phase) {
         const auto now = std::chrono::steady_clock::now();
         phases.push_back({phase, std::chrono::duration<double, std::milli>(now - last).count(),
-                          StatusMiB("VmRSS:")});
+                          ReadProcessMemory().residentMiB});
         last = now;
     }
 };
@@ -100,10 +109,11 @@ void WriteMemory(engine::Writer& w, const RenderFigures& render, const Startup& 
     const struct mallinfo2 heap = mallinfo2();
     w.Key("memory");
     w.BeginObject();
+    const ProcessMemory process = ReadProcessMemory();
     w.Key("peakMiB");  // the whole process at its largest
-    w.Number(StatusMiB("VmHWM:"));
+    w.Number(process.peakMiB);
     w.Key("residentMiB");
-    w.Number(StatusMiB("VmRSS:"));
+    w.Number(process.residentMiB);
     w.Key("heapMiB");  // ours: what operator new holds now, and at its most
     w.Number(static_cast<double>(engine::AllocatedBytes()) / kMiB);
     w.Key("heapPeakMiB");
