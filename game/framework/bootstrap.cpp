@@ -124,8 +124,8 @@ void Bootstrap::RunDeferred() {
     for (std::size_t i = 0; i < s.deferred.size(); ++i) {
         if (s.deferred[i].frame < frame)
             s.running.push_back(std::move(s.deferred[i]));
-        else
-            s.deferred[kept++] = std::move(s.deferred[i]);
+        else if (kept++ != i)  // a task moved onto itself is emptied by some libraries
+            s.deferred[kept - 1] = std::move(s.deferred[i]);
     }
     s.deferred.resize(kept);
     for (std::size_t i = 0; i < s.running.size(); ++i) {
