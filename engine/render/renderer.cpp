@@ -158,6 +158,7 @@ struct Renderer::State {
     bool es = false;
     glm::ivec2 viewport{540, 960};
     RenderStats stats;
+    bool drawing = true;  // false: frames go by without a picture
 
     GLuint litProgram = 0, depthProgram = 0, skyProgram = 0, unlitProgram = 0, edgeProgram = 0;
     GLint edgeScene = -1, edgeTexel = -1, edgeSmooth = -1;
@@ -680,9 +681,14 @@ void Renderer::SceneUnloaded(World&) {
     s.batches.clear();
 }
 
+void Renderer::SetDrawing(bool on) {
+    state_->drawing = on;
+}
+
 void Renderer::Draw(World& world) {
     const auto started = std::chrono::steady_clock::now();
     State& s = *state_;
+    if (!s.drawing) return;
     s.stats.drawCalls = 0;
     s.stats.triangles = 0;
     s.stats.instances = 0;

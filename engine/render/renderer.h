@@ -65,6 +65,9 @@ public:
     // The UI, drawn on top, is never filtered.
     void SetSmoothEdges(bool on);
     bool smoothEdges() const;
+    // Off: the frames go on without a picture (a run faster than the screen shows draws
+    // only the last of several frames); the last picture stays on the screen.
+    void SetDrawing(bool on);
 
     // --- Textures ----------------------------------------------------------------------
     // The GL texture name of a sprite's pixels, uploaded on first use (0 for none).

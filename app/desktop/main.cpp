@@ -1,0 +1,51 @@
+// hamlet on the desktop: a window (or none, headless) and a loop that sleeps between frames.
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+#include "app/options.h"
+#include "app/session.h"
+
+int main(int argc, char** argv) {
+    const auto processStart = std::chrono::steady_clock::now();
+    // The heap: one arena for every thread, so that space one thread frees (the loading
+    // thread's, the driver's) serves the others instead of sitting in an arena of its own;
+    // blocks of 256 KiB and more (pictures being decoded, the driver's compile buffers) come
+    // from the system and go back to it when freed; freed space at the heap's top goes back
+    // too. The driver's software rasteriser takes and frees some forty blocks of 68 and
+    // 144 KiB in every frame: below the limit, they are reused from the heap instead of being
+    // mapped and unmapped each time (an unmapping stops every core the driver's threads run
+    // on; at 64 KiB that cost the first frame some 20 ms).
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    // A file that reaches its size limit (a full quota) fails the write instead of ending
+    // the process: the save reports it and the game goes on.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "hamlet: %s\n%s", parsed.error.c_str(), app::Usage());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::printf("%s", app::Usage());
+        return 0;
+    }
+    try {
+        auto started = app::Session::Start(parsed.options, app::StartMode{}, processStart);
+        if (const int* code = std::get_if<int>(&started)) return *code;
+        app::Session& session = *std::get<std::unique_ptr<app::Session>>(started);
+        while (session.Step()) session.WaitForNextFrame();
+        return session.Finish();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hamlet: %s\n", e.what());
+        return 1;
+    }
+}
