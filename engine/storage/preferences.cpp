@@ -327,6 +327,7 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
     }
     // Outside a transaction every statement commits on its own before step returns.
     if (sqlite3_step(upsertValue) != SQLITE_DONE) Fail("save", key);
+    Committed();
 }
 
 bool Preferences::TrySetString(std::string_view key, std::string_view value,
@@ -335,7 +336,13 @@ bool Preferences::TrySetString(std::string_view key, std::string_view value,
     int result = BindText(upsertValue, 1, key);
     if (result == SQLITE_OK) result = BindText(upsertValue, 2, value);
     if (result == SQLITE_OK) result = sqlite3_step(upsertValue);
-    if (result == SQLITE_DONE) return true;
+    if (result == SQLITE_DONE) {
+        try {
+            Committed();
+        } catch (...) {
+        }
+        return true;
+    }
     if (error != nullptr) {
         try {
             *error = sqlite3_errmsg(database);
@@ -349,6 +356,7 @@ void Preferences::DeleteKey(std::string_view key) {
     StatementUse use(deleteKey);
     if (BindText(deleteKey, 1, key) != SQLITE_OK) Fail("delete", key);
     if (sqlite3_step(deleteKey) != SQLITE_DONE) Fail("delete", key);
+    Committed();
 }
 
 void Preferences::DeleteAll() {
@@ -357,6 +365,15 @@ void Preferences::DeleteAll() {
         throw PreferencesError("cannot delete the preferences in " + Quoted(filePath) + ": " +
                                sqlite3_errmsg(database));
     }
+    Committed();
+}
+
+void Preferences::SetAfterCommit(std::function<void()> listener) {
+    afterCommit = std::move(listener);
+}
+
+void Preferences::Committed() {
+    if (afterCommit) afterCommit();
 }
 
 void Preferences::Install(std::unique_ptr<Preferences> store) {

@@ -11,6 +11,7 @@
 // does it from a connection of its own, every half second, without blocking saves. A kill
 // at any moment keeps every committed save, checkpointed or not.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,10 @@ public:
     // The database file.
     std::string path() const { return filePath; }
 
+    // Called after every write that committed (where the file is copied on to storage of
+    // the platform's own, a browser's, once it is on the disk). Nothing by default.
+    void SetAfterCommit(std::function<void()> listener);
+
     // --- The process-wide store the game reads and writes ---
 
     // Makes `store` the current store, closing the one installed before.
@@ -92,6 +97,7 @@ private:
     void Prepare();
     sqlite3_stmt* PrepareOne(const char* sql);
     [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
+    void Committed();
 
     struct Checkpointer;
 
@@ -100,6 +106,7 @@ private:
     std::string filePath;
     sqlite3* database = nullptr;
     std::unique_ptr<Checkpointer> checkpointer;
+    std::function<void()> afterCommit;
     // Prepared once at open and reset after every use.
     sqlite3_stmt* selectValue = nullptr;
     sqlite3_stmt* selectExists = nullptr;

@@ -137,6 +137,32 @@ TEST_F(PreferencesTest, DeleteKeyRemovesOneAndDeleteAllRemovesEvery) {
     EXPECT_EQ(store->GetString("saveKey"), "again");
 }
 
+// The listener is where a platform copies the file on (a browser's storage): it hears of
+// every write that committed, once the value can be read back, and of nothing else.
+TEST_F(PreferencesTest, TheListenerHearsOfEveryCommittedWriteOnce) {
+    auto store = Open();
+    std::vector<std::string> heard;
+    Preferences* s = store.get();
+    store->SetAfterCommit([&heard, s] { heard.push_back(s->GetString("saveKey", "-")); });
+
+    store->SetString("saveKey", "1");
+    EXPECT_TRUE(store->TrySetString("saveKey", "2"));
+    store->DeleteKey("saveKey");
+    store->SetString("saveKey", "3");
+    store->DeleteAll();
+    EXPECT_EQ(heard, (std::vector<std::string>{"1", "2", "-", "3", "-"}));
+
+    // A write the store refuses commits nothing and is not heard of.
+    heard.clear();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(store->TrySetString("saveKey", "refused"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(PreferencesTest, KeysAndValuesWithSqlInThemStayData) {
     const std::vector<std::string> texts = {
         "it's",
