@@ -159,6 +159,7 @@ struct Renderer::State {
     glm::ivec2 viewport{540, 960};
     RenderStats stats;
     bool drawing = true;  // false: frames go by without a picture
+    bool swizzles = true;  // the context swizzles textures' channels (not WebGL 2)
 
     GLuint litProgram = 0, depthProgram = 0, skyProgram = 0, unlitProgram = 0, edgeProgram = 0;
     GLint edgeScene = -1, edgeTexel = -1, edgeSmooth = -1;
@@ -210,23 +211,36 @@ struct Renderer::State {
 };
 
 // A texture from pixels made ready for it; `smooth` filters it (with its mipmaps when it
-// has them), else it is drawn texel by texel. Returns the bytes it takes.
-std::size_t UploadTexture(GLuint name, const TexturePixels& pixels, bool smooth) {
+// has them), else it is drawn texel by texel. A white texture's one channel is its alpha and
+// its colour is white: a context that can swizzle keeps it in one byte a texel, one that
+// cannot (WebGL 2) is given it as RGBA. Returns the bytes it takes.
+std::size_t UploadTexture(GLuint name, const TexturePixels& pixels, bool smooth, bool swizzles) {
     const bool white = pixels.channels == 1;
-    const GLenum internal = white ? GL_R8 : GL_RGBA8, format = white ? GL_RED : GL_RGBA;
+    const bool oneByte = white && swizzles;
+    const GLenum internal = oneByte ? GL_R8 : GL_RGBA8, format = oneByte ? GL_RED : GL_RGBA;
     gl::BindTexture(GL_TEXTURE_2D, name);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int level = 0; level < pixels.levels; ++level)
+    std::vector<std::uint8_t> rgba;
+    for (int level = 0; level < pixels.levels; ++level) {
+        const std::uint8_t* texels = pixels.bytes.data() + pixels.offset(level);
+        const std::size_t count =
+            std::size_t(pixels.levelWidth(level)) * std::size_t(pixels.levelHeight(level));
+        if (white && !oneByte) {
+            rgba.assign(count * 4, 255);
+            for (std::size_t i = 0; i < count; ++i) rgba[i * 4 + 3] = texels[i];
+            texels = rgba.data();
+        }
         gl::TexImage2D(GL_TEXTURE_2D, level, internal, pixels.levelWidth(level),
-                       pixels.levelHeight(level), 0, format, GL_UNSIGNED_BYTE,
-                       pixels.bytes.data() + pixels.offset(level));
-    // A white texture's one channel is its alpha; its colour is white.
-    const GLint swizzle[4] = {white ? GL_ONE : GL_RED, white ? GL_ONE : GL_GREEN,
-                              white ? GL_ONE : GL_BLUE, white ? GL_RED : GL_ALPHA};
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+                       pixels.levelHeight(level), 0, format, GL_UNSIGNED_BYTE, texels);
+    }
+    if (swizzles) {
+        const GLint swizzle[4] = {oneByte ? GL_ONE : GL_RED, oneByte ? GL_ONE : GL_GREEN,
+                                  oneByte ? GL_ONE : GL_BLUE, oneByte ? GL_RED : GL_ALPHA};
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, pixels.levels - 1);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                       !smooth             ? GL_NEAREST
@@ -235,20 +249,23 @@ std::size_t UploadTexture(GLuint name, const TexturePixels& pixels, bool smooth)
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return pixels.bytes.size();
+    return oneByte || !white ? pixels.bytes.size() : pixels.bytes.size() * 4;
 }
 
 GLuint MakeTexture(int width, int height, const std::uint8_t* rgba, bool smooth, bool mipmapped,
-                   std::size_t& bytes) {
+                   bool swizzles, std::size_t& bytes) {
     GLuint name = 0;
     gl::GenTextures(1, &name);
-    bytes = UploadTexture(name, MakeTexturePixels(width, height, rgba, mipmapped), smooth);
+    bytes = UploadTexture(name, MakeTexturePixels(width, height, rgba, mipmapped), smooth,
+                          swizzles);
     return name;
 }
 
 void Renderer::State::CreateResources() {
     const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
     es = version && std::string(version).find("OpenGL ES") != std::string::npos;
+    // WebGL 2 speaks OpenGL ES 3.0 without texture swizzles.
+    swizzles = !(version && std::string(version).find("WebGL") != std::string::npos);
 
     litProgram = Link(shaders::kLitVertex, shaders::kLitFragment, es, "lit");
     lit.viewProj = gl::GetUniformLocation(litProgram, "uViewProj");
@@ -329,7 +346,7 @@ void Renderer::State::CreateResources() {
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     std::size_t bytes = 0;
-    whiteTexture = MakeTexture(1, 1, white, false, false, bytes);
+    whiteTexture = MakeTexture(1, 1, white, false, false, swizzles, bytes);
     fixedTextureBytes = bytes + std::size_t(kShadowMapSize) * kShadowMapSize * 2;
     // A soft round dot for particles without a texture.
     constexpr int kDot = 32;
@@ -340,7 +357,7 @@ void Renderer::State::CreateResources() {
             const float a = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * 3.0f, 0.0f, 1.0f);
             dot[(y * kDot + x) * 4 + 3] = static_cast<std::uint8_t>(a * 255.0f);
         }
-    dotTexture = MakeTexture(kDot, kDot, dot.data(), true, true, bytes);
+    dotTexture = MakeTexture(kDot, kDot, dot.data(), true, true, swizzles, bytes);
     fixedTextureBytes += bytes;
 
     if (const GLenum error = gl::GetError(); error != GL_NO_ERROR)
@@ -431,11 +448,12 @@ GLuint Renderer::State::Texture(const Sprite* sprite, GLuint fallback) {
     // With mipmaps wherever it is drawn: the world shows it at every size, and the UI, which
     // draws it near its size, reads the first level. Pixels made ahead are used as they are.
     auto* owned = const_cast<Sprite*>(sprite);
-    t.bytes = owned->texturePixels ? UploadTexture(t.name, *owned->texturePixels, true)
-                                   : UploadTexture(t.name,
-                                                   MakeTexturePixels(sprite->width, sprite->height,
-                                                                     sprite->rgba.data(), true),
-                                                   true);
+    t.bytes = owned->texturePixels
+                  ? UploadTexture(t.name, *owned->texturePixels, true, swizzles)
+                  : UploadTexture(t.name,
+                                  MakeTexturePixels(sprite->width, sprite->height,
+                                                    sprite->rgba.data(), true),
+                                  true, swizzles);
     t.stale = false;
     // The texture holds the pixels now: the sprite's copies go. Whoever gives a sprite new
     // pixels calls InvalidateTexture, and they are uploaded (and let go) again.
