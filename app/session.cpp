@@ -526,6 +526,11 @@ void Session::Background(bool hidden) {
     s_->appEvents->Raise(hidden ? AppEvent::WillEnterBackground : AppEvent::DidEnterForeground);
 }
 
+void Session::SetSafeArea(const std::array<int, 4>& insets) {
+    s_->options.safeArea = insets;
+    s_->ApplySafeArea();
+}
+
 PaceFigures Session::State::Pace() const {
     PaceFigures pace;
     pace.cap = pacer->EffectiveCap();

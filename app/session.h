@@ -9,6 +9,7 @@
 // and sleeps between frames; in a browser each animation frame calls Step once. Both run the
 // same start, the same frame and the same report.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,9 @@ public:
     std::string Report() const;
     // Tells the game the app is going to the background or coming back (a hidden page).
     void Background(bool hidden);
+    // The screen's insets [px] that a notch or rounded corners take (left, top, right,
+    // bottom), as --safe-area gives them; they change as the screen turns.
+    void SetSafeArea(const std::array<int, 4>& insets);
     // Ends the run: prints the report when asked, closes the store. Returns the exit code.
     int Finish();
 

@@ -1,3 +1,7 @@
+# (A browser's WebGL is no library to link.)
+if(EMSCRIPTEN)
+  return()
+endif()
 # The renderer reaches OpenGL through SDL_GL_GetProcAddress, so no GL symbol is linked
 # directly; keep the GL library a declared dependency of the program all the same (ldd
 # lists it, and a machine without it fails at start, not at the first frame).

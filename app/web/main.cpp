@@ -5,9 +5,11 @@
 // What the page calls (page.js):
 //   hamlet_report()          the run's report as --report would print it now (JSON)
 //   hamlet_page_hidden(h)    the page was hidden (1) or shown again (0): pause and save
-// and what the program calls on the page: Module.hamletSaved() after every committed save
-// (the page writes the save through to the browser's storage), Module.hamletEnded(code) when
-// the run is over (QUIT, or a run that cannot go on).
+//   hamlet_set_safe_area(l, t, r, b)   the screen's insets [px] moved (a rotation)
+// and what the program calls on the page: Module.hamletStarted() once the game runs,
+// Module.hamletSaved() after every committed save (the page writes the save through to the
+// browser's storage), Module.hamletEnded(code) when the run is over (QUIT, or a run that
+// cannot go on), Module.hamletPixelRatio() for the pixels a point of the canvas has.
 
 #include <chrono>
 #include <cstdio>
@@ -72,6 +74,10 @@ EMSCRIPTEN_KEEPALIVE void hamlet_page_hidden(int hidden) {
     if (session) session->Background(hidden != 0);
 }
 
+EMSCRIPTEN_KEEPALIVE void hamlet_set_safe_area(int left, int top, int right, int bottom) {
+    if (session) session->SetSafeArea({left, top, right, bottom});
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -106,5 +112,6 @@ int main(int argc, char** argv) {
     }
     // Returns at once (no simulated endless loop): the frames come from the browser.
     emscripten_set_main_loop(Frame, 0, false);
+    EM_ASM({ if (Module.hamletStarted) Module.hamletStarted(); });
     return 0;
 }

@@ -1,0 +1,47 @@
+# The browser's build: the program as hamlet.js + hamlet.wasm, the content packed into
+# hamlet.data, and the page around them, all in BUILD/site (scripts/web serves it).
+set(HAMLET_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the web build's site is made")
+set(HAMLET_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
+
+# The font, from Debian's fonts-dejavu-core, goes in beside the content.
+set(HAMLET_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH
+    "The font packed into the web build")
+if(NOT EXISTS ${HAMLET_FONT_FILE})
+  message(FATAL_ERROR "no font at ${HAMLET_FONT_FILE} (install fonts-dejavu-core)")
+endif()
+
+# What the program asks of emscripten's runtime: SDL's sound resumes the audio context on the
+# first touch, and calls back through dynCall.
+file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.json
+     "[\"$autoResumeAudioContext\", \"$dynCall\"]")
+
+set_target_properties(hamlet PROPERTIES SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY ${HAMLET_SITE_DIR})
+target_link_options(hamlet PRIVATE
+  -fwasm-exceptions
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB -sSTACK_SIZE=1MB
+  -sEXIT_RUNTIME=0
+  -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1 -lidbfs.js
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json
+  "SHELL:--js-library ${HAMLET_WEB_DIR}/library.js"
+  # The content as the game reads it (its SVG sources stay behind: the icons come rasterised
+  # from content-generated).
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/content-generated@/content-generated"
+  "SHELL:--exclude-file *.svg"
+  "SHELL:--preload-file ${HAMLET_FONT_FILE}@/content/fonts/DejaVuSans.ttf")
+set_property(TARGET hamlet APPEND PROPERTY LINK_DEPENDS ${HAMLET_WEB_DIR}/library.js)
+
+# The page: its files, the icons for a home screen, the list of the build's files with their
+# sizes (the page's progress bar, the offline cache) and the offline worker named after it.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+file(GLOB HAMLET_PAGE_FILES CONFIGURE_DEPENDS ${HAMLET_WEB_DIR}/page/*)
+add_custom_target(hamlet_site ALL
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${HAMLET_WEB_DIR}/page -DSITE=${HAMLET_SITE_DIR}
+          -DRSVG_CONVERT=${RSVG_CONVERT} -P ${PROJECT_SOURCE_DIR}/cmake/web_site_files.cmake
+  DEPENDS hamlet ${HAMLET_PAGE_FILES} ${PROJECT_SOURCE_DIR}/cmake/web_site_files.cmake
+  COMMENT "Making the site in ${HAMLET_SITE_DIR}"
+  VERBATIM)

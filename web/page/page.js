@@ -1,0 +1,252 @@
+// The page around hamlet: checks the browser can play, makes sure one tab plays at a time,
+// shows the download's progress, brings the save in from the browser's storage and writes
+// it back after every save, turns the address's parameters into the game's flags, and tells
+// the game when the page is hidden.
+//
+// Address parameters: ?autoplay (the bot plays) &seed=N &speed=N (simulated frames per drawn
+// frame, 1 to 32) ?debug-panel (the testers' panel) &dpr=N (the pixel ratio's cap, default 2)
+// &frames=N (stop after N frames).
+'use strict';
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const loading = document.getElementById('loading');
+  const progress = document.getElementById('progress');
+  const statusLine = document.getElementById('status');
+  const canvas = document.getElementById('canvas');
+  const DATA_DIR = '/data';
+  const LOCK_NAME = 'hamlet-save';
+
+  // A message over the page; with `again`, a button that starts the game again.
+  function showMessage(text, again) {
+    loading.hidden = true;
+    document.getElementById('message-text').textContent = text;
+    const button = document.getElementById('message-button');
+    button.hidden = !again;
+    button.onclick = () => location.reload();
+    document.getElementById('message').hidden = false;
+  }
+
+  // The game needs WebGL 2 (OpenGL ES 3.0).
+  function hasWebGl2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // One tab plays at a time: two would write over each other's save. The Web Locks API holds
+  // the lock for as long as the tab lives; where it is missing (a page served without a
+  // secure origin), a heartbeat in local storage stands in for it.
+  function takeLock(start) {
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request(LOCK_NAME, { ifAvailable: true }, (lock) => {
+        if (!lock) {
+          refuseSecondTab();
+          return undefined;
+        }
+        start();
+        return new Promise(() => {});  // held until the tab closes
+      });
+      return;
+    }
+    const key = 'hamlet.playingTab';
+    const me = Math.random().toString(36).slice(2);
+    const now = () => Date.now();
+    let held = null;
+    try {
+      held = JSON.parse(localStorage.getItem(key) || 'null');
+    } catch (e) {
+      held = null;
+    }
+    if (held && held.id !== me && now() - held.time < 3000) {
+      refuseSecondTab();
+      return;
+    }
+    const beat = () => localStorage.setItem(key, JSON.stringify({ id: me, time: now() }));
+    beat();
+    setInterval(beat, 1000);
+    addEventListener('pagehide', () => localStorage.removeItem(key));
+    start();
+  }
+
+  function refuseSecondTab() {
+    showMessage('hamlet is already open in another tab. Play on there, or close it and ' +
+                'tap below to play here.', true);
+    document.getElementById('message-button').textContent = 'Play here';
+  }
+
+  // The pixel ratio the canvas is drawn at: the device's, capped where frames would stop
+  // being smooth (a phone at 3x has nine pixels a point to fill).
+  const pixelRatioCap = Math.max(1, Number(params.get('dpr')) || 2);
+  function pixelRatio() {
+    return Math.min(window.devicePixelRatio || 1, pixelRatioCap);
+  }
+
+  // The safe area's insets in the canvas's pixels, from CSS env(safe-area-inset-*).
+  function safeArea() {
+    const style = getComputedStyle(document.getElementById('safe-area-probe'));
+    const ratio = pixelRatio();
+    return ['paddingLeft', 'paddingTop', 'paddingRight', 'paddingBottom'].map(
+      (side) => Math.round((parseFloat(style[side]) || 0) * ratio));
+  }
+
+  // The game's flags from the address.
+  function gameArguments() {
+    const args = ['--content', '/content', '--data-dir', DATA_DIR, '--gl', 'es',
+                  '--window', innerWidth + 'x' + innerHeight,
+                  '--safe-area', safeArea().join(',')];
+    if (params.has('autoplay')) args.push('--autoplay');
+    if (params.has('debug-panel')) args.push('--debug-panel');
+    for (const name of ['seed', 'speed', 'frames']) {
+      const value = params.get(name);
+      if (value !== null && /^\d+$/.test(value)) args.push('--' + name, value);
+    }
+    return args;
+  }
+
+  // --- The download's progress ---
+  let build = { version: '', files: {} };
+  const received = {};
+  function showProgress(name, bytes) {
+    received[name] = bytes;
+    const total = (build.files['hamlet.wasm'] || 0) + (build.files['hamlet.data'] || 0);
+    const got = (received['hamlet.wasm'] || 0) + (received['hamlet.data'] || 0);
+    const share = total > 0 ? Math.min(1, got / total) : 0;
+    progress.style.width = (share * 100).toFixed(1) + '%';
+    loading.setAttribute('aria-valuenow', String(Math.round(share * 100)));
+    statusLine.textContent = share < 1 ? 'Loading… ' + Math.round(share * 100) + '%'
+                                       : 'Starting…';
+  }
+
+  // Fetches the program and compiles it as it arrives, counting the bytes.
+  function instantiateWasm(imports, done) {
+    fetch('hamlet.wasm').then((response) => {
+      if (!response.ok) throw new Error('hamlet.wasm: ' + response.status);
+      let bytes = 0;
+      const reader = response.body.getReader();
+      const counted = new ReadableStream({
+        pull(controller) {
+          return reader.read().then(({ done: end, value }) => {
+            if (end) {
+              controller.close();
+              return;
+            }
+            bytes += value.byteLength;
+            showProgress('hamlet.wasm', bytes);
+            controller.enqueue(value);
+          });
+        },
+      });
+      const wasm = new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
+      return WebAssembly.instantiateStreaming(wasm, imports);
+    }).then((result) => done(result.instance, result.module)).catch((error) => {
+      showMessage('hamlet could not be loaded (' + error.message + '). Check the ' +
+                  'connection and try again.', true);
+    });
+    return {};
+  }
+
+  // --- The save: in IndexedDB, read before the game starts, written after every save ---
+  let syncing = false;
+  let again = false;
+  function persist() {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, (error) => {
+      syncing = false;
+      if (error) console.error('hamlet: the save could not be written to the browser: ' + error);
+      if (again) {
+        again = false;
+        persist();
+      }
+    });
+  }
+
+  function mountSave() {
+    FS.mkdir(DATA_DIR);
+    FS.mount(IDBFS, {}, DATA_DIR);
+    addRunDependency('save');
+    FS.syncfs(true, (error) => {
+      if (error) console.error('hamlet: the save could not be read from the browser: ' + error);
+      removeRunDependency('save');
+    });
+  }
+
+  function start() {
+    window.Module = {
+      canvas,
+      arguments: gameArguments(),
+      instantiateWasm,
+      preRun: [mountSave],
+      // The game's log, each line at its level ("[info] ...", "[warning] ...", "[error] ...";
+      // "hamlet: ..." is why the run stopped).
+      print: (text) => console.log(text),
+      printErr: (text) => {
+        if (/^\[info\]/.test(text)) console.info(text);
+        else if (/^\[warning\]/.test(text)) console.warn(text);
+        else console.error(text);
+      },
+      setStatus: (text) => {
+        const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+        if (m) showProgress('hamlet.data', Number(m[1]));
+      },
+      hamletPixelRatio: pixelRatio,
+      hamletSaved: persist,
+      hamletStarted: () => {
+        loading.hidden = true;
+        canvas.focus();
+      },
+      hamletEnded: (code) => {
+        persist();
+        showMessage(code === 0 ? 'Thanks for playing hamlet. Your progress is saved.'
+                               : 'hamlet stopped (' + code + '). Your progress up to the ' +
+                                 'last save is kept.', true);
+      },
+      onAbort: (what) => showMessage('hamlet stopped: ' + what, true),
+    };
+    // The run's report, as --report prints it, at this moment.
+    window.hamletReport = async () => {
+      if (!Module.calledRun || !Module._hamlet_report) return null;
+      return JSON.parse(UTF8ToString(Module._hamlet_report()));
+    };
+    // A hidden page gets no frames: the game pauses and saves at once.
+    document.addEventListener('visibilitychange', () => {
+      if (Module._hamlet_page_hidden) Module._hamlet_page_hidden(document.hidden ? 1 : 0);
+      if (document.hidden) persist();
+    });
+    addEventListener('pagehide', () => {
+      if (Module._hamlet_page_hidden) Module._hamlet_page_hidden(1);
+    });
+    // Rotations and resizes move the safe area; the canvas follows by itself.
+    addEventListener('resize', () => {
+      if (Module._hamlet_set_safe_area) Module._hamlet_set_safe_area(...safeArea());
+    });
+    const script = document.createElement('script');
+    script.src = 'hamlet.js';
+    script.onerror = () => showMessage('hamlet could not be loaded. Check the connection and ' +
+                                       'try again.', true);
+    document.body.appendChild(script);
+  }
+
+  // Plays offline after the first visit; a new build is fetched when one is served.
+  if ('serviceWorker' in navigator && !params.has('no-offline')) {
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      console.warn('hamlet: no offline play: ' + error.message);
+    });
+  }
+
+  if (!hasWebGl2()) {
+    showMessage('hamlet needs WebGL 2, which this browser does not offer. Try an up-to-date ' +
+                'Chrome, Firefox or Safari, or turn on hardware acceleration.', false);
+    return;
+  }
+  fetch('build.json').then((r) => (r.ok ? r.json() : build)).catch(() => build).then((b) => {
+    build = b;
+    takeLock(start);
+  });
+})();
