@@ -1,0 +1,144 @@
+// hamlet in a real browser, at a phone's size with touch: the page loads and draws, touches
+// steer and tap, a harvest and a sale give coins that a reload keeps, a hidden page pauses
+// and saves, a second tab is refused, the game starts offline, and the bot finishes level 1.
+//   node --test tests/web/    (scripts/web test builds the site first)
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  count, openBrowser, openPage, report, screenshot, tapButton, waitForGame, waitForReport,
+  walk,
+} from './browser.mjs';
+
+describe('the page on a phone', () => {
+  let session;
+  let page;
+  const errors = [];
+
+  before(async () => {
+    session = await openBrowser();
+  });
+  after(async () => {
+    await session?.close();
+  });
+
+  test('loads, hides its progress bar and draws the level', async () => {
+    page = await openPage(session, '', errors);
+    const r = await waitForGame(page, 10);
+    assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
+    assert.equal(r.render.context.api, 'es');
+    assert.match(r.render.context.version, /WebGL 2/);
+    assert.ok(r.render.drawCalls > 10, `draw calls ${r.render.drawCalls}`);
+    assert.equal(r.level, 0);
+    // The canvas fills the screen at the capped pixel ratio (2 of the phone's 3).
+    const canvas = await page.$eval('#canvas', (c) => [c.width, c.height]);
+    assert.deepEqual(canvas, [780, 1688]);
+    // Something is drawn: the sky's blue, the ground's green, not one colour everywhere.
+    const colours = await page.evaluate(() => {
+      const c = document.createElement('canvas');
+      c.width = 39;
+      c.height = 84;
+      const g = c.getContext('2d');
+      g.drawImage(document.getElementById('canvas'), 0, 0, 39, 84);
+      const d = g.getImageData(0, 0, 39, 84).data;
+      const seen = new Set();
+      for (let i = 0; i < d.length; i += 4) seen.add((d[i] >> 5) * 64 + (d[i + 1] >> 5) * 8 + (d[i + 2] >> 5));
+      return seen.size;
+    });
+    assert.ok(colours > 20, `${colours} colours on the screen`);
+    await screenshot(page, 'start');
+  });
+
+  test('a drag walks the player', async () => {
+    const before = (await report(page)).player.position;
+    const r = await walk(page, 0, -60, (x) => x.player.position[2] > before[2] + 2);
+    assert.ok(r.player.position[2] > before[2] + 2, JSON.stringify(r.player));
+    await screenshot(page, 'walking');
+    // Back to the start's row.
+    await walk(page, 0, 60, (x) => x.player.position[2] < before[2] + 0.3);
+  });
+
+  test('a tap on the gear opens the settings', async () => {
+    await tapButton(page, 'GearButton');
+    const r = await waitForReport(page, (x) => x.pause.settingsPanel, 10, 'the settings panel');
+    assert.ok(r.pause.paused, 'the game pauses under the settings');
+    await screenshot(page, 'settings');
+    await page.keyboard.press('Escape');
+    await waitForReport(page, (x) => !x.pause.settingsPanel && !x.pause.paused, 10,
+                        'the settings to close');
+  });
+
+  test('a harvest and a sale by touch give coins, and a reload keeps them', async () => {
+    // The first wheat field is straight ahead; the market is down and to the left.
+    await walk(page, 0, -60, (x) => x.player.position[2] > 4.5);
+    const harvested = await waitForReport(page, (x) => count(x, 'Wheat') >= 4, 30, 'wheat');
+    assert.ok(count(harvested, 'Wheat') >= 4);
+    await walk(page, 0, 60, (x) => x.player.position[2] < -2.4);
+    const sold = await walk(page, -60, 0, (x) => count(x, 'Coin') > 0, 30);
+    const coins = count(sold, 'Coin');
+    assert.ok(coins > 0, JSON.stringify(sold.inventory));
+    // Everything saved is in the browser's storage: a reload starts with the same coins.
+    await page.waitForFunction(() => true);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await page.reload({ waitUntil: 'load' });
+    const again = await waitForGame(page, 5);
+    assert.equal(count(again, 'Coin'), coins);
+  });
+
+  test('a hidden page pauses the game and saves', async () => {
+    const before = await report(page);
+    const saves = before.pause.saves;
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    const hidden = await report(page);
+    assert.equal(hidden.pause.paused, true);
+    assert.ok(hidden.pause.saves > saves, `saves ${saves} -> ${hidden.pause.saves}`);
+    await page.evaluate(() => {
+      delete document.hidden;
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await waitForReport(page, (x) => !x.pause.paused, 10, 'the game to go on');
+  });
+
+  test('a second tab is refused with a message', async () => {
+    const second = await openPage(session, '', []);
+    await second.waitForSelector('#message:not([hidden])', { timeout: 20000 });
+    const text = await second.$eval('#message-text', (e) => e.textContent);
+    assert.match(text, /already open in another tab/);
+    assert.equal(await second.evaluate(() => typeof Module), 'undefined');
+    await second.close();
+  });
+
+  test('starts offline once it was visited', async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await session.stopServing();
+    await page.close();
+    page = await openPage(session, '', errors);
+    const r = await waitForGame(page, 5);
+    assert.ok(r.frames >= 5);
+    await screenshot(page, 'offline');
+  });
+
+  test('the console shows no errors', () => {
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('the bot on the page', () => {
+  test('?autoplay finishes level 1', { timeout: 300000 }, async () => {
+    const session = await openBrowser();
+    try {
+      const errors = [];
+      const page = await openPage(session, '?autoplay&seed=1&speed=32', errors);
+      const r = await waitForReport(page, (x) => x.level >= 1, 240, 'level 2');
+      assert.equal(r.level, 1);
+      assert.deepEqual(errors, []);
+    } finally {
+      await session.close();
+    }
+  });
+});
