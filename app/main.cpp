@@ -26,6 +26,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/content/value.h"
 #include "engine/core/allocation_counter.h"
+#include "engine/core/joining_thread.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -434,7 +435,7 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
         // open (the store's checkpoint thread starts then).
         engine::DriverPreload preload;
         std::string fontError;
-        std::jthread font, loader;
+        engine::JoiningThread font, loader;
         if (overlapped) {
             try {
                 engine::Window::StartEvents();
@@ -442,14 +443,14 @@ int Run(const app::Options& options, std::chrono::steady_clock::time_point proce
                 std::fprintf(stderr, "hamlet: cannot draw: %s\n", e.what());
                 return 1;
             }
-            font = std::jthread([&fontError] {
+            font = engine::JoiningThread([&fontError] {
                 try {
                     engine::FontAtlas::Default();
                 } catch (const std::exception& e) {
                     fontError = e.what();
                 }
             });
-            loader = std::jthread([&] { loadError = load(true); });
+            loader = engine::JoiningThread([&] { loadError = load(true); });
             preload.Start();
         }
         try {
