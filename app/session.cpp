@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "engine/content/resources.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/allocation_counter.h"
+#include "engine/core/joining_thread.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
@@ -186,30 +186,22 @@ int Session::State::OpenWindow() {
     // checkpoint thread starts then).
     engine::DriverPreload preload;
     std::string fontError, loadError;
-    std::thread font, loader;
     // Every way out of here joins the threads first: they write into this frame's locals.
-    struct Join {
-        std::thread& a;
-        std::thread& b;
-        ~Join() {
-            if (a.joinable()) a.join();
-            if (b.joinable()) b.join();
-        }
-    } join{font, loader};
+    engine::JoiningThread font, loader;
     if (overlapped) {
         try {
             engine::Window::StartEvents();
         } catch (const std::exception& e) {
             return Fail(std::string("cannot draw: ") + e.what());
         }
-        font = std::thread([&fontError] {
+        font = engine::JoiningThread([&fontError] {
             try {
                 engine::FontAtlas::Default();
             } catch (const std::exception& e) {
                 fontError = e.what();
             }
         });
-        loader = std::thread([this, &loadError] { loadError = Load(true); });
+        loader = engine::JoiningThread([this, &loadError] { loadError = Load(true); });
         preload.Start();
     }
     try {

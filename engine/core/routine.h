@@ -4,23 +4,24 @@
 //   Routine Blink(Light& light) {
 //       while (true) {
 //           light.SetEnabled(!light.enabled());
-//           co_await WaitSeconds(0.5f);
+//           co_await WaitSeconds{0.5f};
 //       }
 //   }
 //   component.StartRoutine(Blink(light));
 //
 // The first step runs at once inside StartRoutine. A routine waits for
-//   WaitSeconds(s)      s seconds of simulated game time (resumed after Update)
+//   WaitSeconds{s}      s seconds of simulated game time (resumed after Update)
 //   NextFrame()         the next frame (resumed after Update)
 //   NextPhysicsStep()   the next physics step (resumed after contacts are delivered)
 // and stops when its owner's object is deactivated or destroyed, or by StopRoutine. A
 // routine that throws is logged and ends.
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
+
+#include "engine/core/coroutine.h"
 
 namespace engine {
 
@@ -41,10 +42,10 @@ public:
         RoutineHandle self;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception();
         // Frames come from a pool: starting a routine in a running game does not reach
@@ -52,7 +53,7 @@ public:
         static void* operator new(std::size_t size);
         static void operator delete(void* frame) noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/number_text.h"
+
 namespace engine {
 
 using Json = nlohmann::ordered_json;
@@ -226,7 +228,7 @@ struct TextSink {
             return;
         }
         char buf[40];
-        char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        char* end = ToChars(buf, buf + sizeof buf, v).ptr;
         bool plain = true;
         for (char* c = buf; c != end; ++c)
             if (*c == '.' || *c == 'e' || *c == 'n' || *c == 'i') plain = false;
@@ -321,7 +323,7 @@ void Writer::Number(double v) {
 }
 void Writer::Float(float v) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof(buf) - 1, v);
+    auto res = ToChars(buf, buf + sizeof(buf) - 1, v);
     *res.ptr = '\0';
     const double shortest = std::strtod(buf, nullptr);
     if (TextSink& t = impl_->sink; t.out) {

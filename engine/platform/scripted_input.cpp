@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/number_text.h"
+
 namespace engine {
 
 namespace {
@@ -40,7 +42,7 @@ std::string_view NextToken(std::string_view& s) {
 bool ParseFloat(std::string_view token, float& out) {
     if (token.empty()) return false;
     const char* end = token.data() + token.size();
-    auto [ptr, ec] = std::from_chars(token.data(), end, out);
+    auto [ptr, ec] = FromChars(token.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 

@@ -135,22 +135,28 @@ void StateChangerSystem::GatherSquad(bool sendOffPlace) {
         if (IsFollower(member.get())) followers.push_back(member.get());
     placedFollowers = followers.size();
     // Followers and places both in turn round the player, matched in that order at the
-    // turn that asks the least running: nobody's way crosses another's.
+    // turn that asks the least running: nobody's way crosses another's. Places on different
+    // rings share angles, and so can followers in a line with the player: those keep the
+    // order of their numbers, so that every standard library's sort matches them alike.
     const glm::vec3 player = game->Player->transform().position();
     const std::size_t count = followers.size();
     const auto angleOf = [](const glm::vec3& offset) { return std::atan2(offset.x, -offset.z); };
     std::sort(followers.begin(), followers.end(),
               [&](const CharacterComponent* a, const CharacterComponent* b) {
-                  return angleOf(a->transform().position() - player) <
-                         angleOf(b->transform().position() - player);
+                  const float angleA = angleOf(a->transform().position() - player);
+                  const float angleB = angleOf(b->transform().position() - player);
+                  if (angleA != angleB) return angleA < angleB;
+                  return a->GetInstanceID() < b->GetInstanceID();
               });
     std::array<std::uint8_t, kMaxPlaced> places{};
     const std::size_t placed = std::min(count, kMaxPlaced);
     for (std::size_t p = 0; p < placed; ++p) places[p] = static_cast<std::uint8_t>(p);
     std::sort(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(placed),
               [&](std::uint8_t a, std::uint8_t b) {
-                  return angleOf(PlaceOffset(a, count, followSpacing)) <
-                         angleOf(PlaceOffset(b, count, followSpacing));
+                  const float angleA = angleOf(PlaceOffset(a, count, followSpacing));
+                  const float angleB = angleOf(PlaceOffset(b, count, followSpacing));
+                  if (angleA != angleB) return angleA < angleB;
+                  return a < b;
               });
     std::size_t bestTurn = 0;
     float bestCost = -1.0f;

@@ -1,17 +1,17 @@
 #include "game/framework/camera_installer.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 
 namespace Tessam {
 namespace {
 
 std::string FloatText(float v) {
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    auto result = engine::ToChars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, result.ptr);
 }
 

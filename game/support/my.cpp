@@ -1,12 +1,12 @@
 #include "game/support/my.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/number_text.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/terrain/terrain.h"
@@ -72,8 +72,7 @@ float FrameTime() {
 // Text of a number with `decimals` decimals and a point, whatever the locale.
 std::string Fixed(double value, int decimals) {
     char buffer[400];
-    auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    auto result = engine::ToCharsFixed(buffer, buffer + sizeof buffer, value, decimals);
     if (result.ec != std::errc()) return "0";
     return std::string(buffer, result.ptr);
 }

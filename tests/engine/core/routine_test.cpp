@@ -17,7 +17,7 @@ public:
 
     engine::Routine Seconds(float s) {
         steps.push_back("begin");
-        co_await engine::WaitSeconds(s);
+        co_await engine::WaitSeconds{s};
         steps.push_back("after " + std::to_string(engine::Time::frameCount()));
     }
     engine::Routine Frames(int n) {

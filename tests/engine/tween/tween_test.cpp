@@ -364,7 +364,7 @@ TEST_F(TweenTest, ACompletionWithAFewRefsAllocatesNothing) {
     int done = 0;
     auto round = [&] {
         Ref<Object> first = a, second = b;
-        const std::size_t index = 3;
+        std::size_t index = 3;
         const glm::vec3 where{1, 2, 3};
         Tween::Move(a.transform(), where, 0.05f).OnComplete([first, second, index, where, &done] {
             if (first && second) done += static_cast<int>(index);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "character_fixture.h"
 #include "game/characters/state_changer_system.h"
 #include "game/model/game_signals.h"
@@ -70,6 +73,25 @@ TEST(FollowPlaces, EveryFollowerHasRoomOfItsOwnNearThePlayer) {
         }
         EXPECT_NEAR(farthest, c.outermost * spacing, 1e-3f);
     }
+}
+
+// Followers in a line with the player stand at one angle from it: they are matched to
+// places by their numbers, not by the roster's order, which a sort may keep or not as its
+// library likes.
+TEST_F(StateChangerTest, FollowersInALineWithThePlayerTakeTheSamePlacesInAnyRosterOrder) {
+    MakePlayer({0, 0, 0});
+    std::vector<WorkerComponent*> line;
+    for (float behind : {2.0f, 3.0f, 4.0f, 5.0f})
+        line.push_back(&MakeWorker(CharacterType::Farmer, {0, 0, -behind}));
+    const auto places = [&] {
+        foreman->GatherSquad(false);
+        std::vector<glm::vec3> out;
+        for (const WorkerComponent* w : line) out.push_back(w->FollowOffset);
+        return out;
+    };
+    const std::vector<glm::vec3> listed = places();
+    std::reverse(game->Workers.begin() + 1, game->Workers.end());  // the player stays first
+    EXPECT_EQ(places(), listed);
 }
 
 TEST_F(StateChangerTest, TheWorkTableHasAStateForEveryKindButTheSquadsOwn) {

@@ -157,6 +157,25 @@ TEST_F(BootstrapScene, AnExceptionEndsThePassAndTheNextFrameTicksAgain) {
               (Lines{"currency:OnUpdate", "game:OnUpdate", "result:OnUpdate"}));
 }
 
+// Tasks deferred in a frame stay where they are through that frame's other ticks (moved
+// onto themselves, some libraries would empty them) and run once in the next.
+TEST_F(BootstrapScene, TasksDeferredInAFrameRunOnceInTheNextHoweverOftenThatFrameTicks) {
+    Frames(2);
+    Lines ran;
+    const int first = 0, second = 0, third = 0;
+    Bootstrap::DeferToNextFrame(&first, [&ran] { ran.push_back("first"); });
+    Bootstrap::DeferToNextFrame(&second, [&ran] { ran.push_back("second"); });
+    Bootstrap::DeferToNextFrame(&third, [&ran] { ran.push_back("third"); });
+    Bootstrap::RunDeferred();  // the bootstrap's physics step and frame tick of this frame
+    Bootstrap::RunDeferred();
+    EXPECT_TRUE(ran.empty());
+    Bootstrap::CancelDeferred(&second);
+    Frames(1);
+    EXPECT_EQ(ran, (Lines{"first", "third"}));
+    Frames(1);
+    EXPECT_EQ(ran, (Lines{"first", "third"})) << "each ran once";
+}
+
 TEST_F(BootstrapScene, RestartDisposesEveryStateSavesThenReloadsWithFreshRecords) {
     Frames(2);
     auto oldPlayer = Get<probe::TestPlayerDataInstaller>("Installers").data;
