@@ -7,6 +7,11 @@
 # tests/fuzz/*corpus and a fixed sequence of mutations of them; under a sanitizer build
 # (CI's asan preset) those replays are tests.
 
+# They are tests: a build without tests (the web's site) has none.
+if(NOT HAMLET_BUILD_TESTS)
+  return()
+endif()
+
 set(HAMLET_FUZZ_DIR ${PROJECT_SOURCE_DIR}/tests/fuzz)
 set(HAMLET_FUZZ_SEEDS ${HAMLET_FUZZ_DIR}/corpus)
 set(HAMLET_CONTENT_FUZZ_KINDS templates scenes clips)

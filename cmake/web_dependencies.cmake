@@ -59,11 +59,27 @@ add_library(hamlet_web_headers INTERFACE)
 target_include_directories(hamlet_web_headers SYSTEM INTERFACE
   "${HAMLET_WEB_HEADERS}" "${HAMLET_WEB_HEADERS}/tweeny")
 
+# Debian's libstb holds stb's implementations for the desktop; the web build compiles the
+# ones the game uses (fonts, and PNG in and out) from the same headers.
+file(WRITE "${CMAKE_BINARY_DIR}/web-stb.c" [[
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+]])
+add_library(hamlet_web_stb STATIC "${CMAKE_BINARY_DIR}/web-stb.c")
+target_compile_options(hamlet_web_stb PRIVATE -O3)
+target_link_libraries(hamlet_web_stb PUBLIC hamlet_web_headers)
+
 add_library(hamlet_test_images INTERFACE)
 
 add_library(hamlet_deps INTERFACE)
 target_link_libraries(hamlet_deps INTERFACE
-  hamlet_web_sqlite3 hamlet_web_sdl2 hamlet_web_bullet hamlet_web_recast hamlet_web_headers)
+  hamlet_web_sqlite3 hamlet_web_sdl2 hamlet_web_bullet hamlet_web_recast hamlet_web_headers
+  hamlet_web_stb)
 # The game throws and catches with wasm's exception instructions; it draws with WebGL 2
 # (OpenGL ES 3.0) only.
 target_compile_options(hamlet_deps INTERFACE -fwasm-exceptions)

@@ -20,7 +20,7 @@ set_target_properties(hamlet PROPERTIES SUFFIX ".js"
 target_link_options(hamlet PRIVATE
   -fwasm-exceptions
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB -sSTACK_SIZE=1MB
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB
   -sEXIT_RUNTIME=0
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1 -lidbfs.js

@@ -86,7 +86,8 @@ struct DriverPreload::State {
         EGLDisplay display = EGL_NO_DISPLAY;
         if (query && getDisplay && initialize && terminate && releaseThread &&
             HasExtension(query(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
-            display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            // The surfaceless platform takes no native display (EGL_DEFAULT_DISPLAY's value).
+            display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
             EGLint major = 0, minor = 0;
             if (display != EGL_NO_DISPLAY && !initialize(display, &major, &minor))
                 display = EGL_NO_DISPLAY;

@@ -48,7 +48,7 @@ export async function openBrowser() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: chromiumPath(), headless: true, userDataDir: profile, args,
-    defaultViewport: phone, protocolTimeout: 120000,
+    defaultViewport: phone, protocolTimeout: 120000, dumpio: !!process.env.HAMLET_WEB_DUMPIO,
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   let serving = true;

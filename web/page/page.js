@@ -177,6 +177,7 @@
     });
   }
 
+  let started = false;
   function start() {
     window.Module = {
       canvas,
@@ -198,6 +199,7 @@
       hamletPixelRatio: pixelRatio,
       hamletSaved: persist,
       hamletStarted: () => {
+        started = true;
         loading.hidden = true;
         canvas.focus();
       },
@@ -211,7 +213,7 @@
     };
     // The run's report, as --report prints it, at this moment.
     window.hamletReport = async () => {
-      if (!Module.calledRun || !Module._hamlet_report) return null;
+      if (!started || !Module._hamlet_report) return null;
       return JSON.parse(UTF8ToString(Module._hamlet_report()));
     };
     // A hidden page gets no frames: the game pauses and saves at once.
