@@ -238,6 +238,8 @@ void WorkersHiringSystem::DeleteWorker(CharacterComponent* component) {
 
 void WorkersHiringSystem::Restart() {
     player->Level += 1;
+    // The next level's ship asks its own price, whatever was left of this one's.
+    player->ShipPrice = 0;
     Tessam::Bootstrap::SaveGame();
     engine::Signals::Clear();
     Tessam::Bootstrap::GameRestart(0);

@@ -50,7 +50,7 @@ public:
     void DeleteWorkerByType(CharacterType type);
     // A dead or dismissed character (handler of OnCharacterDead).
     void DeleteWorker(CharacterComponent* component);
-    // Click of the restart button: the next level.
+    // Click of the restart button (NEXT): the next level, with its own ship price.
     void Restart();
 
     // The house that trains each kind of worker; Market for any other kind.
