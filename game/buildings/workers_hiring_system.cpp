@@ -109,7 +109,12 @@ void WorkersHiringSystem::CreateWorker(CharacterType characterType, BuildingType
         if (worker->FSMComponent) worker->FSMComponent->Init(game);
         player->AllInventoryCapacity += worker->InventoryCapacity;
         CreateWorkerIcon(characterType);
-        if (add) player->HiredWorkers.push_back(characterType);
+        // A dead worker's entry stays in the roster to bring him back at the next start;
+        // one hired in his place takes that entry instead of adding another.
+        auto& roster = player->HiredWorkers;
+        if (add && std::count(roster.begin(), roster.end(), characterType) <
+                       CountOfKind(game->Workers, characterType))
+            roster.push_back(characterType);
         engine::Signals::Get<UpdateInventory>().Dispatch();
     }
     SetHireButtonsTexts();

@@ -257,6 +257,22 @@ TEST_F(HousesTest, AWorkerLeavingWhileAWorkerHousePanelIsOpenLeavesThatHousesPri
     EXPECT_EQ(game->CurrentBuildingUpgradeCost, 50);
 }
 
+TEST_F(HousesTest, AWorkerHiredInTheDeadOnesPlaceTakesItsRosterEntry) {
+    // The dead farmer's entry waits for the next start; the farmer hired meanwhile is the
+    // one it brings back, so dismissing him leaves nobody to come back.
+    Start();
+    SetLevel(BuildingType::FarmerHouse, 1);
+    Hire(CharacterType::Farmer, BuildingType::FarmerHouse);
+    for (int hit = 0; hit < 5; ++hit) game->Workers.back()->TakeDamage();
+    ASSERT_EQ(CountInSquad(CharacterType::Farmer), 0);
+    EXPECT_EQ(player->HiredWorkers, std::vector<CharacterType>{CharacterType::Farmer});
+    Hire(CharacterType::Farmer, BuildingType::FarmerHouse);
+    ASSERT_EQ(CountInSquad(CharacterType::Farmer), 1);
+    EXPECT_EQ(player->HiredWorkers, std::vector<CharacterType>{CharacterType::Farmer});
+    screen->WorkersIcons.back()->Button->Click();
+    EXPECT_TRUE(player->HiredWorkers.empty());
+}
+
 TEST_F(HousesTest, ThePlayerComesBackAtTheMainHouseWithFullHealth) {
     Start();
     hero->transform().SetPosition({7, 0, 3});
