@@ -154,6 +154,21 @@ TEST(PhoneSound, HeadlessAndTheDummyDriverAreSilentAndWork) {
     EXPECT_EQ(dummy["frames"], 120);
 }
 
+TEST(PhoneSound, NoSoundDeviceIsOneLine) {
+    // ALSA with a card that is not there: the sound library's search fails step by step.
+    test::TempDir data;
+    auto r = test::RunProcess("/usr/bin/env",
+                              {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=hamlet-has-no-such-card",
+                               HAMLET_BINARY, "--headless", "--audio", "--frames", "5",
+                               "--report", "--data-dir", data.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Json::parse(r.out)["frames"], 5) << "the game plays on";
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    const auto said = r.err.find("Playing without sound");
+    ASSERT_NE(said, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Playing without sound", said + 1), std::string::npos) << r.err;
+}
+
 TEST(PhoneSound, ABurstOfCoinsIsThinnedOut) {
     test::TempDir data;
     Play(data, 2);  // a new game writes its first save; then it gets 40 coins
