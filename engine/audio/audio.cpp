@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cmath>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/core/world.h"
@@ -39,6 +43,29 @@ private:
     SDL_AudioDeviceID device_;
 };
 
+// Linux's sound library (which SDL loads for its ALSA driver) prints every step of a failed
+// search for a device on stderr, some eight lines before SDL gives up. Its printer is
+// switched off before SDL looks: the game says in one line that it plays without sound.
+#if defined(__linux__) && !defined(__ANDROID__)
+void PrintNothing(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+void QuietenTheSoundLibrary() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    static const bool done = [] {
+        // Kept loaded, so the setting holds when SDL loads the same library.
+        void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!library) return true;
+        using Printer = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetPrinter = int (*)(Printer);
+        auto set = reinterpret_cast<SetPrinter>(dlsym(library, "snd_lib_error_set_handler"));
+        if (set) set(&PrintNothing);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
 float StepOf(double seconds) {
     return seconds > 0.0 ? static_cast<float>(1.0 / (seconds * Audio::kSampleRate)) : 1.0f;
 }
@@ -52,6 +79,7 @@ Audio::Audio(World& world) : world_(world), mixer_(std::make_unique<Mixer>()) {
 
 void Audio::Open() {
     if (open_) return;
+    QuietenTheSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         throw AudioError(std::string("cannot start SDL audio: ") + SDL_GetError());
     SDL_AudioSpec want{};

@@ -14,13 +14,11 @@ int FramePacer::EffectiveCap() const {
     return cap;
 }
 
-double FramePacer::WaitForNextFrame() {
-    ++frames_;
+FramePacer::Clock::time_point FramePacer::NextDue(Clock::time_point now) {
     const int cap = EffectiveCap();
-    const Clock::time_point now = Clock::now();
     if (cap <= 0) {
         started_ = false;
-        return 0.0;
+        return now;
     }
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
@@ -31,8 +29,15 @@ double FramePacer::WaitForNextFrame() {
     due_ += period;
     // Late by more than a frame: start the grid again from now.
     if (due_ < now) due_ = now;
-    if (due_ <= now) return 0.0;
-    std::this_thread::sleep_until(due_);
+    return due_;
+}
+
+double FramePacer::WaitForNextFrame() {
+    ++frames_;
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point due = NextDue(now);
+    if (due <= now) return 0.0;
+    std::this_thread::sleep_until(due);
     const double slept = std::chrono::duration<double>(Clock::now() - now).count();
     slept_ += slept;
     return slept;

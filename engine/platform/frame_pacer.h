@@ -40,8 +40,11 @@ public:
     // one that apply; an uncapped run (0) stays uncapped.
     int EffectiveCap() const;
 
-    // Sleeps until the next frame is due. Returns the seconds slept.
+    // Sleeps until the next frame is due (NextDue from now). Returns the seconds slept.
     double WaitForNextFrame();
+    // The pacer's decision for a frame shown at `now`: when the next one is due (`now`
+    // itself when it is due at once: uncapped, or late by a frame or more). Moves the grid.
+    Clock::time_point NextDue(Clock::time_point now);
     // The grid starts again from now (after a pause, a scene load).
     void Restart() { started_ = false; }
 

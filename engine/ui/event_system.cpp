@@ -224,7 +224,8 @@ void EventSystem::AfterUpdate(World& world) {
     const PointerState& p = world.pointer();
     if (p.down) {
         if (Button* old = pressed_.get()) old->pressed_ = false;
-        Button* b = ButtonAt(p.position);
+        // Where the press went down, though the pointer may have moved on in the same frame.
+        Button* b = ButtonAt(p.pressPosition);
         pressed_ = b;
         if (b) b->pressed_ = true;
     }

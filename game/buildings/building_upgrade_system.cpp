@@ -46,13 +46,22 @@ void BuildingUpgradeSystem::OnInit() {
     }
     engine::Signals::Get<OnBuildingCollide>().Subscribe<&BuildingUpgradeSystem::ShowHideThis>(
         *this);
+    // After the main house's refresh, which writes its own price.
+    engine::Signals::Get<SignalUpdateGroupCapacity>()
+        .Subscribe<&BuildingUpgradeSystem::KeepOpenPanelsPrice>(*this, 1);
     subscribed = true;
 }
 
 void BuildingUpgradeSystem::OnDestroy() {
-    if (subscribed)
-        engine::Signals::Get<OnBuildingCollide>().Unsubscribe<&BuildingUpgradeSystem::ShowHideThis>(
-            *this);
+    if (!subscribed) return;
+    engine::Signals::Get<OnBuildingCollide>().Unsubscribe<&BuildingUpgradeSystem::ShowHideThis>(
+        *this);
+    engine::Signals::Get<SignalUpdateGroupCapacity>()
+        .Unsubscribe<&BuildingUpgradeSystem::KeepOpenPanelsPrice>(*this);
+}
+
+void BuildingUpgradeSystem::KeepOpenPanelsPrice() {
+    if (Panel && Panel->activeSelf()) Cost();
 }
 
 void BuildingUpgradeSystem::ShowHideThis(bool Bool, BuildingType BType) {

@@ -9,7 +9,9 @@
 // PlayerData::UpgradeCost(type). It subscribes to OnBuildingCollide before the hiring system
 // does, so its handler runs after the hire-button refresh of the same signal (the latest
 // subscriber runs first) and the worker-house price stays in
-// GameData::CurrentBuildingUpgradeCost while its panel is open.
+// GameData::CurrentBuildingUpgradeCost while its panel is open. Every other refresh of the
+// hire buttons (a worker dismissed or dead, a hire) makes the main house write its price
+// too; while the panel is open the worker-house price is written back after it.
 
 #include <vector>
 
@@ -37,6 +39,8 @@ public:
     void Hide();
     // GameData::CurrentBuildingUpgradeCost <- the current house's next price.
     void Cost();
+    // Handler of SignalUpdateGroupCapacity: Cost() while the panel is open.
+    void KeepOpenPanelsPrice();
     // Buys one level when the coins reach the price and the house is below its top level.
     void Upgrade();
     // Dispatches OnBuildingCollide(false, current house): exactly like walking out.

@@ -7,7 +7,7 @@
 
 void MainHouseUpgradeSystem::OnInit() {
     if (UpgradeButton) ButtonImage = UpgradeButton->GetComponent<engine::Image>();
-    if (player->SquadCapacity == 0) player->SquadCapacity = 2;
+    if (player->SquadCapacity == 0) player->SquadCapacity = kNewGamePlaces;
     UpdadeText();
     engine::Signals::Get<SignalUpdateGroupCapacity>()
         .Subscribe<&MainHouseUpgradeSystem::UpdadeText>(*this);

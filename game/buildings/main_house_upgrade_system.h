@@ -6,6 +6,8 @@
 // the next price. Refreshed on SignalUpdateGroupCapacity: after every hire request, removal
 // and building entry or exit. An upgrade hires nobody by itself.
 
+#include <cstdint>
+
 #include "engine/core/ref.h"
 #include "engine/render/text.h"
 #include "engine/ui/button.h"
@@ -16,6 +18,8 @@
 class MainHouseUpgradeSystem : public Tessam::GameSystemWithScreen<GameScreen>,
                                public Tessam::IIniting {
 public:
+    static constexpr std::int32_t kNewGamePlaces = 2;  ///< the player and one worker
+
     // Takes the button's image, applies the starting capacity, fills the texts, answers
     // SignalUpdateGroupCapacity and wires the button.
     void OnInit() override;

@@ -109,7 +109,12 @@ void WorkersHiringSystem::CreateWorker(CharacterType characterType, BuildingType
         if (worker->FSMComponent) worker->FSMComponent->Init(game);
         player->AllInventoryCapacity += worker->InventoryCapacity;
         CreateWorkerIcon(characterType);
-        if (add) player->HiredWorkers.push_back(characterType);
+        // A dead worker's entry stays in the roster to bring him back at the next start;
+        // one hired in his place takes that entry instead of adding another.
+        auto& roster = player->HiredWorkers;
+        if (add && std::count(roster.begin(), roster.end(), characterType) <
+                       CountOfKind(game->Workers, characterType))
+            roster.push_back(characterType);
         engine::Signals::Get<UpdateInventory>().Dispatch();
     }
     SetHireButtonsTexts();
@@ -238,6 +243,8 @@ void WorkersHiringSystem::DeleteWorker(CharacterComponent* component) {
 
 void WorkersHiringSystem::Restart() {
     player->Level += 1;
+    // The next level's ship asks its own price, whatever was left of this one's.
+    player->ShipPrice = 0;
     Tessam::Bootstrap::SaveGame();
     engine::Signals::Clear();
     Tessam::Bootstrap::GameRestart(0);

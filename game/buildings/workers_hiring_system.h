@@ -9,7 +9,8 @@
 // the level has that house. A granted hire places the worker next to its house, adds it to
 // the squad and puts its icon in the roster; clicking an icon dismisses a worker of that
 // kind (and removes it from HiredWorkers). A worker that dies leaves the squad and the
-// roster but stays in HiredWorkers, so it comes back at the next start; the player, when it
+// roster but stays in HiredWorkers, so it comes back at the next start (a worker of its kind
+// hired meanwhile takes its entry instead of adding one); the player, when it
 // dies, is brought back at the main house with full health.
 //
 // Every hire request, removal and building entry or exit refreshes the hire buttons'
@@ -50,7 +51,7 @@ public:
     void DeleteWorkerByType(CharacterType type);
     // A dead or dismissed character (handler of OnCharacterDead).
     void DeleteWorker(CharacterComponent* component);
-    // Click of the restart button: the next level.
+    // Click of the restart button (NEXT): the next level, with its own ship price.
     void Restart();
 
     // The house that trains each kind of worker; Market for any other kind.

@@ -71,6 +71,8 @@ public:
     // nearest it came.
     float ChaseStuckTime = 0.0f;
     float ChaseNearest = 0.0f;
+    // Run time, not authored: the last chase ended hemmed in by the others, short of its place.
+    bool ChaseHemmedIn = false;
     // Run time, not authored: the agent's own avoidance while a chase raises it, so that
     // it comes back when the chase ends, whichever state follows.
     bool ChaseRaisedAvoidance = false;

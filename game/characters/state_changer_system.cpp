@@ -15,6 +15,7 @@
 #include "game/characters/fsm_component.h"
 #include "game/characters/interactables_component.h"
 #include "game/characters/states/character_actions.h"
+#include "game/characters/states/chase_state.h"
 #include "game/characters/tool_component.h"
 #include "game/model/game_signals.h"
 
@@ -22,6 +23,12 @@ namespace {
 
 bool IsIn(StateType state, std::initializer_list<StateType> set) {
     return std::find(set.begin(), set.end(), state) != set.end();
+}
+
+bool AtWork(const CharacterComponent& member) {
+    return member.FSMComponent &&
+           IsIn(member.FSMComponent->GetState(),
+                {StateType::Harvesting, StateType::Cut, StateType::Attack});
 }
 
 }  // namespace
@@ -62,19 +69,31 @@ void StateChangerSystem::OnUpdate() {
     std::size_t followerCount = 0;
     for (std::size_t i = 0; i < game->Workers.size(); ++i) {
         CharacterComponent* member = game->Workers[i].get();
+        // One that stands beside the squad at work, or was hemmed in on the way to its
+        // place, is with it, however far that place: the working squad stands where it
+        // turned to work, not in the places, so a place may be taken or far round the
+        // others, and running for it would never end.
         if (member && member->FSMComponent && member->Type != CharacterType::Player &&
-            member->FSMComponent->GetState() != StateType::Chase) {
+            member->FSMComponent->GetState() != StateType::Chase &&
+            !(squadWork && !engine::Input::GetPointer() && WithTheWork(*member))) {
             IsResetChase(*member);
         }
         if (IsFollower(member)) ++followerCount;
     }
     // Members standing by while the squad works (back from their places, or hemmed in on
-    // the way) join in.
+    // the way) join in. One running to its place stands as soon as it is among the squad at
+    // work: the others stand where they turned to work, not in the places, and the way round
+    // them to its own can be long.
     if (squadWork && !engine::Input::GetPointer()) {
         for (std::size_t i = 0; i < game->Workers.size() && squadWork; ++i) {
             CharacterComponent* member = game->Workers[i].get();
-            if (IsFollower(member) && member->FSMComponent->GetState() == StateType::Idle)
-                JoinWork(*squadWork, *member);
+            if (!IsFollower(member)) continue;
+            ::FSMComponent& machine = *member->FSMComponent;
+            if (machine.GetState() == StateType::Chase && AmongTheWork(*member))
+                ChaseState::Stand(*member);
+            if (machine.GetState() != StateType::Idle) continue;
+            if (WithTheWork(*member)) TakePlaceHere(*member);
+            JoinWork(*squadWork, *member);
         }
     }
     if (engine::Input::GetPointerUp()) {
@@ -102,6 +121,41 @@ void StateChangerSystem::OnUpdate() {
         // A new squad (the scene's start, a hire, a loss) stands round the player afresh.
         GatherSquad(!engine::Input::GetPointer());
     }
+}
+
+bool StateChangerSystem::BesideTheWork(const CharacterComponent& member) const {
+    const glm::vec3 at = member.transform().position();
+    for (const auto& other : game->Workers) {
+        if (!other || other.get() == &member || !AtWork(*other)) continue;
+        const glm::vec3 d = other->transform().position() - at;
+        if (d.x * d.x + d.z * d.z <= followSpacing * followSpacing) return true;
+    }
+    return false;
+}
+
+bool StateChangerSystem::AmongTheWork(const CharacterComponent& member) const {
+    if (character_actions::DistanceBehind(member, *game) <= 0.0f) return true;
+    if (!game->Player || !BesideTheWork(member)) return false;
+    const glm::vec3 player = game->Player->transform().position();
+    const auto away = [&](const CharacterComponent& c) {
+        const glm::vec3 d = c.transform().position() - player;
+        return d.x * d.x + d.z * d.z;
+    };
+    const float mine = away(member);
+    for (const auto& other : game->Workers)
+        if (other && other.get() != &member && AtWork(*other) && away(*other) >= mine) return true;
+    return false;
+}
+
+bool StateChangerSystem::WithTheWork(const CharacterComponent& member) const {
+    return member.ChaseHemmedIn || BesideTheWork(member);
+}
+
+void StateChangerSystem::TakePlaceHere(CharacterComponent& member) const {
+    member.ChaseHemmedIn = false;
+    if (!game->Player) return;
+    member.FollowOffset = member.transform().position() - game->Player->transform().position();
+    member.FollowOffset.y = 0.0f;
 }
 
 glm::vec3 StateChangerSystem::PlaceOffset(std::size_t index, std::size_t count, float spacing) {

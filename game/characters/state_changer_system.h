@@ -6,7 +6,10 @@
 //     the player.
 //   - Keeps the squad together: a worker chaseRadius farther from the player than its
 //     place's ring is sent to Chase; the stop's work leaves members running to their
-//     places alone (they join in when they arrive).
+//     places alone (they join in when they arrive). While the squad works, one that comes
+//     among the members at work, or is hemmed in by them, stands and joins in where it is,
+//     its place moved there till the next stop: the members at work stand where they
+//     turned to work, not in the places, so a place may be taken or far round them.
 //   - Remembers, per squad member, the interactable it most recently started to touch.
 //   - When a touch begins, ends the squad's work: busy members to Idle, every tool off.
 //   - When a touch ends, waits for the next physics step (the members' colliders, back on,
@@ -105,6 +108,15 @@ private:
     bool InventoryNotFull() const;
     // In the squad, not the player, alive and active.
     bool IsFollower(const CharacterComponent* member) const;
+    // Within followSpacing of a squad member at work.
+    bool BesideTheWork(const CharacterComponent& member) const;
+    // As near the player as its place, or beside the squad at work and no farther from the
+    // player than a member at work.
+    bool AmongTheWork(const CharacterComponent& member) const;
+    // Beside the squad at work, or its last chase was hemmed in short of its place.
+    bool WithTheWork(const CharacterComponent& member) const;
+    // The member's place round the player becomes where it stands (till the next stop).
+    void TakePlaceHere(CharacterComponent& member) const;
     // Switches the members of `kind` that have `state` (and, with `needsRoom`, only while
     // the inventory has room) into work on `resource`; the rest of the squad to Idle.
     void SwitchSquad(InteractablesComponent& resource, std::initializer_list<CharacterType> kinds,

@@ -48,12 +48,23 @@ void NodeComponent::OpenGround() {
     engine::Signals::Get<OnNewGroundOpened>().Dispatch();
 }
 
+void NodeComponent::Update() {
+    if (!playerWasOn || (playerOn && playerOn->isActiveAndEnabled())) return;
+    playerOn = nullptr;
+    playerWasOn = false;
+    engine::Signals::Get<OnNewGroundCollide>().Dispatch(this, false);
+}
+
 void NodeComponent::OnTriggerEnter(engine::Collider& other) {
-    if (other.GetComponent<PlayerComponent>())
-        engine::Signals::Get<OnNewGroundCollide>().Dispatch(this, true);
+    if (!other.GetComponent<PlayerComponent>()) return;
+    playerOn = other;
+    playerWasOn = true;
+    engine::Signals::Get<OnNewGroundCollide>().Dispatch(this, true);
 }
 
 void NodeComponent::OnTriggerExit(engine::Collider& other) {
-    if (other.GetComponent<PlayerComponent>())
-        engine::Signals::Get<OnNewGroundCollide>().Dispatch(this, false);
+    if (!other.GetComponent<PlayerComponent>()) return;
+    playerOn = nullptr;
+    playerWasOn = false;
+    engine::Signals::Get<OnNewGroundCollide>().Dispatch(this, false);
 }

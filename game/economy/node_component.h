@@ -38,6 +38,10 @@ public:
     bool IsLocked() const;
 
     void Awake() override;
+    // The player's collider switched off, put away with its object or destroyed while on
+    // the tile is the player leaving it: the physics world tells no exit for a collider
+    // that went away, and the tile would take coins on while he walks off.
+    void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
 
@@ -56,5 +60,7 @@ public:
 
 private:
     engine::Ref<engine::Text> priceText;
+    engine::Ref<engine::Collider> playerOn;  // the player's collider while he is on the tile
+    bool playerWasOn = false;
     glm::vec3 groundScale{1.0f};  // the Ground's authored scale, which opening grows it back to
 };

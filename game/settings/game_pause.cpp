@@ -5,7 +5,6 @@
 #include "engine/core/world.h"
 #include "engine/platform/frame_pacer.h"
 #include "game/framework/bootstrap.h"
-#include "game/settings/settings_panel.h"
 
 namespace {
 const GamePause* current = nullptr;
@@ -126,8 +125,8 @@ void GamePause::OnAppEvent(engine::AppEvent event) {
             OpenPausePanel();
             break;
         case AppEvent::Back:
-            if (Settings && Settings->isOpen())
-                Settings->Close();
+            if (settingsOpen_ && closeSettings_)
+                closeSettings_();
             else if (pausePanelOpen())
                 Resume();
             else

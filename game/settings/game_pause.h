@@ -7,11 +7,13 @@
 // stands still (no physics step, system, routine or tween runs: engine::World::SetPaused),
 // the sound fades out, and only the panels answer. Every pause saves first. Resume goes on
 // from where the game stood; Quit saves and ends the run. The settings panel pauses the
-// game too while it is open, without the fade (its switches are heard).
+// game too while it is open, without the fade (its switches are heard); it tells the pause
+// when it opens and closes, and how to close it when the back key comes.
 //
 // Content: on the root of templates/ui/PhonePanels.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/audio/sound_clip.h"
@@ -20,15 +22,12 @@
 #include "engine/platform/app_events.h"
 #include "engine/ui/button.h"
 
-class SettingsPanel;
-
 class GamePause : public engine::Component {
 public:
     engine::Ref<engine::Object> PausePanel;
     engine::Ref<engine::Button> ResumeButton;
     engine::Ref<engine::Button> QuitButton;
     engine::Ref<engine::Object> Shade;  ///< dims the game and catches touches under a panel
-    engine::Ref<SettingsPanel> Settings;
     std::shared_ptr<engine::SoundClip> TapSound;  ///< the panels' buttons
     float fadeSeconds = 0.3f;                     ///< [s] of the sound's fade on pausing
 
@@ -43,6 +42,8 @@ public:
     void Quit();
     // The settings panel opened (true) or closed (false).
     void SettingsOpened(bool open);
+    // How the back key closes the settings panel while it is open.
+    void CloseSettingsWith(std::function<void()> close) { closeSettings_ = std::move(close); }
     void OnAppEvent(engine::AppEvent event);
     // Plays the panels' tap (while the sound is not faded).
     void PlayTap() const;
@@ -61,7 +62,6 @@ public:
         type.Field("ResumeButton", &GamePause::ResumeButton);
         type.Field("QuitButton", &GamePause::QuitButton);
         type.Field("Shade", &GamePause::Shade);
-        type.Field("Settings", &GamePause::Settings);
         type.Field("TapSound", &GamePause::TapSound);
         type.Field("fadeSeconds", &GamePause::fadeSeconds);
     }
@@ -73,6 +73,7 @@ private:
     void ShowShade();
 
     bool settingsOpen_ = false;
+    std::function<void()> closeSettings_;
     std::uint32_t pauses_ = 0;
     std::uint32_t saves_ = 0;
 };

@@ -18,6 +18,7 @@ const SettingsPanel* SettingsPanel::Current() {
 void SettingsPanel::Awake() {
     current = this;
     settings_ = game::GameSettings::Load();
+    if (Pause) Pause->CloseSettingsWith([this] { Close(); });
     const auto tap = [this] {
         if (Pause) Pause->PlayTap();
     };
@@ -52,6 +53,7 @@ void SettingsPanel::Start() {
 }
 
 void SettingsPanel::OnDestroy() {
+    if (Pause) Pause->CloseSettingsWith({});
     if (current == this) current = nullptr;
 }
 

@@ -224,9 +224,14 @@ void SoundSystem::WatchTaps() {
     const engine::PointerState& p = w->pointer();
     if (!p.down && !p.up) return;
     // Clicks are delivered after the Updates, so the button is still there to be found.
-    engine::Button* at = w->facility<engine::EventSystem>().ButtonAt(p.position);
-    if (p.down) pressed_ = at && at->interactable ? engine::Ref<engine::Button>(*at) : nullptr;
+    // A press is where it went down, though the pointer may have moved on in the frame.
+    engine::EventSystem& events = w->facility<engine::EventSystem>();
+    if (p.down) {
+        engine::Button* at = events.ButtonAt(p.pressPosition);
+        pressed_ = at && at->interactable ? engine::Ref<engine::Button>(*at) : nullptr;
+    }
     if (p.up) {
+        engine::Button* at = events.ButtonAt(p.position);
         if (at && pressed_ && pressed_.get() == at) Cue(SoundCue::Tap);
         pressed_ = nullptr;
     }

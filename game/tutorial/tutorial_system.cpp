@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/signals/signals.h"
 #include "engine/ui/button.h"
+#include "game/buildings/main_house_upgrade_system.h"
 #include "game/characters/character_component.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
@@ -188,6 +189,17 @@ bool TutorialSystem::FieldAndGotoCarrierHouse() {
                       BuildingType::CarrierHouse);
 }
 bool TutorialSystem::FieldAndGotoMainHouse() {
+    if (player->tutorialStage != S::SellWheatForMain) return false;
+    // A squad place already bought and still free (a game left in the main house after the
+    // upgrade, before the hire): the hire costs nothing, so the way leads to the main house
+    // at once, where the hand goes on to it; earning the next place first could take more
+    // than a load.
+    const auto hired = static_cast<std::int64_t>(player->HiredWorkers.size());
+    const std::int64_t places = player->SquadCapacity;
+    if (places > MainHouseUpgradeSystem::kNewGamePlaces && hired < places - 1) {
+        PointAtBuilding(BuildingType::MainHouse);
+        return true;
+    }
     return EarnThenGo(S::SellWheatForMain, BuildingType::MainHouse, EarnTest::TotalMoney,
                       BuildingType::MainHouse);
 }

@@ -186,6 +186,41 @@ TEST(AutoplayUnstuck, AHireTheHouseRefusesUnderTheHandIsLeftAndTheLessonEnds) {
     EXPECT_EQ(std::count(panels.begin(), panels.end(), "HousePanel"), 0) << report["panels"];
 }
 
+// The save a game killed inside the main house leaves between buying the squad place and
+// hiring the carrier into it (found killing the bot's first level at frame 5920): the lesson
+// was in the main house, the place is bought, two coins are left and the carrier is still
+// to hire. Played on, the way leads back into the main house for the hire, which costs
+// nothing, not out to earn the next place's 35 coins, more than a load of wheat brings.
+TEST(AutoplayUnstuck, KilledAfterBuyingThePlaceTheLessonGoesOnToTheHire) {
+    test::TempDir data;
+    ASSERT_EQ(test::RunHamlet({"--headless", "--frames", "2", "--data-dir", data.str()}).exitCode,
+              0);
+    {
+        constexpr int kUpgradeMainHouse = 6, kFarmer = 1;              // the save's numbers
+        constexpr int kFarmerHouse = 1, kCarrierHouse = 4, kCoin = 4;  // likewise
+        auto store = engine::Preferences::Open(data.str());
+        Json save = Json::parse(store->GetString("saveKey"));
+        save["tutorialStage"] = kUpgradeMainHouse;
+        save["SquadCapacity"] = 3;
+        save["HiredWorkers"] = Json::array({kFarmer});
+        for (Json& house : save["UpgradeData"])
+            if (house["Type"] == kFarmerHouse || house["Type"] == kCarrierHouse)
+                house["UpgradeLevel"] = 1;
+        for (Json& kind : save["ResourceInventory"])
+            if (kind["Type"] == kCoin) kind["Count"] = 2;
+        store->SetString("saveKey", save.dump());
+    }
+    const Json report =
+        Autoplay(data, 1, static_cast<int>(kLevelMinutes) * kFramesPerMinute, 1);
+    EXPECT_EQ(report["level"], 1) << report["stages"].dump();
+    Names stages;
+    for (const Json& e : report["stages"]) stages.push_back(e["stage"]);
+    ASSERT_GE(stages.size(), 3u) << Join(stages);
+    EXPECT_EQ(Names(stages.begin(), stages.begin() + 3),
+              (Names{"SellWheatForMain", "UpgradeMainHouse", "Wait"}))
+        << Join(stages);
+}
+
 }  // namespace autoplay_test
 
 namespace autoplay_test {

@@ -156,6 +156,37 @@ TEST(FirstMinutes, ASquadOfTenGathersRoundThePlayerAndAllHarvestWithinThreeSecon
     }
 }
 
+// A slower walk onto the field (the finger dragged half way to the ring's edge) leaves some
+// farmers behind: they run back to the squad at work and join it, none is left running on.
+TEST(FirstMinutes, FarmersLeftBehindOnTheWayToTheFieldJoinTheWorkWithinThreeSeconds) {
+    struct Case {
+        const char* what;
+        int dx, dy;  // [px] of the drag from where the finger went down
+        int frames;  // held
+    };
+    const Case cases[] = {{"straight ahead", 0, -60, 70},
+                          {"straight ahead and on", 0, -60, 100},
+                          {"ahead and to the right", 60, -60, 100},
+                          {"ahead and to the left", -60, -60, 100},
+                          {"far ahead, a little to the left", -30, -100, 85}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir data;
+        const std::string at = std::to_string(270 + c.dx) + " " + std::to_string(700 + c.dy);
+        const int stop = 11 + c.frames;
+        const std::string walk = "10 down 270 700\n11 move " + at + "\n" + std::to_string(stop) +
+                                 " up " + at + "\n";
+        auto r = test::RunHamlet({"--headless", "--frames", std::to_string(stop + 180), "--report",
+                                  "--scene", "scenes/SquadRun", "--data-dir", data.str(),
+                                  "--input", data.Write("walk.txt", walk).string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Json report = Json::parse(r.out);
+        ASSERT_EQ(report["squad"].size(), 11u);
+        for (const Json& member : report["squad"])
+            EXPECT_EQ(member["state"], "Harvesting") << member.dump();
+    }
+}
+
 // Standing at the start, the squad gathers round the player.
 TEST(FirstMinutes, AStandingSquadGathersRoundThePlayer) {
     test::TempDir data;

@@ -389,6 +389,18 @@ TEST(Ship, PayingTheLastCoinPlacesTheNextLevelWithEverythingKept) {
     }
 }
 
+TEST(Ship, NextStartsTheNextLevelsShipAtItsOwnPrice) {
+    test::TempDir data;
+    const Json start = Play(data, 2);
+    ASSERT_EQ(start["ship"]["price"], 250);
+    Script next(10);
+    next.Tap(Centre(start, "UI/GameScreen/Panel/RestartButton")).Wait(30);
+    const Json skipped = Play(data, next.frame(), &next);
+    EXPECT_EQ(skipped["level"], 1);
+    EXPECT_EQ(skipped["ship"]["price"], 500) << "the second level's price, not the first's";
+    EXPECT_EQ(Saved(data)["ShipPrice"], 500);
+}
+
 TEST(Ship, KillingTheGameWhilePayingTheShipLosesNoCoin) {
     test::TempDir data;
     const int coins = 200000, price = 200000;

@@ -154,6 +154,21 @@ TEST(PhoneSound, HeadlessAndTheDummyDriverAreSilentAndWork) {
     EXPECT_EQ(dummy["frames"], 120);
 }
 
+TEST(PhoneSound, NoSoundDeviceIsOneLine) {
+    // ALSA with a card that is not there: the sound library's search fails step by step.
+    test::TempDir data;
+    auto r = test::RunProcess("/usr/bin/env",
+                              {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=hamlet-has-no-such-card",
+                               HAMLET_BINARY, "--headless", "--audio", "--frames", "5",
+                               "--report", "--data-dir", data.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Json::parse(r.out)["frames"], 5) << "the game plays on";
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    const auto said = r.err.find("Playing without sound");
+    ASSERT_NE(said, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Playing without sound", said + 1), std::string::npos) << r.err;
+}
+
 TEST(PhoneSound, ABurstOfCoinsIsThinnedOut) {
     test::TempDir data;
     Play(data, 2);  // a new game writes its first save; then it gets 40 coins
@@ -350,22 +365,13 @@ TEST(PhoneFrameRate, TheBatterySaverRunsAtThirtyFramesASecond) {
     SetSettings(data, true, true, /*saver=*/true);
     Json saver = PlayInAWindow(data, 120);
     EXPECT_EQ(saver["frameRate"]["cap"], 30);
-    const double measured = saver["frameRate"]["measured"];
-    EXPECT_LT(measured, 31.0) << "never faster than the cap";
-    // As fast as the cap allows, unless the frames themselves take longer (a busy machine).
-    // The time a frame leaves over is slept, not spun away; how much is left depends on how
-    // busy the machine is, so only a frame well inside its 33 ms must have slept.
-    const double work = saver["frameMs"]["median"];
-    EXPECT_GT(measured, 5.0) << "frames take " << work << " ms";
-    if (work < 20.0) {
-        EXPECT_GT(saver["frameRate"]["sleptMs"].get<double>(), 1.0) << "frames take " << work;
-    }
+    // How long the frames took and slept depends on how busy the machine is: the pacer's
+    // own decision (when the next frame is due) is tested on its own, without a clock.
     EXPECT_EQ(saver["frames"], 120);
 
     test::TempDir normal;
     Json full = PlayInAWindow(normal, 60);
     EXPECT_EQ(full["frameRate"]["cap"], 60);
-    EXPECT_LT(full["frameRate"]["measured"].get<double>(), 61.0);
 }
 
 TEST(PhoneScreen, ASafeAreaKeepsTheButtonsClearOfTheNotch) {

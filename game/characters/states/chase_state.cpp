@@ -12,6 +12,7 @@ void ChaseState::Work(CharacterComponent& character) {
     if (!character.object().activeInHierarchy()) return;
     if (!character.isRunning) {
         character.isRunning = true;
+        character.ChaseHemmedIn = false;
         EnableCollider(character, false);
     }
     Play(character, "Running");
@@ -32,14 +33,21 @@ void ChaseState::Work(CharacterComponent& character) {
     } else {
         character.ChaseStuckTime += engine::Time::deltaTime();
     }
-    if (distance <= stoppingDistance || character.ChaseStuckTime >= giveUpSeconds) {
-        character.ChaseStuckTime = 0.0f;
-        if (character.Agent) character.Agent->ResetPath();
-        EnableCollider(character, true);
-        character.isRunning = false;
-        RestoreAvoidance(character);
-        character.FSMComponent->SetState(StateType::Idle);
+    if (distance <= stoppingDistance) {
+        Stand(character);
+    } else if (character.ChaseStuckTime >= giveUpSeconds) {
+        Stand(character);
+        character.ChaseHemmedIn = true;
     }
+}
+
+void ChaseState::Stand(CharacterComponent& character) {
+    character.ChaseStuckTime = 0.0f;
+    if (character.Agent) character.Agent->ResetPath();
+    EnableCollider(character, true);
+    character.isRunning = false;
+    RestoreAvoidance(character);
+    character.FSMComponent->SetState(StateType::Idle);
 }
 
 void ChaseState::RestoreAvoidance(CharacterComponent& character) {

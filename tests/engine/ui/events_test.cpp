@@ -65,6 +65,35 @@ TEST_F(ClickTest, PressAndReleaseOnTheSameTopmostButtonClicksOnlyIt) {
     }
 }
 
+TEST_F(ClickTest, APressIsWhereItWentDownWhereverThePointerIsAtTheEndOfTheFrame) {
+    // A press and a move in one frame (a pointer that jumps and presses, a harness, a drag
+    // that starts at once): the press point is the press event's own.
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> frame;  ///< move, down, then moves, in one frame
+        glm::vec2 up;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"jumped onto a button and pressed", {At(0, 400), At(-200, 0)}, At(-200, 0), {"Back"}},
+        {"pressed on a button, moved off", {At(0, 400), At(-200, 0), At(0, 400)}, At(-200, 0),
+         {"Back"}},
+        {"pressed on nothing, moved onto a button", {At(-200, 0), At(0, 400), At(200, 0)},
+         At(200, 0), {}},
+    };
+    for (const Case& c : cases) {
+        clicks.clear();
+        pointer.Move(c.frame[0]);
+        pointer.Down(c.frame[1]);
+        for (std::size_t i = 2; i < c.frame.size(); ++i) pointer.Move(c.frame[i]);
+        Frame();
+        EXPECT_EQ(front->isPressed() || back->isPressed(), !c.want.empty()) << c.name;
+        pointer.Up(c.up);
+        Frame();
+        EXPECT_EQ(clicks, c.want) << c.name;
+    }
+}
+
 TEST_F(ClickTest, DisabledOrHiddenButtonsNeverClick) {
     front->interactable = false;
     Tap(At(0, 0), At(0, 0));  // the front one still takes the press: nothing under it clicks

@@ -232,6 +232,47 @@ TEST_F(HousesTest, ADeadWorkerLeavesTheSquadAndTheRosterButNotTheSave) {
     EXPECT_FALSE(farmer) << "destroyed";
 }
 
+TEST_F(HousesTest, AWorkerLeavingWhileAWorkerHousePanelIsOpenLeavesThatHousesPriceInForce) {
+    // The roster's refresh makes the main house write its own price (50 at four places);
+    // the open panel's price (10) is the one the upgrade takes and the tutorial reads.
+    player->SquadCapacity = 4;
+    player->UpgradeData = {{BuildingType::CarrierHouse, 2}};
+    player->HiredWorkers = {CharacterType::Carrier, CharacterType::Carrier};
+    Start(100);
+    ASSERT_EQ(CountInSquad(CharacterType::Carrier), 2);
+    Building(true, BuildingType::FarmerHouse);
+    ASSERT_EQ(PanelText("CostText"), "10");
+    screen->WorkersIcons.back()->Button->Click();
+    ASSERT_EQ(CountInSquad(CharacterType::Carrier), 1);
+    EXPECT_EQ(game->CurrentBuildingUpgradeCost, 10) << "after a dismissal";
+    for (int hit = 0; hit < 5; ++hit) game->Workers.back()->TakeDamage();
+    ASSERT_EQ(CountInSquad(CharacterType::Carrier), 0);
+    EXPECT_EQ(game->CurrentBuildingUpgradeCost, 10) << "after a death";
+    upgradeButton->Click();
+    EXPECT_EQ(LevelOf(BuildingType::FarmerHouse), 1);
+    EXPECT_EQ(Coins(), 90);
+    // Walking out and into the main house puts its price back.
+    Building(false, BuildingType::FarmerHouse);
+    Building(true, BuildingType::MainHouse);
+    EXPECT_EQ(game->CurrentBuildingUpgradeCost, 50);
+}
+
+TEST_F(HousesTest, AWorkerHiredInTheDeadOnesPlaceTakesItsRosterEntry) {
+    // The dead farmer's entry waits for the next start; the farmer hired meanwhile is the
+    // one it brings back, so dismissing him leaves nobody to come back.
+    Start();
+    SetLevel(BuildingType::FarmerHouse, 1);
+    Hire(CharacterType::Farmer, BuildingType::FarmerHouse);
+    for (int hit = 0; hit < 5; ++hit) game->Workers.back()->TakeDamage();
+    ASSERT_EQ(CountInSquad(CharacterType::Farmer), 0);
+    EXPECT_EQ(player->HiredWorkers, std::vector<CharacterType>{CharacterType::Farmer});
+    Hire(CharacterType::Farmer, BuildingType::FarmerHouse);
+    ASSERT_EQ(CountInSquad(CharacterType::Farmer), 1);
+    EXPECT_EQ(player->HiredWorkers, std::vector<CharacterType>{CharacterType::Farmer});
+    screen->WorkersIcons.back()->Button->Click();
+    EXPECT_TRUE(player->HiredWorkers.empty());
+}
+
 TEST_F(HousesTest, ThePlayerComesBackAtTheMainHouseWithFullHealth) {
     Start();
     hero->transform().SetPosition({7, 0, 3});

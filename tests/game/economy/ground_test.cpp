@@ -132,6 +132,49 @@ TEST_F(Ground, ThePlayerPaysOneCoinAtOnceThenOnePerFrame) {
     }
 }
 
+TEST_F(Ground, ThePlayersColliderGoingAwayIsLeavingTheTile) {
+    // Switched off (he stood on the tile's edge harvesting beside it, and a touch sends him
+    // walking with it off), or his object put away: the contact is over, and nothing tells
+    // the tile so but the collider itself.
+    struct Case {
+        const char* what;
+        void (*goAway)(engine::BoxCollider&);
+        void (*comeBack)(engine::BoxCollider&);
+    };
+    const Case cases[] = {
+        {"switched off", [](engine::BoxCollider& c) { c.SetEnabled(false); },
+         [](engine::BoxCollider& c) { c.SetEnabled(true); }},
+        {"its object deactivated", [](engine::BoxCollider& c) { c.object().SetActive(false); },
+         [](engine::BoxCollider& c) { c.object().SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NodeComponent& node = Tile(50);
+        node.PreStart(-1);
+        SetCoins(20);
+        Listener<OnNewGroundCollide, NodeComponent*, bool> reports;
+        Enter(node);
+        Frames(2);
+        ASSERT_EQ(node.Price, 47);
+        c.goAway(*heroBody);
+        Frames(1);
+        const std::int32_t price = node.Price;
+        Frames(5);
+        EXPECT_EQ(node.Price, price) << "no coin after the collider went";
+        EXPECT_FALSE(opener->IsPlayerClose());
+        ASSERT_EQ(reports.count(), 2u);
+        EXPECT_FALSE(std::get<1>(reports.calls.back())) << "reported as leaving";
+        // Back on the tile, the engine's new enter starts a payment again.
+        c.comeBack(*heroBody);
+        Enter(node);
+        Frames(1);
+        EXPECT_LT(node.Price, price);
+        Leave(node);
+        Frames(1);
+        EXPECT_EQ(Coins() + (50 - node.Price), 20);
+    }
+}
+
 TEST_F(Ground, EverySaveDuringAPaymentHoldsTheCoinsAndThePriceTogether) {
     Tile(15).PreStart(-1);
     NodeComponent& node = Tile(8);
