@@ -209,6 +209,7 @@ int Session::State::OpenWindow() {
         ws.size = {options.windowWidth, options.windowHeight};
         ws.visible = !screenshot;
         ws.vsync = !screenshot;
+        ws.pacedByPlatform = !mode.selfPaced;
         ws.api = options.es ? engine::GlApi::Es : engine::GlApi::Core;
         window = engine::Window::Open(ws);
         preload.Release();
@@ -355,7 +356,11 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
     // sounds follow it exactly. The facility exists before the scene loads, so the
     // scene's first frame already prepares its clips and asks for the music.
     s.audible = (s.windowed && !s.screenshot) || options.audio;
-    if (s.audible) s.world.facility<engine::Audio>().SetWaitForClips(!s.windowed || s.screenshot);
+    if (s.audible) {
+        engine::Audio& audio = s.world.facility<engine::Audio>();
+        audio.SetWaitForClips(!s.windowed || s.screenshot);
+        audio.SetSynthesisThreads(mode.threads);
+    }
 
     if (s.windowed)
         if (const int code = s.OpenWindow(); code != 0) return code;

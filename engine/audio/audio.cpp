@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
@@ -124,6 +125,10 @@ Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
 void Audio::Make(const SoundClip& clip, Sound& sound) {
     if (sound.started) return;  // a bad description is tried once, and stays silent
     sound.started = true;
+    if (!synthesisThreads_) {
+        sound.unmade = &clip;
+        return;
+    }
     // Content keeps its assets for the whole run, so the worker may read the clip.
     sound.making = std::async(std::launch::async, [&clip] {
         try {
@@ -137,6 +142,14 @@ void Audio::Make(const SoundClip& clip, Sound& sound) {
 bool Audio::Take(Sound& sound) {
     if (!sound.pcm.empty()) return true;
     if (!open_) return false;
+    if (const SoundClip* clip = std::exchange(sound.unmade, nullptr)) {
+        try {
+            sound.pcm = Pcm16(Synthesize(*clip, kSampleRate));
+        } catch (const std::exception&) {
+            // a bad description stays silent
+        }
+        return !sound.pcm.empty();
+    }
     if (!sound.making.valid()) return false;
     if (waitForClips_) sound.making.wait();
     if (sound.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;

@@ -71,6 +71,9 @@ public:
     // A run on the simulated clock (headless) waits for a clip rather than drop it, so what
     // it plays is the same every time.
     void SetWaitForClips(bool wait) { waitForClips_ = wait; }
+    // Off: no thread synthesises clips (a page without worker threads); each is made on the
+    // frame's thread when it is first played. On by default.
+    void SetSynthesisThreads(bool on) { synthesisThreads_ = on; }
     // Plays an effect once. False when it is dropped: effects are off, the clip was played
     // less than its minInterval ago or is playing maxVoices times, or no voice is free.
     bool Play(const SoundClip& clip);
@@ -114,6 +117,7 @@ private:
     struct Sound {
         std::future<std::vector<float>> making;  // the worker's samples, until taken
         bool started = false;                    // the worker was started
+        const SoundClip* unmade = nullptr;       // to make when taken, without a worker
         std::vector<std::int16_t> pcm;           // mono (both sides); empty until taken
         double lastPlay = -1e9;                  // [s] realtime clock
     };
@@ -131,6 +135,7 @@ private:
     const SoundClip* tune_ = nullptr;
     bool tuneWaiting_ = false;  // asked to play before its loop was made
     bool waitForClips_ = false;
+    bool synthesisThreads_ = true;
     bool open_ = false;
     bool effectsOn_ = true;
     bool musicOn_ = true;

@@ -178,8 +178,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
                             (version ? version : "?"));
     s.api = settings.api;
     // Adaptive vsync first, then plain vsync; neither is an error (offscreen has none).
-    if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    if (!settings.pacedByPlatform) {
+        if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+        if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    }
     return window;
 }
 

@@ -35,6 +35,8 @@ struct WindowSettings {
     bool visible = true;  ///< false: a hidden window (screenshots, tests)
     bool resizable = true;
     bool vsync = true;
+    bool pacedByPlatform = false;  ///< the platform paces the frames (a browser's animation
+                                   ///< frames): the swap interval is left as it is
     int samples = 0;    ///< multisampling per pixel of the window's buffers; 0: none. Without
                         ///< the driver's support the window opens without it. The renderer
                         ///< smooths edges itself and needs none: multisampled buffers cost

@@ -43,12 +43,11 @@ export async function openBrowser() {
     // Frames keep coming in a page the test does not look at.
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
     '--disable-backgrounding-occluded-windows',
-    '--autoplay-policy=no-user-gesture-required',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: chromiumPath(), headless: true, userDataDir: profile, args,
-    defaultViewport: phone, protocolTimeout: 120000, dumpio: !!process.env.HAMLET_WEB_DUMPIO,
+    defaultViewport: phone, protocolTimeout: 120000, pipe: true, dumpio: !!process.env.HAMLET_WEB_DUMPIO,
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   let serving = true;

@@ -71,6 +71,27 @@ TEST(AudioDevice, PlaysWithinTheVoiceLimitLoopsTheMusicAndFadesToAPause) {
     EXPECT_TRUE(audio.musicPlaying());
 }
 
+// Where no thread may be started (a browser's page), a clip is made on the caller's thread
+// when it is first played or asked for, never dropped for not being made yet.
+TEST(AudioDevice, WithoutSynthesisThreadsAClipIsMadeWhenFirstPlayed) {
+    DriverScope dummy("dummy");
+    World world;
+    Audio& audio = world.facility<Audio>();
+    audio.SetSynthesisThreads(false);
+    SoundClip coin, tune;
+    Beep(coin, 1);
+    Beep(tune, 1);
+    audio.Prepare(coin);
+    audio.PlayMusic(tune);
+    audio.Open();
+    ASSERT_TRUE(audio.open());
+    EXPECT_TRUE(audio.musicPlaying()) << "the tune is made as it starts";
+    EXPECT_TRUE(audio.Play(coin)) << "made at once when played, never dropped for it";
+    EXPECT_TRUE(audio.Ready(coin));
+    ASSERT_EQ(audio.played().size(), 1u);
+    EXPECT_FALSE(audio.Play(coin)) << "its one voice is taken";
+}
+
 TEST(AudioDevice, WithoutADeviceEveryCallIsTakenAndNothingIsMade) {
     DriverScope none("no-such-driver");
     World world;
