@@ -23,3 +23,11 @@ void GameScreen::ToggleHousePanel(bool status, BuildingType type) {
     auto panel = BuildingPanels.find(BuildingType::MainHouse);
     if (panel != BuildingPanels.end() && panel->second) panel->second->SetActive(status);
 }
+
+bool GameScreen::HousePanelOpen() const {
+    if (UpgradePanel && UpgradePanel->activeInHierarchy()) return true;
+    if (HousePanel && HousePanel->activeInHierarchy()) return true;
+    for (const auto& [type, panel] : BuildingPanels)
+        if (panel && panel->activeInHierarchy()) return true;
+    return false;
+}

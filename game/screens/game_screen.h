@@ -33,11 +33,14 @@ public:
     void Subscribe() override;
     // Opens (status true) or closes the main-house panel; other buildings are ignored.
     void ToggleHousePanel(bool status, BuildingType type);
+    // Whether a house's panel (the main house's or a worker house's) is open.
+    bool HousePanelOpen() const;
     void OnDestroy() override;
 
     engine::Ref<engine::RectTransform> WorkerButtonHolder;       ///< roster icons' grid
     engine::Ref<engine::Object> HousePanel;                      ///< the main-house panel
     engine::Ref<engine::Button> CloseHouseButton;                ///< closes HousePanel
+    engine::Ref<engine::Object> UpgradePanel;                    ///< a worker house's panel
     std::vector<engine::Ref<WorkerIconComponent>> WorkersIcons;  ///< live roster icons; code
     engine::Ref<engine::Object> InventoryFullImage;              ///< shown while the load is full
     engine::Ref<engine::Object> ResourcePanel;                   ///< parent of the resource bars
@@ -54,6 +57,7 @@ public:
         t.Field("WorkerButtonHolder", &GameScreen::WorkerButtonHolder);
         t.Field("HousePanel", &GameScreen::HousePanel);
         t.Field("CloseHouseButton", &GameScreen::CloseHouseButton);
+        t.Field("UpgradePanel", &GameScreen::UpgradePanel);
         t.Field("InventoryFullImage", &GameScreen::InventoryFullImage);
         t.Field("ResourcePanel", &GameScreen::ResourcePanel);
         t.Field("RestartButton", &GameScreen::RestartButton);

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/haptics.h"
+#include "game/screens/game_screen.h"
 #include "game/settings/game_pause.h"
 
 namespace {
@@ -50,6 +51,18 @@ void SettingsPanel::Awake() {
 void SettingsPanel::Start() {
     Show();
     Apply();
+}
+
+void SettingsPanel::Update() {
+    if (!GearButton) return;
+    if (!screenLooked_) {  // once every Start has run, the scene's game screen is there
+        screenLooked_ = true;
+        if (engine::World* w = object().world()) screen_ = w->FindObjectOfType<GameScreen>();
+    }
+    if (!screen_) return;
+    const bool panelOpen = screen_->HousePanelOpen();
+    engine::Object& gear = GearButton->object();
+    if (gear.activeSelf() == panelOpen) gear.SetActive(!panelOpen);
 }
 
 void SettingsPanel::OnDestroy() {

@@ -2,7 +2,9 @@
 // SettingsPanel: the gear button on the game screen and the panel it opens: sound effects,
 // music, vibration and the battery saver (30 frames a second), each on or off. A choice
 // applies at once and is kept (GameSettings) for the next start; the panel's Done button
-// or the back key closes it. While it is open the game is paused (GamePause).
+// or the back key closes it. While it is open the game is paused (GamePause). The gear goes
+// while a house's panel is open on the game screen: on a narrow screen it would stand over
+// the panel's close button, and the panel is what the player is busy with.
 //
 // Content: on the settings panel's root in templates/ui/PhonePanels.
 
@@ -13,6 +15,7 @@
 #include "game/settings/setting_toggle.h"
 
 class GamePause;
+class GameScreen;
 
 class SettingsPanel : public engine::Component {
 public:
@@ -27,6 +30,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     void Open();
     void Close();
@@ -57,4 +61,6 @@ private:
     void Show();
 
     game::GameSettings settings_;
+    engine::Ref<GameScreen> screen_;  // whose house panels hide the gear
+    bool screenLooked_ = false;
 };

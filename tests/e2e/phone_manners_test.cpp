@@ -394,6 +394,31 @@ TEST(PhoneScreen, ASafeAreaKeepsTheButtonsClearOfTheNotch) {
         EXPECT_GE(button["rect"][1].get<double>(), 120.0) << path;
 }
 
+// On a narrow phone the gear would stand over a house panel's close button: it goes while a
+// house's panel is open, and comes back when the player walks out.
+TEST(PhoneScreen, TheGearGoesWhileAHousePanelIsOpen) {
+    test::TempDir data;
+    // Down and to the right into the farmer house, and a second later out the way he came.
+    const std::string intoTheHouse =
+        "10 down 270 700\n11 move 300 716\n12 move 330 732\n102 up 330 732\n";
+    Json inside = Play(data, 130, data.Write("in.txt", intoTheHouse).string());
+    ASSERT_NE(std::find(inside["panels"].begin(), inside["panels"].end(), "UpgradePanel"),
+              inside["panels"].end())
+        << inside["panels"];
+    EXPECT_FALSE(inside["menuButtons"].contains(kGear)) << inside["menuButtons"];
+    EXPECT_FALSE(inside["buttons"].contains(kGear));
+
+    Json outside = Play(data, 220,
+                        data.Write("out.txt", intoTheHouse +
+                                                  "130 down 270 700\n131 move 240 684\n"
+                                                  "132 move 210 668\n190 up 210 668\n")
+                            .string());
+    EXPECT_EQ(std::find(outside["panels"].begin(), outside["panels"].end(), "UpgradePanel"),
+              outside["panels"].end())
+        << outside["panels"];
+    EXPECT_TRUE(outside["menuButtons"].contains(kGear)) << outside["menuButtons"];
+}
+
 TEST(PhoneFlags, BadValuesAreRefusedWithTheFlagNamed) {
     const std::vector<std::vector<std::string>> cases = {
         {"--safe-area", "0,120,0"},

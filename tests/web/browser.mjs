@@ -147,3 +147,23 @@ export async function screenshot(page, name) {
   fs.mkdirSync(dir, { recursive: true });
   await page.screenshot({ path: path.join(dir, name + '.png') });
 }
+
+// How many colours the screen shows (each channel in eight steps), from a screenshot decoded
+// by the page itself: the game's canvas keeps no picture once it is shown.
+export async function colourCount(page) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = 78;
+    c.height = 168;
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0, c.width, c.height);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4) seen.add(((d[i] >> 5) << 6) | ((d[i + 1] >> 5) << 3) | (d[i + 2] >> 5));
+    return seen.size;
+  }, png);
+}

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  count, openBrowser, openPage, report, screenshot, tapButton, waitForGame, waitForReport,
+  colourCount, count, openBrowser, openPage, report, screenshot, tapButton, waitForGame, waitForReport,
   walk,
 } from './browser.mjs';
 
@@ -33,18 +33,8 @@ describe('the page on a phone', () => {
     // The canvas fills the screen at the capped pixel ratio (2 of the phone's 3).
     const canvas = await page.$eval('#canvas', (c) => [c.width, c.height]);
     assert.deepEqual(canvas, [780, 1688]);
-    // Something is drawn: the sky's blue, the ground's green, not one colour everywhere.
-    const colours = await page.evaluate(() => {
-      const c = document.createElement('canvas');
-      c.width = 39;
-      c.height = 84;
-      const g = c.getContext('2d');
-      g.drawImage(document.getElementById('canvas'), 0, 0, 39, 84);
-      const d = g.getImageData(0, 0, 39, 84).data;
-      const seen = new Set();
-      for (let i = 0; i < d.length; i += 4) seen.add((d[i] >> 5) * 64 + (d[i + 1] >> 5) * 8 + (d[i + 2] >> 5));
-      return seen.size;
-    });
+    // Something is drawn: many colours on the screen, not one everywhere.
+    const colours = await colourCount(page);
     assert.ok(colours > 20, `${colours} colours on the screen`);
     await screenshot(page, 'start');
   });
@@ -101,6 +91,10 @@ describe('the page on a phone', () => {
       delete document.visibilityState;
       document.dispatchEvent(new Event('visibilitychange'));
     });
+    // Back on the page, the pause panel waits for the player.
+    const back = await waitForReport(page, (x) => x.pause.pausePanel, 10, 'the pause panel');
+    assert.equal(back.pause.paused, true);
+    await tapButton(page, 'ResumeButton');
     await waitForReport(page, (x) => !x.pause.paused, 10, 'the game to go on');
   });
 
