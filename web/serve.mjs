@@ -2,8 +2,9 @@
 //
 // On 127.0.0.1 unless --lan, which listens on every address so that a phone on the same
 // network can open it (the addresses to open are printed). Every file goes out gzipped when
-// the browser takes it so, as a real server would send it; nothing is cached by the browser's
-// HTTP cache (the page's offline worker keeps the files of a build itself). Prints
+// the browser takes it so (compressed once, at the start), as a real server would send it;
+// nothing is cached by the browser's HTTP cache (the page's offline worker keeps the files of
+// a build itself). Prints
 // "serving http://HOST:PORT/" once it listens; --port 0 takes a free port.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -24,9 +25,27 @@ const types = {
   '.svg': 'image/svg+xml',
 };
 
+// Every file of the site gzipped ahead, so that no request waits for another's compression.
+function zipAll(root, zipped) {
+  for (const entry of fs.readdirSync(root, { withFileTypes: true })) {
+    const file = path.join(root, entry.name);
+    if (entry.isDirectory()) zipAll(file, zipped);
+    else if (entry.isFile()) zip(file, fs.statSync(file), zipped);
+  }
+}
+function zip(file, stat, zipped) {
+  let cached = zipped.get(file);
+  if (!cached || cached.mtime !== stat.mtimeMs) {
+    cached = { mtime: stat.mtimeMs, body: zlib.gzipSync(fs.readFileSync(file), { level: 9 }) };
+    zipped.set(file, cached);
+  }
+  return cached;
+}
+
 export function serve({ dir, port = 8080, host = '127.0.0.1' }) {
   const root = path.resolve(dir);
   const zipped = new Map();  // path -> { mtime, body }
+  zipAll(root, zipped);
   const server = http.createServer((request, response) => {
     let name;
     try {
@@ -60,11 +79,7 @@ export function serve({ dir, port = 8080, host = '127.0.0.1' }) {
         else fs.createReadStream(file).pipe(response);
         return;
       }
-      let cached = zipped.get(file);
-      if (!cached || cached.mtime !== stat.mtimeMs) {
-        cached = { mtime: stat.mtimeMs, body: zlib.gzipSync(fs.readFileSync(file), { level: 9 }) };
-        zipped.set(file, cached);
-      }
+      const cached = zip(file, stat, zipped);
       headers['Content-Encoding'] = 'gzip';
       headers['Content-Length'] = cached.body.length;
       response.writeHead(200, headers);

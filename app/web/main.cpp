@@ -29,6 +29,7 @@ namespace {
 
 std::unique_ptr<app::Session> session;
 std::string report;  // kept for the page to read after hamlet_report returns
+bool drawn = false;
 
 // The page learns that the run is over and shows what to do next.
 void Ended(int code) {
@@ -37,7 +38,12 @@ void Ended(int code) {
 
 void Frame() {
     try {
-        if (session->Step()) return;
+        const bool going = session->Step();
+        if (!drawn) {  // the page's figures: its address to the first frame on the screen
+            drawn = true;
+            EM_ASM({ Module.hamletFirstFrameAt = performance.now(); });
+        }
+        if (going) return;
         emscripten_cancel_main_loop();
         const int code = session->Finish();
         Ended(code);

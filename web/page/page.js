@@ -120,27 +120,25 @@
                                        : 'Starting…';
   }
 
-  // Fetches the program and compiles it as it arrives, counting the bytes.
+  // Fetches the program and compiles it as it arrives; a copy of the stream counts the bytes
+  // for the progress bar. The browser's own response goes to the compiler, so that a second
+  // start takes the compiled code from the browser's cache instead of compiling again.
+  const wasmResponse = fetch('hamlet.wasm');
+  wasmResponse.catch(() => {});  // a failure is shown when the program is compiled
   function instantiateWasm(imports, done) {
-    fetch('hamlet.wasm').then((response) => {
+    wasmResponse.then((response) => {
       if (!response.ok) throw new Error('hamlet.wasm: ' + response.status);
+      const counted = response.clone();
+      const reader = counted.body.getReader();
       let bytes = 0;
-      const reader = response.body.getReader();
-      const counted = new ReadableStream({
-        pull(controller) {
-          return reader.read().then(({ done: end, value }) => {
-            if (end) {
-              controller.close();
-              return;
-            }
-            bytes += value.byteLength;
-            showProgress('hamlet.wasm', bytes);
-            controller.enqueue(value);
-          });
-        },
+      const count = () => reader.read().then(({ done: end, value }) => {
+        if (end) return;
+        bytes += value.byteLength;
+        showProgress('hamlet.wasm', bytes);
+        return count();
       });
-      const wasm = new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
-      return WebAssembly.instantiateStreaming(wasm, imports);
+      count().catch(() => {});
+      return WebAssembly.instantiateStreaming(response, imports);
     }).then((result) => done(result.instance, result.module)).catch((error) => {
       showMessage('hamlet could not be loaded (' + error.message + '). Check the ' +
                   'connection and try again.', true);
@@ -247,8 +245,9 @@
                 'Chrome, Firefox or Safari, or turn on hardware acceleration.', false);
     return;
   }
+  // The sizes for the progress bar arrive while the game starts loading.
   fetch('build.json').then((r) => (r.ok ? r.json() : build)).catch(() => build).then((b) => {
     build = b;
-    takeLock(start);
   });
+  takeLock(start);
 })();
