@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -37,6 +38,19 @@ int main(int argc, char** argv) {
     if (parsed.options.help) {
         std::printf("%s", app::Usage());
         return 0;
+    }
+    // A window needs a display; without one SDL would draw off screen and nobody would see.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!parsed.options.headless && parsed.options.screenshot.empty() &&
+        !parsed.options.checkContent && !set("SDL_VIDEODRIVER") && !set("DISPLAY") &&
+        !set("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr,
+                     "hamlet: there is no display to open the window on (DISPLAY and "
+                     "WAYLAND_DISPLAY are unset); --headless runs without one\n");
+        return 1;
     }
     try {
         auto started = app::Session::Start(parsed.options, app::StartMode{}, processStart);

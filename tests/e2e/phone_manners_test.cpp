@@ -419,6 +419,18 @@ TEST(PhoneScreen, TheGearGoesWhileAHousePanelIsOpen) {
     EXPECT_TRUE(outside["menuButtons"].contains(kGear)) << outside["menuButtons"];
 }
 
+// Asked for a window where there is no display, the game says so at once, and how to run
+// without one, instead of drawing off screen where nobody sees it.
+TEST(PhoneFlags, NoDisplayIsSaidAtOnce) {
+    test::TempDir data;
+    const auto r = test::RunProcess(
+        "/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                         HAMLET_BINARY, "--frames", "600", "--data-dir", data.str()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
 TEST(PhoneFlags, BadValuesAreRefusedWithTheFlagNamed) {
     const std::vector<std::vector<std::string>> cases = {
         {"--safe-area", "0,120,0"},
