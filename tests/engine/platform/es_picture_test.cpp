@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "support/picture.h"
@@ -40,7 +38,7 @@ TEST(EsPicture, TheShowcaseAndTheFirstLevelLookAlikeOnBothContexts) {
         test::TempDir dir;
         Picture core(Draw(dir, scene, "core"));
         Picture es(Draw(dir, scene, "es"));
-        ASSERT_TRUE(core.ok() && es.ok()) << scene << ": " << IMG_GetError();
+        ASSERT_TRUE(core.ok() && es.ok()) << scene << ": " << test::Picture::Error();
         ASSERT_EQ(core.width(), es.width());
         ASSERT_EQ(core.height(), es.height());
 

@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include "support/picture.h"
 #include "support/temp_dir.h"
@@ -36,7 +34,7 @@ TEST(ShowcaseVisual, LitShadowedAndLabelled) {
                                 " --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Picture picture(png);
-    ASSERT_TRUE(picture.ok()) << IMG_GetError();
+    ASSERT_TRUE(picture.ok()) << ::test::Picture::Error();
     ASSERT_EQ(picture.width(), 540);
     ASSERT_EQ(picture.height(), 960);
 

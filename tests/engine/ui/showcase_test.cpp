@@ -18,7 +18,7 @@
 #include "engine/ui/floating_joystick.h"
 #include "engine/ui/register_ui_types.h"
 
-#include <stb_image.h>
+#include <stb/stb_image.h>
 #include "engine/render/register_render_types.h"
 #include "support/temp_dir.h"
 

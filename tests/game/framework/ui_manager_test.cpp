@@ -1,7 +1,7 @@
 // Screens and the screen manager on screens made in code.
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
+#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <ostream>
