@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/picture.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 namespace es_picture_test {
@@ -33,6 +34,8 @@ std::string Draw(const test::TempDir& dir, const std::string& scene, const std::
 }
 
 TEST(EsPicture, TheShowcaseAndTheFirstLevelLookAlikeOnBothContexts) {
+    std::string why;
+    if (!::test::CanRunTheGame(&why)) GTEST_SKIP() << why;
     // The showcase scene, and the game's first scene (the first level of a new game).
     for (const std::string scene : {"scenes/Showcase", ""}) {
         test::TempDir dir;

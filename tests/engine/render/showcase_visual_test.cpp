@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include "support/picture.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 namespace showcase_visual_test {
@@ -22,6 +23,8 @@ bool Near(Rgb a, Rgb b, int tolerance) {
 }
 
 TEST(ShowcaseVisual, LitShadowedAndLabelled) {
+    std::string why;
+    if (!::test::CanRunTheGame(&why)) GTEST_SKIP() << why;
     const ::test::TempDir temp;
     const std::string png = (temp.path() / "showcase.png").string();
     // Mesa's driver, loaded and unloaded by SDL, leaks a few kB at exit: under the

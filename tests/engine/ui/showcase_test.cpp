@@ -20,6 +20,7 @@
 
 #include <stb/stb_image.h>
 #include "engine/render/register_render_types.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 namespace engine::test {
@@ -47,6 +48,8 @@ TEST(UiShowcase, LoadsAndLaysOutHeadless) {
 }
 
 TEST(UiShowcase, RendersTheBarTheGridAndTheJoystick) {
+    std::string why;
+    if (!::test::CanRunTheGame(&why)) GTEST_SKIP() << why;
     const ::test::TempDir temp;
     const auto png = temp.path() / "ui_showcase.png";
     const std::string command =
