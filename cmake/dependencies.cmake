@@ -6,7 +6,6 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(glm REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)
-find_package(SDL2_image REQUIRED)
 find_package(OpenGL REQUIRED)
 
 # Bullet's own CMake config is broken on Debian (relative paths): use pkg-config.
@@ -28,11 +27,6 @@ add_library(tweeny INTERFACE IMPORTED)
 if(TWEENY_INCLUDE_DIR)
   set_target_properties(tweeny PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${TWEENY_INCLUDE_DIR})
 endif()
-
-# SDL_image only for the tests that read the game's pictures back; the game reads and
-# writes PNGs with stb, so it loads none of SDL_image's other decoders.
-add_library(hamlet_test_images INTERFACE)
-target_link_libraries(hamlet_test_images INTERFACE SDL2_image::SDL2_image)
 
 add_library(hamlet_deps INTERFACE)
 target_link_libraries(hamlet_deps INTERFACE

@@ -1,6 +1,5 @@
 # The web build's third-party libraries (emscripten), in place of cmake/dependencies.cmake
-# and with the same targets: `hamlet_deps` carries every library, `hamlet_test_images` is
-# there (and empty: the web build reads no pictures back).
+# and with the same target: `hamlet_deps` carries every library.
 #
 # SDL 2, Bullet, Recast/Detour and SQLite come built from third_party/ by scripts/web-deps,
 # installed under HAMLET_WEB_DEPS. The header-only libraries (GLM, nlohmann-json, tweeny,
@@ -73,8 +72,6 @@ file(WRITE "${CMAKE_BINARY_DIR}/web-stb.c" [[
 add_library(hamlet_web_stb STATIC "${CMAKE_BINARY_DIR}/web-stb.c")
 target_compile_options(hamlet_web_stb PRIVATE -O3)
 target_link_libraries(hamlet_web_stb PUBLIC hamlet_web_headers)
-
-add_library(hamlet_test_images INTERFACE)
 
 add_library(hamlet_deps INTERFACE)
 target_link_libraries(hamlet_deps INTERFACE

@@ -32,11 +32,18 @@ fs::path ExecutableFolder() {
 // The folder holding `content` (and the build's `content-generated`): next to the program
 // (a build tree links its content there, a copied game carries it), the installed share
 // folder, or one folder up (test and benchmark programs sit in subfolders of the build).
+// The same places from the current folder after those: where an interpreter runs the game
+// (node running its WebAssembly), the process's executable is the interpreter, far from
+// the game's files.
 fs::path ContentBase() {
     const fs::path exe = ExecutableFolder();
     std::error_code ec;
-    for (const fs::path& base : {exe, exe / ".." / "share" / "hamlet", exe / ".."}) {
-        if (fs::is_directory(base / "content", ec)) return base.lexically_normal();
+    const fs::path current = fs::current_path(ec);
+    for (const fs::path& folder : {exe, current}) {
+        if (folder.empty()) continue;
+        for (const fs::path& base : {folder, folder / ".." / "share" / "hamlet", folder / ".."}) {
+            if (fs::is_directory(base / "content", ec)) return base.lexically_normal();
+        }
     }
     return exe;
 }

@@ -1,11 +1,10 @@
 #pragma once
 // A PNG the game wrote (--screenshot), read back for coarse checks of what a player sees.
+// Read with stb, as the game reads its own PNGs, so that every build of the tests has it.
 
-#include <cstdlib>
 #include <string>
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <stb/stb_image.h>
 
 namespace test {
 
@@ -15,23 +14,19 @@ struct Rgb {
 
 class Picture {
 public:
-    explicit Picture(const std::string& file) {
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        if (!loaded) return;
-        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-        SDL_FreeSurface(loaded);
-    }
+    explicit Picture(const std::string& file)
+        : pixels_(stbi_load(file.c_str(), &width_, &height_, nullptr, 3)) {}
     ~Picture() {
-        if (surface_) SDL_FreeSurface(surface_);
+        if (pixels_) stbi_image_free(pixels_);
     }
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
-    bool ok() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
+    bool ok() const { return pixels_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
     Rgb at(int x, int y) const {
-        const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 3;
+        const unsigned char* p = pixels_ + (static_cast<long>(y) * width_ + x) * 3;
         return {p[0], p[1], p[2]};
     }
     // How many pixels of the box [x0, x1) x [y0, y1) pass `test`.
@@ -43,9 +38,12 @@ public:
                 if (test(at(x, y))) ++n;
         return n;
     }
+    // Why the file could not be read, when ok() is false.
+    static const char* Error() { return stbi_failure_reason(); }
 
 private:
-    SDL_Surface* surface_ = nullptr;
+    int width_ = 0, height_ = 0;
+    unsigned char* pixels_ = nullptr;
 };
 
 }  // namespace test

@@ -11,6 +11,7 @@
 
 #include "engine/audio/sound_clip.h"
 #include "engine/core/world.h"
+#include "support/platform.h"
 
 namespace engine {
 namespace audio_test {
@@ -28,6 +29,8 @@ public:
 
 TEST(AudioDevice, PlaysWithinTheVoiceLimitLoopsTheMusicAndFadesToAPause) {
     DriverScope dummy("dummy");
+    std::string why;
+    if (!::test::HasSoundDevice(&why)) GTEST_SKIP() << "no dummy sound device here: " << why;
     World world;
     Audio& audio = world.facility<Audio>();
     audio.SetWaitForClips(true);
@@ -75,6 +78,8 @@ TEST(AudioDevice, PlaysWithinTheVoiceLimitLoopsTheMusicAndFadesToAPause) {
 // when it is first played or asked for, never dropped for not being made yet.
 TEST(AudioDevice, WithoutSynthesisThreadsAClipIsMadeWhenFirstPlayed) {
     DriverScope dummy("dummy");
+    std::string why;
+    if (!::test::HasSoundDevice(&why)) GTEST_SKIP() << "no dummy sound device here: " << why;
     World world;
     Audio& audio = world.facility<Audio>();
     audio.SetSynthesisThreads(false);

@@ -8,11 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "support/picture.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 namespace es_picture_test {
@@ -35,12 +34,14 @@ std::string Draw(const test::TempDir& dir, const std::string& scene, const std::
 }
 
 TEST(EsPicture, TheShowcaseAndTheFirstLevelLookAlikeOnBothContexts) {
+    std::string why;
+    if (!::test::CanRunTheGame(&why)) GTEST_SKIP() << why;
     // The showcase scene, and the game's first scene (the first level of a new game).
     for (const std::string scene : {"scenes/Showcase", ""}) {
         test::TempDir dir;
         Picture core(Draw(dir, scene, "core"));
         Picture es(Draw(dir, scene, "es"));
-        ASSERT_TRUE(core.ok() && es.ok()) << scene << ": " << IMG_GetError();
+        ASSERT_TRUE(core.ok() && es.ok()) << scene << ": " << test::Picture::Error();
         ASSERT_EQ(core.width(), es.width());
         ASSERT_EQ(core.height(), es.height());
 

@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include "support/picture.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 namespace showcase_visual_test {
@@ -24,6 +23,8 @@ bool Near(Rgb a, Rgb b, int tolerance) {
 }
 
 TEST(ShowcaseVisual, LitShadowedAndLabelled) {
+    std::string why;
+    if (!::test::CanRunTheGame(&why)) GTEST_SKIP() << why;
     const ::test::TempDir temp;
     const std::string png = (temp.path() / "showcase.png").string();
     // Mesa's driver, loaded and unloaded by SDL, leaks a few kB at exit: under the
@@ -36,7 +37,7 @@ TEST(ShowcaseVisual, LitShadowedAndLabelled) {
                                 " --screenshot " + png + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Picture picture(png);
-    ASSERT_TRUE(picture.ok()) << IMG_GetError();
+    ASSERT_TRUE(picture.ok()) << ::test::Picture::Error();
     ASSERT_EQ(picture.width(), 540);
     ASSERT_EQ(picture.height(), 960);
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -197,7 +198,9 @@ TEST_F(PreferencesTest, ReopeningFindsTheSavedValuesInTheDocumentedTable) {
     EXPECT_EQ(Open()->GetString("saveKey"), R"({"coins":250})");
     EXPECT_EQ(QueryFile(File(), "SELECT value FROM prefs WHERE key = 'saveKey'"),
               R"({"coins":250})");
-    EXPECT_EQ(QueryFile(File(), "PRAGMA journal_mode"), "wal");
+    // The write-ahead log where SQLite has one; the rollback journal where it was left out.
+    EXPECT_EQ(QueryFile(File(), "PRAGMA journal_mode"),
+              ::test::HasWriteAheadLog() ? "wal" : "delete");
 }
 
 // The database file alone, copied without its log: what the checkpoints have put into it.
@@ -212,6 +215,8 @@ std::string CheckpointedValue(const TempFolder& folder, const char* key) {
 }
 
 TEST(PreferencesCheckpoints, TheLogReachesTheDatabaseFileOnceTheyStart) {
+    if (!::test::HasWriteAheadLog())
+        GTEST_SKIP() << "SQLite has no write-ahead log here: every commit is in the file itself";
     using When = Preferences::Checkpoints;
     struct Case {
         const char* what;
@@ -356,6 +361,7 @@ TEST_F(PreferencesTest, ADamagedFileIsMovedAsideByteForByteAndAFreshStoreStarted
 }
 
 TEST_F(PreferencesTest, ASecondLockOnOneDataFolderIsRefusedUntilTheFirstGoes) {
+    if (!::test::HasFileLocks()) GTEST_SKIP() << "flock keeps nothing out here";
     auto first = StoreLock::Acquire(folder.path());
     try {
         StoreLock::Acquire(folder.path());
@@ -407,6 +413,8 @@ int SaveBeyondTheFileSizeLimit(const std::string& dataDir) {
 }
 
 TEST_F(PreferencesTest, SaveThatCannotBeWrittenThrowsAndKeepsThePreviousValue) {
+    // The file size limit is set in a child, so that this process keeps writing.
+    if (!::test::CanFork()) GTEST_SKIP() << "no child processes here (fork fails)";
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) _exit(SaveBeyondTheFileSizeLimit(folder.path()));
@@ -435,6 +443,7 @@ TEST_F(PreferencesTest, SaveThatCannotBeWrittenThrowsAndKeepsThePreviousValue) {
 }
 
 TEST_F(PreferencesTest, KillingTheProcessKeepsEveryCommittedSave) {
+    if (!::test::CanFork()) GTEST_SKIP() << "no child process here to kill (fork fails)";
     constexpr long kSavesPerRound = 200;
     long stored = 0;
     // Each round resumes from what the last kill left, so recovery is also written over.

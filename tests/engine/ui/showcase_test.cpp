@@ -18,8 +18,9 @@
 #include "engine/ui/floating_joystick.h"
 #include "engine/ui/register_ui_types.h"
 
-#include <stb_image.h>
+#include <stb/stb_image.h>
 #include "engine/render/register_render_types.h"
+#include "support/platform.h"
 #include "support/temp_dir.h"
 
 namespace engine::test {
@@ -47,6 +48,8 @@ TEST(UiShowcase, LoadsAndLaysOutHeadless) {
 }
 
 TEST(UiShowcase, RendersTheBarTheGridAndTheJoystick) {
+    std::string why;
+    if (!::test::CanRunTheGame(&why)) GTEST_SKIP() << why;
     const ::test::TempDir temp;
     const auto png = temp.path() / "ui_showcase.png";
     const std::string command =

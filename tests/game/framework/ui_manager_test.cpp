@@ -1,7 +1,7 @@
 // Screens and the screen manager on screens made in code.
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
+#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <ostream>
@@ -10,6 +10,7 @@
 #include "game/framework/loading_screen.h"
 #include "game/framework/ui_manager.h"
 #include "probes.h"
+#include "support/platform.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -145,6 +146,8 @@ TEST_F(Screens, AScreenTakenFromItsChildNeedsOne) {
 // What the player sees of the background: a screen that uses it opens over a scene and the
 // frame shows its picture, the sprite tinted by the colour, or the plain colour.
 TEST(BackgroundPicture, TheOpenScreenShowsItsSpriteAndColour) {
+    std::string why;
+    if (!::test::CanRunTheGame(&why)) GTEST_SKIP() << why;
     struct Case {
         const char* name;
         bool sprite;        // a sprite red on its left half, blue on its right
