@@ -31,7 +31,7 @@ function chromiumPath() {
 }
 
 // A browser with a fresh profile and the site served beside it. `close()` ends both.
-export async function openBrowser() {
+export async function openBrowser(extraArgs = []) {
   const server = await serve({ dir: siteDir, port: 0 });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hamlet-chromium-'));
   const args = [
@@ -44,6 +44,7 @@ export async function openBrowser() {
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
     '--disable-backgrounding-occluded-windows',
   ];
+  args.push(...extraArgs);
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: chromiumPath(), headless: true, userDataDir: profile, args,

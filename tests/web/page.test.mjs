@@ -122,13 +122,29 @@ describe('the page on a phone', () => {
   });
 });
 
+describe('a browser without WebGL 2', () => {
+  test('says so instead of a blank page', async () => {
+    const session = await openBrowser(['--disable-3d-apis']);
+    try {
+      const page = await openPage(session, '', []);
+      await page.waitForSelector('#message:not([hidden])', { timeout: 30000 });
+      const text = await page.$eval('#message-text', (e) => e.textContent);
+      assert.match(text, /needs WebGL 2/);
+    } finally {
+      await session.close();
+    }
+  });
+});
+
 describe('the bot on the page', () => {
-  test('?autoplay finishes level 1', { timeout: 300000 }, async () => {
+  // At one pixel a point: the bot needs frames, not pixels, and a machine of two cores
+  // draws SwiftShader's pictures slowly.
+  test('?autoplay finishes level 1', { timeout: 600000 }, async () => {
     const session = await openBrowser();
     try {
       const errors = [];
-      const page = await openPage(session, '?autoplay&seed=1&speed=32', errors);
-      const r = await waitForReport(page, (x) => x.level >= 1, 240, 'level 2');
+      const page = await openPage(session, '?autoplay&seed=1&speed=32&dpr=1', errors);
+      const r = await waitForReport(page, (x) => x.level >= 1, 540, 'level 2');
       assert.equal(r.level, 1);
       assert.deepEqual(errors, []);
     } finally {

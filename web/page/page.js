@@ -27,8 +27,16 @@
     document.getElementById('message').hidden = false;
   }
 
-  // The game needs WebGL 2 (OpenGL ES 3.0).
-  function hasWebGl2() {
+  // The game needs WebGL 2 (OpenGL ES 3.0). A browser without it has no such interface; one
+  // that has it may still refuse a context (a blocked graphics driver): that is found when
+  // the game makes its own, which a first start would otherwise pay twice for (a throwaway
+  // context costs a cold start some 300 ms).
+  const noWebGl2 = 'hamlet needs WebGL 2, which this browser does not offer. Try an ' +
+                   'up-to-date Chrome, Firefox or Safari, or turn on hardware acceleration.';
+  function hasWebGl2Interface() {
+    return typeof WebGL2RenderingContext !== 'undefined';
+  }
+  function canMakeWebGl2() {
     try {
       return !!document.createElement('canvas').getContext('webgl2');
     } catch (e) {
@@ -203,6 +211,10 @@
       },
       hamletEnded: (code) => {
         persist();
+        if (code !== 0 && !started && !canMakeWebGl2()) {
+          showMessage(noWebGl2, false);
+          return;
+        }
         showMessage(code === 0 ? 'Thanks for playing hamlet. Your progress is saved.'
                                : 'hamlet stopped (' + code + '). Your progress up to the ' +
                                  'last save is kept.', true);
@@ -240,9 +252,8 @@
     });
   }
 
-  if (!hasWebGl2()) {
-    showMessage('hamlet needs WebGL 2, which this browser does not offer. Try an up-to-date ' +
-                'Chrome, Firefox or Safari, or turn on hardware acceleration.', false);
+  if (!hasWebGl2Interface()) {
+    showMessage(noWebGl2, false);
     return;
   }
   // The sizes for the progress bar arrive while the game starts loading.
