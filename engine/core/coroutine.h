@@ -1,7 +1,7 @@
 #pragma once
 // The coroutine library under one name: the standard header where the library has it, the
-// technical specification's (namespace std::experimental) where only that one is shipped,
-// as in the older LLVM libraries of the web toolchain. Routines name them through here.
+// older experimental one (namespace std::experimental) where only that one is shipped, as in
+// the older LLVM libraries of the web toolchain. Routines name them through here.
 
 #if __has_include(<coroutine>)
 #include <coroutine>
