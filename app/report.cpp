@@ -28,6 +28,16 @@ void Startup::Mark(const char* phase) {
 
 namespace {
 
+// One figure of each phase of the start, by the phase's name.
+void WritePhases(engine::Writer& w, const Startup& startup, double Startup::Phase::*figure) {
+    w.BeginObject();
+    for (const Startup::Phase& phase : startup.phases) {
+        w.Key(phase.name);
+        w.Number(phase.*figure);
+    }
+    w.EndObject();
+}
+
 void WriteMemory(engine::Writer& w, const RenderFigures& render, const Startup& startup) {
     constexpr double kMiB = 1024.0 * 1024.0;
     w.Key("memory");
@@ -56,12 +66,7 @@ void WriteMemory(engine::Writer& w, const RenderFigures& render, const Startup& 
     }
     // The resident size after each phase of the start, as `startup` names them.
     w.Key("startupMiB");
-    w.BeginObject();
-    for (const Startup::Phase& phase : startup.phases) {
-        w.Key(phase.name);
-        w.Number(phase.residentMiB);
-    }
-    w.EndObject();
+    WritePhases(w, startup, &Startup::Phase::residentMiB);
     w.EndObject();
 }
 
@@ -195,12 +200,7 @@ std::string ReportText(const RunStats& stats, const engine::World& world,
         w.EndObject();
     }
     w.Key("startup");
-    w.BeginObject();
-    for (const Startup::Phase& phase : startup.phases) {
-        w.Key(phase.name);
-        w.Number(phase.ms);
-    }
-    w.EndObject();
+    WritePhases(w, startup, &Startup::Phase::ms);
     WriteMemory(w, render, startup);
     game::WriteReport(w, world);
     game::WriteSettingsReport(w, world);

@@ -115,6 +115,7 @@ struct Session::State {
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
     std::string Load(bool firstFrame);
     int OpenWindow();
+    glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
     void ApplySafeArea();
     void OpenAudio();
@@ -244,13 +245,14 @@ int Session::State::OpenWindow() {
     return 0;
 }
 
+glm::vec2 Session::State::PixelsPerPoint() const {
+    const glm::vec2 points = window->windowSize(), pixels = window->drawableSize();
+    return glm::vec2(points.x > 0 ? pixels.x / points.x : 1.0f,
+                     points.y > 0 ? pixels.y / points.y : 1.0f);
+}
+
 void Session::State::SetUpInput() {
-    const auto pixelsPerPoint = [this] {
-        const glm::vec2 points = window->windowSize(), pixels = window->drawableSize();
-        return glm::vec2(points.x > 0 ? pixels.x / points.x : 1.0f,
-                         points.y > 0 ? pixels.y / points.y : 1.0f);
-    };
-    if (window) sdl = std::make_unique<engine::SdlInput>(window->drawableSize(), pixelsPerPoint());
+    if (window) sdl = std::make_unique<engine::SdlInput>(window->drawableSize(), PixelsPerPoint());
     // The bot and the monkey touch the screen through a script, as a finger would.
     if (!script && (!sdl || options.autoplay || options.monkey))
         script = std::make_unique<engine::ScriptedInput>();
@@ -495,11 +497,9 @@ bool Session::State::Frame(bool draw) {
         }
         if (sdl->TakeResized()) {
             const glm::ivec2 size = window->drawableSize();
-            const glm::vec2 points = window->windowSize();
             world.SetScreenSize(size);
             renderer->SetViewport(size);
-            sdl->SetScreen(size, {points.x > 0 ? size.x / points.x : 1.0f,
-                                  points.y > 0 ? size.y / points.y : 1.0f});
+            sdl->SetScreen(size, PixelsPerPoint());
             if (script) script->SetScreen(size);
             ApplySafeArea();
         }

@@ -31,6 +31,11 @@ std::unique_ptr<app::Session> session;
 std::string report;  // kept for the page to read after hamlet_report returns
 bool drawn = false;
 
+// The page writes the save through to the browser's storage.
+void Saved() {
+    EM_ASM({ if (Module.hamletSaved) Module.hamletSaved(); });
+}
+
 // The page learns that the run is over and shows what to do next.
 void Ended(int code) {
     EM_ASM({ if (Module.hamletEnded) Module.hamletEnded($0); }, code);
@@ -108,9 +113,8 @@ int main(int argc, char** argv) {
         }
         session = std::move(std::get<std::unique_ptr<app::Session>>(started));
         session->SetFramesPerDraw(speed);
-        engine::Preferences::Current().SetAfterCommit(
-            [] { EM_ASM({ if (Module.hamletSaved) Module.hamletSaved(); }); });
-        EM_ASM({ if (Module.hamletSaved) Module.hamletSaved(); });  // a store just made
+        engine::Preferences::Current().SetAfterCommit(Saved);
+        Saved();  // a store just made
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hamlet: %s\n", e.what());
         Ended(1);

@@ -122,6 +122,19 @@ Audio::Sound& Audio::SoundFor(const SoundClip& clip) {
     return sound;
 }
 
+namespace {
+
+// The clip's samples at the mixer's rate; none for a bad description, which stays silent.
+std::vector<float> Samples(const SoundClip& clip) {
+    try {
+        return Synthesize(clip, Audio::kSampleRate);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
 void Audio::Make(const SoundClip& clip, Sound& sound) {
     if (sound.started) return;  // a bad description is tried once, and stays silent
     sound.started = true;
@@ -130,24 +143,14 @@ void Audio::Make(const SoundClip& clip, Sound& sound) {
         return;
     }
     // Content keeps its assets for the whole run, so the worker may read the clip.
-    sound.making = std::async(std::launch::async, [&clip] {
-        try {
-            return Synthesize(clip, kSampleRate);
-        } catch (const std::exception&) {
-            return std::vector<float>();  // a bad description stays silent
-        }
-    });
+    sound.making = std::async(std::launch::async, [&clip] { return Samples(clip); });
 }
 
 bool Audio::Take(Sound& sound) {
     if (!sound.pcm.empty()) return true;
     if (!open_) return false;
     if (const SoundClip* clip = std::exchange(sound.unmade, nullptr)) {
-        try {
-            sound.pcm = Pcm16(Synthesize(*clip, kSampleRate));
-        } catch (const std::exception&) {
-            // a bad description stays silent
-        }
+        sound.pcm = Pcm16(Samples(*clip));
         return !sound.pcm.empty();
     }
     if (!sound.making.valid()) return false;

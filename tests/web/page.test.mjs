@@ -68,7 +68,6 @@ describe('the page on a phone', () => {
     const coins = count(sold, 'Coin');
     assert.ok(coins > 0, JSON.stringify(sold.inventory));
     // Everything saved is in the browser's storage: a reload starts with the same coins.
-    await page.waitForFunction(() => true);
     await new Promise((resolve) => setTimeout(resolve, 500));
     await page.reload({ waitUntil: 'load' });
     const again = await waitForGame(page, 5);
