@@ -428,6 +428,13 @@ bool Session::State::Frame(bool draw) {
         }
     }
     lastFrame = start;
+    // Sound starts once the first frame is on the screen: at the next frame's start, since a
+    // browser shows a frame only when the call that drew it has returned. In a window the
+    // scene's first frame already ran while the window opened, so this is the loop's second.
+    if (audible && !audioTried && firstShown) {
+        audioTried = true;
+        OpenAudio();
+    }
     if (measured)
         world.SetRealtime(std::chrono::duration<double>(start - runStart - pausedTime).count());
     // With a script in charge, the window's events still close and resize it.
@@ -503,12 +510,6 @@ bool Session::State::Frame(bool draw) {
             if (script) script->SetScreen(size);
             ApplySafeArea();
         }
-    }
-    // After the first frame of the loop: in a window the scene's first frame already ran
-    // while the window opened, so the frame count is past one by now.
-    if (audible && !audioTried) {
-        audioTried = true;
-        OpenAudio();
     }
     return true;
 }

@@ -27,12 +27,24 @@ target_link_options(hamlet PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json
   "SHELL:--js-library ${HAMLET_WEB_DIR}/library.js"
-  # The content as the game reads it (its SVG sources stay behind: the icons come rasterised
-  # from content-generated).
+  # The content as the game reads it: its SVG sources stay behind (the icons come rasterised
+  # from content-generated),
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/content-generated@/content-generated"
   "SHELL:--exclude-file *.svg"
+  # and without the scenes for trying things out on the desktop (the page starts the game's).
+  "SHELL:--exclude-file */scenes/*Showcase*"
+  "SHELL:--exclude-file */scenes/Crowd200.json"
+  "SHELL:--exclude-file */scenes/SquadRun.json"
+  "SHELL:--exclude-file */scenes/EnemyFight.json"
+  "SHELL:--exclude-file */scenes/FarmerAtWork.json"
+  "SHELL:--exclude-file */scenes/FrameworkTest.json"
   "SHELL:--preload-file ${HAMLET_FONT_FILE}@/content/fonts/DejaVuSans.ttf")
+# Function names kept in the program, for a profile of the page (larger, otherwise the same).
+option(HAMLET_WEB_PROFILING "Keep function names in the web build for profiles" OFF)
+if(HAMLET_WEB_PROFILING)
+  target_link_options(hamlet PRIVATE --profiling-funcs)
+endif()
 set_property(TARGET hamlet APPEND PROPERTY LINK_DEPENDS ${HAMLET_WEB_DIR}/library.js)
 
 # The page: its files, the icons for a home screen, the list of the build's files with their
