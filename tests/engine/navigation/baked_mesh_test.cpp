@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,54 @@ TEST_F(BakedMesh, ADamagedOrMismatchedFileIsBakedAnewNeverTrusted) {
         // The file is sound again: the next start reads it.
         EXPECT_EQ(Bytes(good), sound);
     }
+}
+
+}  // namespace baked_mesh_test
+}  // namespace engine
+
+namespace engine {
+namespace baked_mesh_test {
+
+// The game as built: its levels are read from the bakes the build made, and a level of an
+// edited content folder is baked at its first start, kept in the data folder and read at
+// the next.
+TEST(BakedLevels, TheGameReadsTheBuildsBakesAndBakesAnEditedLevelOnce) {
+    const auto said = [](const test::ProcessResult& r, const std::string& text) {
+        return r.err.find(text) != std::string::npos;
+    };
+    test::TempDir data;
+    const test::ProcessResult built =
+        test::RunHamlet({"--headless", "--frames", "1", "--data-dir", data.str()});
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_TRUE(said(built, "Navigation bake: read the level's mesh from " +
+                                (fs::path(HAMLET_GENERATED_CONTENT_DIR) / "navigation").string()))
+        << built.err;
+    EXPECT_TRUE(BakedFiles(data.path() / "navigation").empty());
+
+    test::TempDir edited;
+    const fs::path content = edited.path() / "content";
+    fs::copy(HAMLET_DEFAULT_CONTENT_DIR, content, fs::copy_options::recursive);
+    const fs::path scene = content / "scenes" / "Game.json";
+    std::string text;
+    {
+        std::ifstream in(scene);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string surface = "\"type\": \"NavMeshSurface\"";
+    ASSERT_NE(text.find(surface), std::string::npos);
+    text.replace(text.find(surface), surface.size(), surface + ", \"agentRadius\": 0.45");
+    std::ofstream(scene, std::ios::trunc) << text;
+
+    test::TempDir data2;
+    const std::vector<std::string> args = {"--headless", "--frames",   "1",         "--data-dir",
+                                           data2.str(),  "--content", content.string()};
+    const test::ProcessResult first = test::RunHamlet(args);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    const std::string kept = (data2.path() / "navigation").string();
+    EXPECT_TRUE(said(first, "Navigation bake: baked the level's mesh in ")) << first.err;
+    EXPECT_TRUE(said(first, ", kept in " + kept)) << first.err;
+    const test::ProcessResult second = test::RunHamlet(args);
+    EXPECT_TRUE(said(second, "Navigation bake: read the level's mesh from " + kept)) << second.err;
 }
 
 }  // namespace baked_mesh_test
