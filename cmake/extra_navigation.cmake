@@ -14,10 +14,13 @@ target_link_libraries(hamlet_bake_navigation PRIVATE ${HAMLET_PROGRAM_app})
 set(HAMLET_BAKE_RUNNER)
 if(EMSCRIPTEN)
   # The web build's levels are baked by the same WebAssembly the page runs (so that the
-  # geometry comes out the same to the bit), under node, on the build machine's files.
+  # geometry comes out the same to the bit), under node, on the build machine's files; node
+  # without its built-in fetch, which emscripten's loader would use to fetch the .wasm file.
+  find_program(HAMLET_NODE node REQUIRED)
   target_link_options(hamlet_bake_navigation PRIVATE
-    -fwasm-exceptions -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
-  set(HAMLET_BAKE_RUNNER ${CMAKE_CROSSCOMPILING_EMULATOR})
+    -fwasm-exceptions -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json)
+  set(HAMLET_BAKE_RUNNER ${HAMLET_NODE} --no-experimental-fetch)
 endif()
 
 file(GLOB_RECURSE HAMLET_BAKED_CONTENT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*.json)
