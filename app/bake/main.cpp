@@ -7,13 +7,13 @@
 // level changed after the build (or a content folder of its own) is baked at start as
 // before, and kept in the player's data folder.
 
+#include <unistd.h>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/content/scene_manager.h"
 #include "engine/core/log.h"

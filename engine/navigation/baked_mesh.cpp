@@ -83,7 +83,8 @@ bool FiniteAll(const float* v, std::size_t count) {
 // A tile cache layer as the bake stores it: uncompressed heights, areas and connections.
 std::string CheckLayer(const unsigned char* data, std::size_t size, const TileGrid& grid,
                        int maxLayersPerTile) {
-    const std::size_t headerSize = static_cast<std::size_t>(dtAlign4(sizeof(dtTileCacheLayerHeader)));
+    const std::size_t headerSize =
+        static_cast<std::size_t>(dtAlign4(sizeof(dtTileCacheLayerHeader)));
     if (size < headerSize) return "a layer is cut short";
     const auto& h = *reinterpret_cast<const dtTileCacheLayerHeader*>(data);
     if (h.magic != DT_TILECACHE_MAGIC || h.version != DT_TILECACHE_VERSION)
@@ -92,8 +93,8 @@ std::string CheckLayer(const unsigned char* data, std::size_t size, const TileGr
         h.tlayer >= maxLayersPerTile)
         return "a layer lies outside the level's tiles";
     const int w = h.width, hgt = h.height;
-    if (w == 0 || hgt == 0 || h.minx > h.maxx || h.maxx >= w || h.miny > h.maxy ||
-        h.maxy >= hgt || h.hmin > h.hmax || !Finite3(h.bmin) || !Finite3(h.bmax))
+    if (w == 0 || hgt == 0 || h.minx > h.maxx || h.maxx >= w || h.miny > h.maxy || h.maxy >= hgt ||
+        h.hmin > h.hmax || !Finite3(h.bmin) || !Finite3(h.bmax))
         return "a layer's bounds are wrong";
     const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(hgt);
     if (size != headerSize + cells * 3) return "a layer's size does not match its grid";
@@ -133,7 +134,8 @@ std::string CheckTile(const unsigned char* data, std::size_t size, const TileGri
     const std::size_t linksAt = polysAt + align(sizeof(dtPoly) * n(h.polyCount));
     const std::size_t detailMeshesAt = linksAt + align(sizeof(dtLink) * n(h.maxLinkCount));
     const std::size_t detailVertsAt = detailMeshesAt + align(sizeof(dtPolyDetail) * n(h.polyCount));
-    const std::size_t detailTrisAt = detailVertsAt + align(sizeof(float) * 3 * n(h.detailVertCount));
+    const std::size_t detailTrisAt =
+        detailVertsAt + align(sizeof(float) * 3 * n(h.detailVertCount));
     const std::size_t bvAt = detailTrisAt + align(4 * n(h.detailTriCount));
     const std::size_t end = bvAt + align(sizeof(dtBVNode) * n(h.bvNodeCount));
     if (size != end) return "a tile's size does not match its counts";

@@ -53,8 +53,8 @@ struct Level {
         surface = &world.CreateObject("Surface").AddComponent<NavMeshSurface>();
         for (int i = 0; i < 12; ++i) {
             Object& o = world.CreateObject("Agent");
-            o.transform().SetPosition({-6.0f + static_cast<float>(i % 6) * 2.0f, 0,
-                                       i < 6 ? -20.0f : 20.0f});
+            o.transform().SetPosition(
+                {-6.0f + static_cast<float>(i % 6) * 2.0f, 0, i < 6 ? -20.0f : 20.0f});
             auto& a = o.AddComponent<NavMeshAgent>();
             a.radius = 0.4f;
             agents.push_back(&a);
@@ -81,10 +81,9 @@ struct Level {
     Walk Play() {
         Walk walk;
         auto paths = [&] {
-            for (const auto& [from, to] :
-                 {std::pair{glm::vec3(-15, 0, -25), glm::vec3(15, 0, 25)},
-                  {glm::vec3(0, 0, -20), glm::vec3(0, 0, 20)},
-                  {glm::vec3(5, 0, 10), glm::vec3(12, 0, 20)}}) {
+            for (const auto& [from, to] : {std::pair{glm::vec3(-15, 0, -25), glm::vec3(15, 0, 25)},
+                                           {glm::vec3(0, 0, -20), glm::vec3(0, 0, 20)},
+                                           {glm::vec3(5, 0, 10), glm::vec3(12, 0, 20)}}) {
                 std::vector<glm::vec3> corners;
                 navigation().CalculatePath(from, to, corners);
                 walk.paths.push_back(corners);
@@ -95,8 +94,8 @@ struct Level {
         for (int f = 0; f < 3; ++f) world.Frame(kFrame);  // the gap opens
         paths();
         for (std::size_t i = 0; i < agents.size(); ++i)
-            agents[i]->SetDestination({-4.0f + static_cast<float>(i % 4) * 2.0f, 0,
-                                       i < 6 ? 22.0f : -22.0f});
+            agents[i]->SetDestination(
+                {-4.0f + static_cast<float>(i % 4) * 2.0f, 0, i < 6 ? 22.0f : -22.0f});
         for (int f = 0; f < 240; ++f) world.Frame(kFrame);
         for (NavMeshAgent* a : agents) walk.positions.push_back(a->transform().position());
         return walk;
@@ -134,7 +133,8 @@ std::vector<unsigned char> Bytes(const fs::path& file) {
 }
 void WriteBytes(const fs::path& file, const std::vector<unsigned char>& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // A file's pieces, to be put together again with a sound checksum.
@@ -259,21 +259,48 @@ TEST_F(BakedMesh, ADamagedOrMismatchedFileIsBakedAnewNeverTrusted) {
     };
     const Case cases[] = {
         {"empty", [](auto) { return std::vector<unsigned char>{}; }, "it is cut short"},
-        {"truncated", [](auto b) { b.resize(b.size() / 2); return b; }, "it is cut short"},
-        {"one byte short", [](auto b) { b.pop_back(); return b; }, "it is cut short"},
-        {"a flipped byte", [](auto b) { b[b.size() / 2] ^= 0x10; return b; },
+        {"truncated",
+         [](auto b) {
+             b.resize(b.size() / 2);
+             return b;
+         },
+         "it is cut short"},
+        {"one byte short",
+         [](auto b) {
+             b.pop_back();
+             return b;
+         },
+         "it is cut short"},
+        {"a flipped byte",
+         [](auto b) {
+             b[b.size() / 2] ^= 0x10;
+             return b;
+         },
          "its checksum does not match"},
-        {"wrong key", [](auto b) { b[24] ^= 1; return b; },
+        {"wrong key",
+         [](auto b) {
+             b[24] ^= 1;
+             return b;
+         },
          "it was baked from other geometry or settings"},
-        {"wrong version", [](auto b) { b[8] += 1; return b; }, "it is of format 2, not 1"},
-        {"no baked mesh", [](auto b) { b[0] = 'X'; return b; }, "it is no baked mesh"},
+        {"wrong version",
+         [](auto b) {
+             b[8] += 1;
+             return b;
+         },
+         "it is of format 2, not 1"},
+        {"no baked mesh",
+         [](auto b) {
+             b[0] = 'X';
+             return b;
+         },
+         "it is no baked mesh"},
         {"another level's file", [&](auto) { return Bytes(other); },
          "it was baked from other geometry or settings"},
         // Sound checksums over pieces that are not sound: the library would trust them.
         {"a layer cut short", Remade([](Parsed& p) { p.layers[0].resize(p.layers[0].size() - 4); }),
          "a layer's size does not match its grid"},
-        {"a layer's cell connected out of its grid",
-         Remade([](Parsed& p) {
+        {"a layer's cell connected out of its grid", Remade([](Parsed& p) {
              auto& layer = p.layers[0];
              const auto& h = *reinterpret_cast<const dtTileCacheLayerHeader*>(layer.data());
              const std::size_t cells = std::size_t(h.width) * h.height;
@@ -282,8 +309,7 @@ TEST_F(BakedMesh, ADamagedOrMismatchedFileIsBakedAnewNeverTrusted) {
          "a layer's cell connects out of its grid"},
         {"two layers at one place", Remade([](Parsed& p) { p.layers.push_back(p.layers[0]); }),
          "two layers lie at one place"},
-        {"a tile's polygon with a corner out of range",
-         Remade([](Parsed& p) {
+        {"a tile's polygon with a corner out of range", Remade([](Parsed& p) {
              auto& tile = p.tiles[0];
              const auto& h = *reinterpret_cast<const dtMeshHeader*>(tile.data());
              const std::size_t polys =
@@ -349,8 +375,8 @@ TEST(BakedLevels, TheGameReadsTheBuildsBakesAndBakesAnEditedLevelOnce) {
     std::ofstream(scene, std::ios::trunc) << text;
 
     test::TempDir data2;
-    const std::vector<std::string> args = {"--headless", "--frames",   "1",         "--data-dir",
-                                           data2.str(),  "--content", content.string()};
+    const std::vector<std::string> args = {
+        "--headless", "--frames", "1", "--data-dir", data2.str(), "--content", content.string()};
     const test::ProcessResult first = test::RunHamlet(args);
     EXPECT_EQ(first.exitCode, 0) << first.err;
     const std::string kept = (data2.path() / "navigation").string();
