@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/platform/app_events.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/haptics.h"
@@ -322,6 +323,14 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+
+    // The levels' navigation baked at build time lies in the generated content; one baked
+    // here (an edited level, a content folder of its own) is kept in the data folder.
+    std::vector<std::string> baked;
+    for (const std::string& root : engine::Resources::AdditionalRoots())
+        baked.push_back(root + "/navigation");
+    s.world.facility<engine::NavigationWorld>().SetBakeFolders(std::move(baked),
+                                                               s.dataDir + "/navigation");
 
     s.startup.Mark("setup");  // types, content root, the data folder's lock
     s.screenshot = !options.screenshot.empty();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -19,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/navigation/baked_mesh.h"
 #include "engine/navigation/crowd.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
@@ -181,6 +185,12 @@ struct NavigationWorld::Impl {
     int polygons = 0;
     bool cacheUpToDate = true;
 
+    // Bakes kept: the last one (its layers are read where they lie), and the folders of files.
+    navigation_detail::BakedMesh kept;
+    std::vector<std::string> readFrom;
+    std::string keepIn;
+    NavBakeOrigin lastOrigin = NavBakeOrigin::None;
+
     std::vector<NavMeshAgent*> agents;
     std::vector<NavMeshObstacle*> obstacles;
     std::vector<dtObstacleRef> removals;  // pieces to take out of the tile cache
@@ -210,13 +220,69 @@ struct NavigationWorld::Impl {
 
     bool Build(const NavMeshBuildSettings& requested, const NavMeshGeometry& geometry) {
         Clear();
+        lastOrigin = NavBakeOrigin::None;
         settings = Sanitized(requested);
         if (geometry.walkableCount() == 0) {
             Log::Warning("Navigation bake: no walkable geometry; the navigation mesh is empty");
             return false;
         }
         grid = navigation_detail::PlanTiles(settings, geometry);
+        const std::uint64_t key = navigation_detail::BakeKey(settings, geometry);
+        if (!SetUp()) return false;
+        if (!AddKept(key)) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int tz = 0; tz < grid.tilesZ; ++tz)
+                for (int tx = 0; tx < grid.tilesX; ++tx)
+                    if (!navigation_detail::BuildTileLayers(settings, geometry, grid, tx, tz,
+                                                            compressor, *tileCache))
+                        return Fail("Recast could not build a tile");
+            for (int tz = 0; tz < grid.tilesZ; ++tz)
+                for (int tx = 0; tx < grid.tilesX; ++tx)
+                    tileCache->buildNavMeshTilesAt(tx, tz, navMesh.get());
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            Keep(key, ms);
+        }
+        crowd = std::make_unique<Crowd>();
+        if (!crowd->Init(kMaxAgents, navMesh.get())) return Fail("the crowd could not be set up");
+        // One set of sampling settings per quality (None never samples): the velocities
+        // tried are 1 + divisions × rings, refined `depth` times.
+        const dtObstacleAvoidanceParams base = crowd->avoidance(0);
+        const struct {
+            ObstacleAvoidanceQuality quality;
+            unsigned char divisions, rings, depth;
+        } sampling[] = {{ObstacleAvoidanceQuality::Low, 5, 1, 1},
+                        {ObstacleAvoidanceQuality::Medium, 5, 2, 1},
+                        {ObstacleAvoidanceQuality::High, 7, 2, 2}};
+        for (const auto& q : sampling) {
+            dtObstacleAvoidanceParams avoid = base;
+            avoid.velBias = 0.5f;
+            avoid.adaptiveDivs = q.divisions;
+            avoid.adaptiveRings = q.rings;
+            avoid.adaptiveDepth = q.depth;
+            crowd->SetAvoidance(static_cast<int>(q.quality), avoid);
+        }
+        crowd->filter() = filter;
 
+        // Obstacles already enabled are carved before the bake returns.
+        for (int i = 0; i < 10000 && ObstaclesPending(); ++i) UpdateObstacles(1 << 20);
+        CountPolygons();
+        for (NavMeshAgent* a : agents) Place(*a);
+        if (polygons == 0) {
+            Log::Warning(
+                "Navigation bake: no walkable area is left after the agent radius; the "
+                "navigation mesh is empty");
+            return false;
+        }
+        return true;
+    }
+
+    // A tile cache, a navigation mesh and a query on the grid, all empty.
+    bool SetUp() {
+        tileCache.reset();
+        query.reset();
+        navMesh.reset();
         dtTileCacheParams tc{};
         tc.orig[0] = grid.min.x;
         tc.orig[1] = grid.min.y;
@@ -250,48 +316,94 @@ struct NavigationWorld::Impl {
         query.reset(dtAllocNavMeshQuery());
         if (!query || dtStatusFailed(query->init(navMesh.get(), 2048)))
             return Fail("the navigation query could not be set up");
-
-        for (int tz = 0; tz < grid.tilesZ; ++tz)
-            for (int tx = 0; tx < grid.tilesX; ++tx)
-                if (!navigation_detail::BuildTileLayers(settings, geometry, grid, tx, tz,
-                                                        compressor, *tileCache))
-                    return Fail("Recast could not build a tile");
-        for (int tz = 0; tz < grid.tilesZ; ++tz)
-            for (int tx = 0; tx < grid.tilesX; ++tx)
-                tileCache->buildNavMeshTilesAt(tx, tz, navMesh.get());
-
-        crowd = std::make_unique<Crowd>();
-        if (!crowd->Init(kMaxAgents, navMesh.get())) return Fail("the crowd could not be set up");
-        // One set of sampling settings per quality (None never samples): the velocities
-        // tried are 1 + divisions × rings, refined `depth` times.
-        const dtObstacleAvoidanceParams base = crowd->avoidance(0);
-        const struct {
-            ObstacleAvoidanceQuality quality;
-            unsigned char divisions, rings, depth;
-        } sampling[] = {{ObstacleAvoidanceQuality::Low, 5, 1, 1},
-                        {ObstacleAvoidanceQuality::Medium, 5, 2, 1},
-                        {ObstacleAvoidanceQuality::High, 7, 2, 2}};
-        for (const auto& q : sampling) {
-            dtObstacleAvoidanceParams avoid = base;
-            avoid.velBias = 0.5f;
-            avoid.adaptiveDivs = q.divisions;
-            avoid.adaptiveRings = q.rings;
-            avoid.adaptiveDepth = q.depth;
-            crowd->SetAvoidance(static_cast<int>(q.quality), avoid);
-        }
-        crowd->filter() = filter;
-
-        // Obstacles already enabled are carved before the bake returns.
-        for (int i = 0; i < 10000 && ObstaclesPending(); ++i) UpdateObstacles(1 << 20);
-        CountPolygons();
-        for (NavMeshAgent* a : agents) Place(*a);
-        if (polygons == 0) {
-            Log::Warning(
-                "Navigation bake: no walkable area is left after the agent radius; the "
-                "navigation mesh is empty");
-            return false;
-        }
         return true;
+    }
+
+    // --- Bakes kept -----------------------------------------------------------------------------
+
+    // Adds the layers and tiles of a bake kept for `key`: the one in memory, else the first
+    // sound file of the folders. False when there is none (a damaged one is said in the log).
+    bool AddKept(std::uint64_t key) {
+        if (!kept.empty() && kept.key() == key) {
+            if (AddPieces(kept).empty()) {
+                lastOrigin = NavBakeOrigin::Reused;
+                Log::Info("Navigation bake: the level's mesh is the one baked before");
+                return true;
+            }
+            kept = {};
+            if (!SetUp()) return false;
+        }
+        std::vector<std::string> folders = readFrom;
+        if (!keepIn.empty()) folders.push_back(keepIn);
+        const std::string name = navigation_detail::BakedMeshFileName(key);
+        for (const std::string& folder : folders) {
+            const std::string path = folder + "/" + name;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec)) continue;
+            navigation_detail::BakedMesh candidate;
+            std::string wrong = candidate.Read(navigation_detail::ReadFileBytes(path), key, grid,
+                                               kMaxLayersPerTile);
+            if (wrong.empty()) wrong = AddPieces(candidate);
+            if (wrong.empty()) {
+                kept = std::move(candidate);  // the tile cache reads the layers where they lie
+                lastOrigin = NavBakeOrigin::Read;
+                Log::Info("Navigation bake: read the level's mesh from " + path);
+                return true;
+            }
+            if (!SetUp()) return false;  // before the candidate's bytes go
+            Log::Warning("Navigation bake: " + path + " cannot be used (" + wrong +
+                         "); the level is baked anew");
+        }
+        return false;
+    }
+
+    // Adds a kept bake's layers to the tile cache (read where they lie) and its tiles to the
+    // navigation mesh (copies: the mesh links them up in place). Returns what went wrong.
+    std::string AddPieces(navigation_detail::BakedMesh& mesh) {
+        for (const navigation_detail::BakedPiece& layer : mesh.layers())
+            if (dtStatusFailed(tileCache->addTile(mesh.data(layer), static_cast<int>(layer.size),
+                                                  0, nullptr)))
+                return "two layers lie at one place";
+        for (const navigation_detail::BakedPiece& tile : mesh.tiles()) {
+            auto* copy = static_cast<unsigned char*>(dtAlloc(tile.size, DT_ALLOC_PERM));
+            if (!copy) return "out of memory";
+            std::memcpy(copy, mesh.data(tile), tile.size);
+            if (dtStatusFailed(navMesh->addTile(copy, static_cast<int>(tile.size),
+                                                DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(copy);
+                return "two tiles lie at one place";
+            }
+        }
+        return {};
+    }
+
+    // Keeps a fresh bake (before any obstacle is carved) in memory and in the folder kept in.
+    void Keep(std::uint64_t key, double ms) {
+        lastOrigin = NavBakeOrigin::Baked;
+        std::vector<navigation_detail::PieceView> layers, tiles;
+        for (int i = 0; i < tileCache->getTileCount(); ++i) {
+            const dtCompressedTile* t = tileCache->getTile(i);
+            if (t->header) layers.push_back({t->data, static_cast<std::size_t>(t->dataSize)});
+        }
+        const dtNavMesh& mesh = *navMesh;
+        for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+            const dtMeshTile* t = mesh.getTile(i);
+            if (t && t->header) tiles.push_back({t->data, static_cast<std::size_t>(t->dataSize)});
+        }
+        kept = navigation_detail::BakedMesh::Make(key, layers, tiles);
+        char took[32];
+        std::snprintf(took, sizeof took, "%.1f ms", ms);
+        std::string line = std::string("Navigation bake: baked the level's mesh in ") + took;
+        if (!keepIn.empty()) {
+            const std::string path = keepIn + "/" + navigation_detail::BakedMeshFileName(key);
+            const std::string error = navigation_detail::WriteFileBytes(path, kept.bytes());
+            if (error.empty()) {
+                line += ", kept in " + path;
+            } else {
+                Log::Warning("Navigation bake: the baked mesh cannot be kept: " + error);
+            }
+        }
+        Log::Info(line);
     }
 
     bool Fail(const char* what) {
@@ -768,6 +880,15 @@ NavigationWorld::~NavigationWorld() {
 
 bool NavigationWorld::Bake(const NavMeshBuildSettings& settings, const NavMeshGeometry& geometry) {
     return impl_->Build(settings, geometry);
+}
+
+void NavigationWorld::SetBakeFolders(std::vector<std::string> readFrom, std::string keepIn) {
+    impl_->readFrom = std::move(readFrom);
+    impl_->keepIn = std::move(keepIn);
+}
+
+NavBakeOrigin NavigationWorld::lastBakeOrigin() const {
+    return impl_->lastOrigin;
 }
 
 bool NavigationWorld::hasMesh() const {
