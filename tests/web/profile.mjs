@@ -41,7 +41,7 @@ try {
   const rootName = process.env.HAMLET_PROFILE_ROOT;
   if (rootName) {
     const show = (n, depth) => {
-      if (depth > 4 || total(n) < 2) return;
+      if (depth > Number(process.env.HAMLET_PROFILE_DEPTH || 4) || total(n) < 2) return;
       console.log(' '.repeat(depth * 2) + total(n).toFixed(1) + ' ' + n.callFrame.functionName.slice(0, 110));
       for (const c of n.children || []) show(byId.get(c), depth + 1);
     };

@@ -1,4 +1,6 @@
-// Where the page's start goes: resource timings, the program's start phases, first frame.
+// Where the page's start goes: resource timings, the marks, the program's start phases and the
+// first frame, cold then warm: node tests/web/timeline.mjs (HAMLET_CHROME_FLAGS="..." adds
+// browser flags, for comparing one of the browser's ways against another).
 import { openBrowser, openPage } from './browser.mjs';
 
 async function timeline(page) {
@@ -19,7 +21,7 @@ async function timeline(page) {
   });
 }
 
-const session = await openBrowser();
+const session = await openBrowser(process.env.HAMLET_CHROME_FLAGS ? process.env.HAMLET_CHROME_FLAGS.split(' ') : []);
 try {
   let page = await openPage(session, '');
   console.log('cold', JSON.stringify(await timeline(page), null, 0));
