@@ -265,7 +265,8 @@ Preferences::Preferences(std::string filePath) : filePath(std::move(filePath)) {
 
 Preferences::~Preferences() {
     checkpointer.reset();  // before the game's connection, whose close checkpoints the rest
-    for (sqlite3_stmt* statement : {selectValue, selectExists, upsertValue, deleteKey, deleteAll}) {
+    for (sqlite3_stmt* statement : {selectValue, selectExists, upsertValue, deleteKey, deleteAll,
+                                    selectRowId, renameKey, selectPrefixed}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close_v2(database);
@@ -279,6 +280,10 @@ void Preferences::Prepare() {
         "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     deleteKey = PrepareOne("DELETE FROM prefs WHERE key = ?1");
     deleteAll = PrepareOne("DELETE FROM prefs");
+    selectRowId = PrepareOne("SELECT rowid FROM prefs WHERE key = ?1");
+    renameKey = PrepareOne(
+        "INSERT OR REPLACE INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1");
+    selectPrefixed = PrepareOne("SELECT key FROM prefs WHERE substr(key, 1, length(?1)) = ?1");
 }
 
 sqlite3_stmt* Preferences::PrepareOne(const char* sql) {
@@ -366,6 +371,69 @@ void Preferences::DeleteAll() {
                                sqlite3_errmsg(database));
     }
     Committed();
+}
+
+std::int64_t Preferences::ValueSize(std::string_view key) {
+    sqlite3_int64 row = 0;
+    {
+        StatementUse use(selectRowId);
+        if (BindText(selectRowId, 1, key) != SQLITE_OK) Fail("look up", key);
+        const int result = sqlite3_step(selectRowId);
+        if (result == SQLITE_DONE) return -1;
+        if (result != SQLITE_ROW) Fail("look up", key);
+        row = sqlite3_column_int64(selectRowId, 0);
+    }
+    // A blob handle reads the row's header only: a text of any size is measured in place.
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(database, "main", "prefs", "value", row, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        Fail("measure", key);
+    }
+    const std::int64_t size = sqlite3_blob_bytes(blob);
+    sqlite3_blob_close(blob);
+    return size;
+}
+
+void Preferences::RenameKey(std::string_view from, std::string_view to) {
+    // One statement, so the move commits whole: the value is under one key or the other.
+    char* message = nullptr;
+    if (sqlite3_exec(database, "SAVEPOINT rename", nullptr, nullptr, &message) != SQLITE_OK) {
+        sqlite3_free(message);
+        Fail("move", from);
+    }
+    bool moved = false;
+    {
+        StatementUse use(renameKey);
+        if (BindText(renameKey, 1, from) == SQLITE_OK && BindText(renameKey, 2, to) == SQLITE_OK &&
+            sqlite3_step(renameKey) == SQLITE_DONE && sqlite3_changes(database) == 1) {
+            StatementUse remove(deleteKey);
+            moved = BindText(deleteKey, 1, from) == SQLITE_OK && sqlite3_step(deleteKey) == SQLITE_DONE;
+        }
+    }
+    if (!moved) {
+        const std::string error =
+            sqlite3_errcode(database) == SQLITE_OK ? "there is no such key" : sqlite3_errmsg(database);
+        sqlite3_exec(database, "ROLLBACK TO rename; RELEASE rename", nullptr, nullptr, nullptr);
+        throw PreferencesError("cannot move " + Quoted(from) + " in " + Quoted(filePath) + ": " +
+                               error);
+    }
+    if (sqlite3_exec(database, "RELEASE rename", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail("move", from);
+    Committed();
+}
+
+std::vector<std::string> Preferences::KeysStartingWith(std::string_view prefix) {
+    StatementUse use(selectPrefixed);
+    if (BindText(selectPrefixed, 1, prefix) != SQLITE_OK) Fail("list", prefix);
+    std::vector<std::string> keys;
+    int result;
+    while ((result = sqlite3_step(selectPrefixed)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectPrefixed, 0));
+        if (text != nullptr)
+            keys.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(selectPrefixed, 0)));
+    }
+    if (result != SQLITE_DONE) Fail("list", prefix);
+    return keys;
 }
 
 void Preferences::SetAfterCommit(std::function<void()> listener) {

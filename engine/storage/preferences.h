@@ -11,11 +11,13 @@
 // does it from a connection of its own, every half second, without blocking saves. A kill
 // at any moment keeps every committed save, checkpointed or not.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -72,6 +74,14 @@ public:
                       std::string* error = nullptr) noexcept;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // The size in bytes of the value under `key`, read without reading the value; -1 when
+    // there is none.
+    std::int64_t ValueSize(std::string_view key);
+    // Moves the value under `from` to the key `to` (replacing what is there) without
+    // reading it, and commits.
+    void RenameKey(std::string_view from, std::string_view to);
+    // Every key that starts with `prefix`, in no particular order.
+    std::vector<std::string> KeysStartingWith(std::string_view prefix);
 
     // The database file.
     std::string path() const { return filePath; }
@@ -113,6 +123,9 @@ private:
     sqlite3_stmt* upsertValue = nullptr;
     sqlite3_stmt* deleteKey = nullptr;
     sqlite3_stmt* deleteAll = nullptr;
+    sqlite3_stmt* selectRowId = nullptr;
+    sqlite3_stmt* renameKey = nullptr;
+    sqlite3_stmt* selectPrefixed = nullptr;
 };
 
 struct OpenedPreferences {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -404,6 +405,36 @@ TEST(Ship, NextStartsTheNextLevelsShipAtItsOwnPrice) {
     EXPECT_EQ(skipped["level"], 1);
     EXPECT_EQ(skipped["ship"]["price"], 500) << "the second level's price, not the first's";
     EXPECT_EQ(Saved(data)["ShipPrice"], 500);
+}
+
+// Every key of the store and the bytes its values take.
+std::pair<std::vector<std::string>, std::size_t> StoreContents(const test::TempDir& data) {
+    auto store = engine::Preferences::Open(data.str());
+    std::vector<std::string> keys = store->KeysStartingWith("");
+    std::sort(keys.begin(), keys.end());
+    std::size_t bytes = 0;
+    for (const std::string& key : keys) bytes += store->GetString(key).size();
+    return {keys, bytes};
+}
+
+// NEXT onto levels of other numbers of tiles is the game's own way on: no copy of the save
+// is kept aside for it, and the store stays the size it was.
+TEST(Ship, FourHundredLevelChangesLeaveTheStoreTheSameSize) {
+    test::TempDir data;
+    const Json start = Play(data, 2);
+    const auto next = Centre(start, "UI/GameScreen/Panel/RestartButton");
+    auto skip = [&](int levels) {
+        Script taps(10);
+        for (int i = 0; i < levels; ++i) taps.Tap(next).Wait(4);
+        return Play(data, taps.frame(), &taps);
+    };
+    EXPECT_EQ(skip(10)["level"], 10);
+    const auto [keys, bytes] = StoreContents(data);
+    EXPECT_EQ(skip(390)["level"], 400);
+    const auto [keysAfter, bytesAfter] = StoreContents(data);
+    EXPECT_EQ(keysAfter, keys);
+    EXPECT_NEAR(static_cast<double>(bytesAfter), static_cast<double>(bytes), 64.0)
+        << "the save's own text may differ by a few digits and tiles";
 }
 
 TEST(Ship, KillingTheGameWhilePayingTheShipLosesNoCoin) {

@@ -164,6 +164,30 @@ TEST_F(PreferencesTest, TheListenerHearsOfEveryCommittedWriteOnce) {
     EXPECT_TRUE(heard.empty());
 }
 
+// What keeping texts aside needs: a value's size unread, a move under another key, the keys
+// of one prefix (with the prefix's own characters taken as they are, never as a pattern).
+TEST_F(PreferencesTest, AValueIsMeasuredMovedAndFoundByItsKeysPrefix) {
+    auto store = Open();
+    store->SetString("saveKey", std::string(300000, 'x'));
+    store->SetString("saveKey.unreadable", "old");
+    store->SetString("saveKey%", "not of the prefix saveKey.");
+    store->SetString("music", "1");
+    EXPECT_EQ(store->ValueSize("saveKey"), 300000);
+    EXPECT_EQ(store->ValueSize("music"), 1);
+    EXPECT_EQ(store->ValueSize("absent"), -1);
+
+    store->RenameKey("saveKey", "saveKey.unreadable");
+    EXPECT_FALSE(store->HasKey("saveKey"));
+    EXPECT_EQ(store->GetString("saveKey.unreadable"), std::string(300000, 'x'));
+    EXPECT_THROW(store->RenameKey("absent", "music"), PreferencesError);
+    EXPECT_EQ(store->GetString("music"), "1") << "a failed move changes nothing";
+
+    std::vector<std::string> keys = store->KeysStartingWith("saveKey.");
+    EXPECT_EQ(keys, (std::vector<std::string>{"saveKey.unreadable"}));
+    EXPECT_EQ(store->KeysStartingWith("%").size(), 0u);
+    EXPECT_EQ(store->KeysStartingWith("").size(), 3u);
+}
+
 TEST_F(PreferencesTest, KeysAndValuesWithSqlInThemStayData) {
     const std::vector<std::string> texts = {
         "it's",
