@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -415,6 +416,14 @@ TEST(Robustness, CraftedSavesAreRepairedWarnedAboutKeptAsideAndPlayed) {
          [](const Json& report) {
              for (const auto& item : report["inventory"]) EXPECT_NE(item["type"], "9");
          }},
+        {"the coins after the stone",
+         [](Json& s) {
+             Record(s, 4)["Count"] = 3;
+             Json& inventory = s["ResourceInventory"];
+             std::stable_partition(inventory.begin(), inventory.end(),
+                                   [](const Json& item) { return item["Type"] == 0; });
+         },
+         3, [](const Json& report) { EXPECT_EQ(test::InventoryCount(report, "Stone"), 0); }},
         {"tutorial stage 99", [](Json& s) { s["tutorialStage"] = 99; }, 0,
          [](const Json& report) { EXPECT_EQ(report["tutorialStage"], 0); }},
         {"a hired worker of kind 42", [](Json& s) { s["HiredWorkers"] = {42}; }, 0,
