@@ -34,8 +34,16 @@ public:
 // What OpenOrStartFresh found: the store, and where a damaged file was put.
 struct OpenedPreferences;
 
-// The file is there but is not a readable store: not a database, or damaged.
+// The file is there but is not a readable store: not a database, damaged, or a database of
+// another program (other tables, another application id).
 class PreferencesDamaged : public PreferencesError {
+public:
+    using PreferencesError::PreferencesError;
+};
+
+// The file cannot be used now and cannot be set aside either: it is a folder, a link to
+// nothing, not a regular file, not writable, or locked by another program.
+class PreferencesUnusable : public PreferencesError {
 public:
     using PreferencesError::PreferencesError;
 };
@@ -49,13 +57,20 @@ public:
     enum class Checkpoints { AtOpen, Later };
 
     // Opens or creates DATA_DIR/prefs.sqlite3, creating DATA_DIR and its parents if missing.
-    // A damaged file is reported (PreferencesDamaged) and left untouched.
+    // The file is looked at before anything is written to it: a damaged or foreign one is
+    // reported (PreferencesDamaged) and left byte for byte as it was; one that cannot be
+    // used is reported as PreferencesUnusable. A store locked by another program while it
+    // keeps a rollback journal is opened as it is, its saves refused until the lock goes.
     static std::unique_ptr<Preferences> Open(const std::string& dataDir,
                                              Checkpoints checkpoints = Checkpoints::AtOpen);
-    // As Open, but a damaged file (not a database, malformed pages, a table of another
-    // shape) is renamed aside byte for byte, to "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS"
-    // next to it (with its -wal and -shm files), and a fresh store is started. A folder
-    // that cannot be made or written, or a store locked by another process, still throws.
+    // A store in memory only: it works like any other and keeps nothing past the process.
+    static std::unique_ptr<Preferences> OpenInMemory();
+    // As Open, but a damaged or foreign file (not a database, malformed pages, tables of
+    // another program) is renamed aside byte for byte, to
+    // "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS" next to it (with its -wal and -shm files), and
+    // a fresh store is started; a file that cannot be used (PreferencesUnusable) is left as
+    // it is and a store in memory is given instead. A folder that cannot be made still
+    // throws.
     static OpenedPreferences OpenOrStartFresh(const std::string& dataDir,
                                               Checkpoints checkpoints = Checkpoints::AtOpen);
     // Starts the checkpoint thread of a store opened with Checkpoints::Later (once; nothing
@@ -83,8 +98,9 @@ public:
     // Every key that starts with `prefix`, in no particular order.
     std::vector<std::string> KeysStartingWith(std::string_view prefix);
 
-    // The database file.
+    // The database file (":memory:" for a store in memory).
     std::string path() const { return filePath; }
+    bool inMemory() const { return filePath == ":memory:"; }
 
     // Called after every write that committed (where the file is copied on to storage of
     // the platform's own, a browser's, once it is on the disk). Nothing by default.
@@ -104,6 +120,7 @@ public:
 
 private:
     explicit Preferences(std::string filePath);
+    static std::unique_ptr<Preferences> OpenFile(const std::string& filePath, bool existed);
     void Prepare();
     sqlite3_stmt* PrepareOne(const char* sql);
     [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
@@ -132,6 +149,7 @@ struct OpenedPreferences {
     std::unique_ptr<Preferences> store;
     std::string damagedKeptAs;  ///< the damaged file's new path; empty when none was found
     std::string damage;         ///< what was wrong with it, on one line
+    std::string unusable;  ///< why the store is in memory (naming the file); empty when it is not
 };
 
 // Where the game keeps its data when `--data-dir` is not given: `$XDG_DATA_HOME/hamlet`,

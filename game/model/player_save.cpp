@@ -127,7 +127,12 @@ void PlayerSave::Refused(const std::string& error, double now) {
         refusing = true;
         backoff = kFirstPause;
         SaveStatus::SetCannotSave(true);
-        engine::Log::Warning("Progress cannot be saved (" + error +
+        std::string where;
+        try {
+            where = "; the store is '" + engine::Preferences::Current().path() + "'";
+        } catch (const std::exception&) {
+        }
+        engine::Log::Warning("Progress cannot be saved (" + error + where +
                              "); the game goes on and tries again.");
     } else {
         backoff = std::min(backoff * 2.0, kLongestPause);
