@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "engine/storage/sqlite_memory.h"
+
 namespace engine {
 namespace {
 
@@ -197,6 +199,7 @@ std::unique_ptr<Preferences> Preferences::OpenInMemory() {
 }
 
 std::unique_ptr<Preferences> Preferences::OpenFile(const std::string& filePath, bool existed) {
+    SqliteMemory::Install();  // before SQLite's first use; a no-op later
     std::unique_ptr<Preferences> store(new Preferences(filePath));
     // An existing file is opened as it is; only a new store is created.
     const int flags = SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE);

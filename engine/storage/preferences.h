@@ -10,6 +10,9 @@
 // checkpoint, milliseconds of disk work) never happens inside a save: a thread of the store
 // does it from a connection of its own, every half second, without blocking saves. A kill
 // at any moment keeps every committed save, checkpointed or not.
+//
+// SQLite works in memory of its own, set aside at the first open (SqliteMemory): a save
+// takes nothing from the process heap.
 
 #include <cstdint>
 #include <functional>
