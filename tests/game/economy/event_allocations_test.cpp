@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,34 @@ TEST_F(PaymentFrames, AShipPaymentWritesOnceAFrameAndTakesNoHeapBlock) {
     }
     EXPECT_EQ(costs[0].writes, 1) << "the first step's coins are written";
     EXPECT_EQ(engine::SqliteMemory::Overflows(), overflows) << "SQLite kept to its own memory";
+}
+
+// A hire builds its worker and icon (the copies of their templates take blocks; the number
+// is printed), and its save is one write at the frame's end that SQLite makes in memory of
+// its own.
+TEST_F(PaymentFrames, AHireWritesItsSaveOnceAndSqliteTakesNoHeapBlock) {
+    if (!test::HeapBlocksCounted()) GTEST_SKIP() << "the C heap is not counted in this build";
+    player->SquadCapacity = 4;
+    for (WorkerHouseUpgradeData& house : player->UpgradeData)
+        if (house.Type == BuildingType::FarmerHouse) house.UpgradeLevel = 3;
+    auto hire = [] {
+        engine::Signals::Get<OnHiringButtonClick>().Dispatch(CharacterType::Farmer,
+                                                             BuildingType::FarmerHouse, true);
+    };
+    hire();  // the first of a kind loads what a hire needs
+    Frames(5);
+    const std::size_t hired = player->HiredWorkers.size();
+    const std::uint64_t overflows = engine::SqliteMemory::Overflows();
+    const std::uint64_t before = test::HeapBlocks();
+    hire();
+    const std::uint64_t blocks = test::HeapBlocks() - before;
+    const auto costs = Costs([] {}, 3);
+    EXPECT_EQ(player->HiredWorkers.size(), hired + 1);
+    EXPECT_EQ(costs[0].writes, 1) << "the hire's save, once";
+    EXPECT_EQ(costs[1].writes + costs[2].writes, 0);
+    EXPECT_EQ(engine::SqliteMemory::Overflows(), overflows) << "SQLite kept to its own memory";
+    std::printf("a hire: %llu heap blocks for its worker and icon\n",
+                static_cast<unsigned long long>(blocks));
 }
 
 }  // namespace event_allocations_test
