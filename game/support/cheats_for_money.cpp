@@ -37,7 +37,6 @@ void CheatsForMoney::ResetGame() {
 
 void CheatsForMoney::NextLevel() {
     player->Level += 1;
-    player->NodeInt.clear();  // the next level's tiles start at their own prices
     Tessam::Bootstrap::SaveGame();
     engine::Signals::Clear();
     Tessam::Bootstrap::GameRestart(0);
