@@ -58,7 +58,8 @@ void ShipSystem::PayOneCoin() {
 engine::Routine ShipSystem::OpenGroundRoutine() {
     while (true) {
         const ResourceData* coins = CoinRecord(*player);
-        if (!coins || coins->Count < 1 || !isPlayerClose) {
+        // A level that has ended takes no more coins, whoever arrives before the reload.
+        if (!coins || coins->Count < 1 || !isPlayerClose || game->GameOver) {
             Tessam::Bootstrap::SaveGame();
             co_return;
         }

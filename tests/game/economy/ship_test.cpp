@@ -178,6 +178,10 @@ TEST_F(Ship, TheLastCoinsStepHoldsTheNextLevelAndTheReloadFollowsEvenIfTheSquadL
     EXPECT_TRUE(game->GameOver) << "the tiles write no price back over the next level's";
     tracking = false;
     AtShip(false);
+    AtShip(true);  // back before the reload: nothing more is paid
+    EXPECT_EQ(Coins(), 9);
+    EXPECT_EQ(player->ShipPrice, 0);
+    AtShip(false);
     const int saved = saves;
     Frame();
     EXPECT_GT(saves, saved) << "the reload's save";
