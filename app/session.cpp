@@ -126,12 +126,19 @@ struct Session::State {
 
 // The store opens before the scene loads (in a window, on the loading thread, beside the
 // window opening: a first start writes and syncs a fresh store). A damaged store is set
-// aside and a fresh one started, so that the game always plays. Returns the error to print,
+// aside and a fresh one started, and one that cannot be used is left as it is and the game
+// kept in memory, so that the game always plays. Returns the error to print,
 // empty when none.
 std::string Session::State::OpenStore(engine::Preferences::Checkpoints checkpoints) {
     try {
         engine::OpenedPreferences opened =
             engine::Preferences::OpenOrStartFresh(dataDir, checkpoints);
+        if (!opened.unusable.empty()) {
+            engine::Log::Warning(opened.unusable +
+                                 "; the game plays on, keeping its progress in memory only "
+                                 "until it ends");
+            Tessam::SaveStatus::SetInMemory(true);
+        }
         if (!opened.damagedKeptAs.empty()) {
             engine::Log::Warning(opened.damage + "; it is kept as '" + opened.damagedKeptAs +
                                  "' and a fresh store was started");
