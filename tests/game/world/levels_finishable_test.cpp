@@ -232,8 +232,9 @@ TEST_P(Levels, NoHouseHidesTheMatOfAnother) {
 // Everything a level grows, harvested once, is worth at least half its ship: the ship is a
 // couple of loads, not a dozen trips over the map waiting for fields to grow back. The
 // tutorial's three levels keep to it.
-TEST_P(Levels, OneGrowthOfTheHarvestPaysHalfTheShip) {
-    if (GetParam() > 3) GTEST_SKIP() << "past the tutorial's levels";
+class TutorialLevels : public Levels {};
+
+TEST_P(TutorialLevels, OneGrowthOfTheHarvestPaysHalfTheShip) {
     auto player = Tessam::Bootstrap::LastItemToInject<Tessam::PlayerData>();
     ASSERT_TRUE(player && game->Level);
     auto price = [&](ResourceType type) {
@@ -269,5 +270,6 @@ TEST(FirstLevel, TheFirstLoadPaysTheFirstUpgradeAndTheFirstTile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstToFifth, Levels, ::testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(FirstToThird, TutorialLevels, ::testing::Values(1, 2, 3));
 
 }  // namespace levels_finishable_test
