@@ -48,8 +48,8 @@ std::vector<std::string> CheckScene(const std::string& path, bool inBuildList) {
     const LevelLoadingSystem* loader = First<LevelLoadingSystem>(holder);
     if (!loader) return errors;  // a scene without levels (a showcase)
     errors = level_check::CheckLevels(*loader, file, inBuildList, true);
-    std::vector<std::string> prices = level_check::CheckPrices(
-        First<BuildingUpgradeSystem>(holder), First<ResourceSystem>(holder), file);
+    std::vector<std::string> prices = level_check::CheckPrices(First<BuildingUpgradeSystem>(holder),
+                                                               First<ResourceSystem>(holder), file);
     errors.insert(errors.end(), prices.begin(), prices.end());
     return errors;
 }

@@ -38,7 +38,8 @@ void ShipSystem::OnUpdate() {
     // Some tile still has a price. Not a sum of the prices: a sum of large ones would
     // wrap round to 0 or below and show the ship over locked tiles.
     const auto& prices = player->NodeInt;
-    if (shipReady || std::any_of(prices.begin(), prices.end(), [](std::int32_t p) { return p > 0; }))
+    if (shipReady ||
+        std::any_of(prices.begin(), prices.end(), [](std::int32_t p) { return p > 0; }))
         return;
     shipReady = true;
     if (game->Ship) game->Ship->SetActive(true);

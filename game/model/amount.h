@@ -23,8 +23,7 @@ constexpr std::int32_t BoundedAmount(std::int64_t value) {
 // bound on its side.
 constexpr std::int32_t BoundedAmount(std::int64_t a, std::int64_t b, std::int64_t c) {
     std::int64_t product = 0, sum = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return (a < 0) != (b < 0) ? 0 : kMaxAmount;
+    if (__builtin_mul_overflow(a, b, &product)) return (a < 0) != (b < 0) ? 0 : kMaxAmount;
     if (__builtin_add_overflow(product, c, &sum)) return c < 0 ? 0 : kMaxAmount;
     return BoundedAmount(sum);
 }

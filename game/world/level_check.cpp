@@ -14,17 +14,6 @@
 #include "game/world/level_loading_system.h"
 
 namespace level_check {
-namespace {
-
-// "Level1/NewGround (2)": the object's names from the template's root down.
-std::string PathOf(const engine::Object& object) {
-    std::string path = object.name();
-    for (const engine::Transform* t = object.transform().parent(); t; t = t->parent())
-        path = t->object().name() + "/" + path;
-    return path;
-}
-
-}  // namespace
 
 std::vector<std::string> CheckLevel(engine::Object& level, const std::string& file,
                                     bool gameLevel) {
@@ -39,13 +28,13 @@ std::vector<std::string> CheckLevel(engine::Object& level, const std::string& fi
     if (!ship) {
         fault("the level has no child named \"Ship\" (the ship that ends the level)");
     } else if (!ship->object().GetComponentInChildren<engine::Text>(true)) {
-        fault(PathOf(ship->object()) + ": the ship has no text label for its price");
+        fault(My::PathOf(ship->object()) + ": the ship has no text label for its price");
     }
 
     std::set<BuildingType> kinds;
     for (const BuildingComponent* b : level.GetComponentsInChildren<BuildingComponent>(true)) {
         if (!kinds.insert(b->Type()).second)
-            fault(PathOf(b->object()) + ": a second building of kind " +
+            fault(My::PathOf(b->object()) + ": a second building of kind " +
                   engine::EnumName(b->Type()) + " (a level has at most one of each)");
     }
     if (gameLevel && kinds.count(BuildingType::Market) == 0)
@@ -55,8 +44,8 @@ std::vector<std::string> CheckLevel(engine::Object& level, const std::string& fi
 
     for (const NodeComponent* tile : level.GetComponentsInChildren<NodeComponent>(true)) {
         if (tile->Price < 0)
-            fault(PathOf(tile->object()) + ": NodeComponent.Price " + std::to_string(tile->Price) +
-                  " is below 0 (a price is 0 or more)");
+            fault(My::PathOf(tile->object()) + ": NodeComponent.Price " +
+                  std::to_string(tile->Price) + " is below 0 (a price is 0 or more)");
     }
     return errors;
 }
@@ -100,13 +89,14 @@ std::vector<std::string> CheckPrices(const BuildingUpgradeSystem* upgrades,
     };
     if (upgrades) {
         for (const BuildingConfig& c : upgrades->Configs)
-            below("BuildingUpgradeSystem.Configs[" + engine::EnumName(c.buildingType) +
-                      "].StartCost",
-                  c.StartCost);
+            below(
+                "BuildingUpgradeSystem.Configs[" + engine::EnumName(c.buildingType) + "].StartCost",
+                c.StartCost);
     }
     if (resources) {
         for (const ResourceData& r : resources->loadingInventory) {
-            const std::string kind = "ResourceSystem.loadingInventory[" + engine::EnumName(r.Type) + "]";
+            const std::string kind =
+                "ResourceSystem.loadingInventory[" + engine::EnumName(r.Type) + "]";
             below(kind + ".SellPrice", r.SellPrice);
             below(kind + ".Count", r.Count);
         }

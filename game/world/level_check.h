@@ -30,8 +30,7 @@ class ResourceSystem;
 namespace level_check {
 
 // Faults of one level template, `file` naming it.
-std::vector<std::string> CheckLevel(engine::Object& level, const std::string& file,
-                                    bool gameLevel);
+std::vector<std::string> CheckLevel(engine::Object& level, const std::string& file, bool gameLevel);
 // Every level template of the loader: each file present and, with `load`, each one loaded
 // and checked. `where` names the loader's scene for the lines.
 std::vector<std::string> CheckLevels(const LevelLoadingSystem& loader, const std::string& where,

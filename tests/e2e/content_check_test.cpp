@@ -32,7 +32,8 @@ public:
         std::ofstream(root() / relative, std::ios::binary | std::ios::trunc) << text;
     }
     // The first `from` in the file becomes `to`.
-    void Replace(const std::string& relative, const std::string& from, const std::string& to) const {
+    void Replace(const std::string& relative, const std::string& from,
+                 const std::string& to) const {
         std::string text = Read(relative);
         const std::size_t at = text.find(from);
         ASSERT_NE(at, std::string::npos) << relative << ": " << from;
@@ -81,18 +82,16 @@ TEST(ContentCheck, ALevelThatCannotBePlayedIsNamedAndRefusedAtStartWithTheSameLi
                        "\"Second Market\", \"position\": [12, -1, 12]},");
          },
          "Level1.json", "second building of kind Market"},
-        {"an empty template",
-         [&](const Content& c) { c.Write(level1, R"({"name": "Level1"})"); }, "Level1.json",
-         "empty"},
+        {"an empty template", [&](const Content& c) { c.Write(level1, R"({"name": "Level1"})"); },
+         "Level1.json", "empty"},
         {"the second level deleted",
          [](const Content& c) { fs::remove(c.root() / "templates/levels/Level2.json"); },
          "Level2.json", "does not exist"},
         {"a negative start cost",
-         [](const Content& c) { c.SetNumber("scenes/Game.json", "StartCost", -10); },
-         "Game.json", "StartCost -10"},
-        {"a negative tile price",
-         [&](const Content& c) { c.SetNumber(level1, "Price", -35); }, "Level1.json",
-         "Price -35"},
+         [](const Content& c) { c.SetNumber("scenes/Game.json", "StartCost", -10); }, "Game.json",
+         "StartCost -10"},
+        {"a negative tile price", [&](const Content& c) { c.SetNumber(level1, "Price", -35); },
+         "Level1.json", "Price -35"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -129,8 +129,8 @@ TEST(Enemies, ASoldierThatStoppedOutOfReachStepsUpAndTheFightEnds) {
         Json later = Play("scenes/EnemyFight", 1800, input);  // 30 s on
         const bool enemyGone = later["enemies"] == 0;
         const bool soldierGone = SquadState(later, "Soldier").empty();
-        EXPECT_TRUE(enemyGone || soldierGone)
-            << "enemy " << later["enemyList"].dump() << ", soldier " << SquadState(later, "Soldier");
+        EXPECT_TRUE(enemyGone || soldierGone) << "enemy " << later["enemyList"].dump()
+                                              << ", soldier " << SquadState(later, "Soldier");
     }
 }
 

@@ -109,7 +109,7 @@ TEST(Prices, PayingNeverLeavesTheCoinsBelowZeroNorRaisesThem) {
         std::int32_t left;
     };
     const Case cases[] = {
-        {20, 20, true, 0},     {19, 20, false, 19}, {0, 0, true, 0},
+        {20, 20, true, 0},        {19, 20, false, 19},        {0, 0, true, 0},
         {1000, -10, false, 1000}, {12, kInt32Min, false, 12}, {kMaxAmount, kMaxAmount, true, 0},
     };
     for (const Case& c : cases) {
