@@ -35,6 +35,7 @@
 #include "engine/ui/event_system.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/monkey.h"
+#include "game/content_check.h"
 #include "game/game_report.h"
 #include "game/model/save_status.h"
 #include "game/register_types.h"
@@ -49,6 +50,7 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 int CheckContent() {
     std::vector<std::string> errors = engine::Resources::CheckAll();
+    for (std::string& e : game::CheckPlayableContent()) errors.push_back(std::move(e));
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (errors.empty()) {
         std::printf("content: no errors in %s\n", engine::Resources::ContentRoot().c_str());
