@@ -29,6 +29,32 @@ TEST(Runner, AHeadlessRunReportsItsFramesWithoutSteadyAllocations) {
     EXPECT_TRUE(fs::exists(data.path() / "prefs.sqlite3")) << "the save lives in the data folder";
 }
 
+// The frame figures are over the steady frames only: those that end after --steady-after
+// (frame N ends at N/60 s), so the first frame, the scene's start and its navigation bake,
+// counts only when asked for from 0 on.
+TEST(Runner, TheFrameFiguresLeaveOutTheFramesBeforeSteadyAfter) {
+    struct Case {
+        const char* frames;
+        const char* steadyAfter;
+        int steadyFrames;
+    };
+    for (const Case& c : {Case{"120", "1", 60}, Case{"30", "1", 0}, Case{"40", "0", 40}}) {
+        test::TempDir data;
+        auto r = test::RunHamlet({"--headless", "--frames", c.frames, "--steady-after",
+                                  c.steadyAfter, "--report", "--data-dir", data.str()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto figures = nlohmann::json::parse(r.out)["frameMs"];
+        const std::string what = std::string("--frames ") + c.frames + " --steady-after " +
+                                 c.steadyAfter;
+        EXPECT_EQ(figures["frames"], c.steadyFrames) << what;
+        if (c.steadyFrames == 0) {
+            EXPECT_EQ(figures["max"], 0.0) << what << ": no frame is steady";
+        } else {
+            EXPECT_GT(figures["max"].get<double>(), 0.0) << what;
+        }
+    }
+}
+
 // A run that draws tells where its start went, phase by phase, and what the process held
 // after each phase: the figures the start-up and memory budgets are read from.
 TEST(Runner, ADrawnRunReportsItsStartPhasesAndItsMemory) {
