@@ -113,7 +113,7 @@ struct Session::State {
     bool over = false;
 
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
-    std::string Load(bool firstFrame);
+    std::string Load(bool besideWindow, bool firstFrame);
     int OpenWindow();
     glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
@@ -145,11 +145,11 @@ std::string Session::State::OpenStore(engine::Preferences::Checkpoints checkpoin
 
 // Loads the scene; with `firstFrame`, runs its first frame too (drawing nothing: there is no
 // renderer yet). Returns the error to print, empty when none.
-std::string Session::State::Load(bool firstFrame) {
+std::string Session::State::Load(bool besideWindow, bool firstFrame) {
     loading.last = Clock::now();
     // Beside the window, the store's checkpoint thread starts once the window is open.
-    const auto checkpoints = firstFrame ? engine::Preferences::Checkpoints::Later
-                                        : engine::Preferences::Checkpoints::AtOpen;
+    const auto checkpoints = besideWindow ? engine::Preferences::Checkpoints::Later
+                                          : engine::Preferences::Checkpoints::AtOpen;
     if (std::string error = OpenStore(checkpoints); !error.empty()) return error;
     loading.Mark("store");
     try {
@@ -176,8 +176,10 @@ std::string Session::State::Load(bool firstFrame) {
 // the font and the GL driver's loading go beside the window opening, and the second frame
 // is the first drawn. Returns an exit code, 0 when the window is up.
 int Session::State::OpenWindow() {
-    // A run of one frame does one thing after the other.
-    const bool overlapped = mode.threads && (!options.frames || *options.frames > 1);
+    const bool overlapped = mode.threads;
+    // A run of one frame draws that frame: the scene loads beside the window, and its first
+    // frame waits for the renderer.
+    const bool firstFrameBeside = !options.frames || *options.frames > 1;
     world.SetScreenSize({options.windowWidth, options.windowHeight});
     // Three threads go beside the window opening: the scene's loading, the font (its glyphs
     // packed and its texture made, instead of on the main thread inside the first drawn
@@ -202,7 +204,8 @@ int Session::State::OpenWindow() {
                 fontError = e.what();
             }
         });
-        loader = engine::JoiningThread([this, &loadError] { loadError = Load(true); });
+        loader = engine::JoiningThread(
+            [this, &loadError, firstFrameBeside] { loadError = Load(true, firstFrameBeside); });
         preload.Start();
     }
     try {
@@ -389,7 +392,7 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
 
     // Without the overlapped start (headless, one frame, no threads) the scene loads now.
     if (!s.loaded) {
-        const std::string loadError = s.Load(false);
+        const std::string loadError = s.Load(false, false);
         s.startup.phases.insert(s.startup.phases.end(), s.loading.phases.begin(),
                                 s.loading.phases.end());
         s.startup.last = Clock::now();
@@ -505,8 +508,11 @@ bool Session::State::Frame(bool draw) {
         }
     }
     // After the first frame of the loop: in a window the scene's first frame already ran
-    // while the window opened, so the frame count is past one by now.
-    if (audible && !audioTried) {
+    // while the window opened, so the frame count is past one by now. Not after the run's
+    // last frame: nothing would be heard, and closing the device at the end waits for its
+    // thread to play out a buffer (a device that fails takes longer still).
+    const bool lastFrame = options.frames && stats.frames() >= *options.frames;
+    if (audible && !audioTried && !lastFrame) {
         audioTried = true;
         OpenAudio();
     }

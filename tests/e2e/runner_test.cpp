@@ -55,6 +55,21 @@ TEST(Runner, TheFrameFiguresLeaveOutTheFramesBeforeSteadyAfter) {
     }
 }
 
+// A run that ends at its first frame never opens the sound device: nothing would be heard,
+// and closing it waits for its thread to play out a buffer. A longer run opens it after
+// the first frame.
+TEST(Runner, ARunOfOneFrameEndsWithoutOpeningTheSoundDevice) {
+    for (const auto& [frames, opens] : {std::pair{"1", false}, std::pair{"2", true}}) {
+        test::TempDir data;
+        auto r = test::RunProcess("/usr/bin/env",
+                                  {"SDL_AUDIODRIVER=dummy", HAMLET_BINARY, "--headless", "--audio",
+                                   "--frames", frames, "--report", "--data-dir", data.str()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto audio = nlohmann::json::parse(r.out)["audio"];
+        EXPECT_EQ(audio.is_object(), opens) << "--frames " << frames << ": " << audio.dump();
+    }
+}
+
 // A run that draws tells where its start went, phase by phase, and what the process held
 // after each phase: the figures the start-up and memory budgets are read from.
 TEST(Runner, ADrawnRunReportsItsStartPhasesAndItsMemory) {
