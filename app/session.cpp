@@ -549,6 +549,10 @@ std::string Session::Report() const {
     return ReportText(s_->stats, s_->world, s_->render, s_->startup, s_->Pace());
 }
 
+bool Session::windowed() const {
+    return s_->windowed;
+}
+
 int Session::Finish() {
     State& s = *s_;
     if (s.options.report) std::printf("%s\n", Report().c_str());

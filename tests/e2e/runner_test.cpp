@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/preferences.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -67,6 +68,25 @@ TEST(Runner, ARunOfOneFrameEndsWithoutOpeningTheSoundDevice) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto audio = nlohmann::json::parse(r.out)["audio"];
         EXPECT_EQ(audio.is_object(), opens) << "--frames " << frames << ": " << audio.dump();
+    }
+}
+
+// A run that draws ends at once after its last frame, without letting go of the window and
+// the driver one by one; its save is in the store by then, and its recording complete.
+TEST(Runner, ADrawnRunHasCommittedItsSaveWhenItEnds) {
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
+    for (const char* frames : {"1", "3"}) {
+        test::TempDir data;
+        const std::string record = (data.path() / "input.txt").string();
+        auto r = test::RunHamlet({"--frames", frames, "--data-dir", data.str(), "--record", record,
+                                  "--screenshot", (data.path() / "frame.png").string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        auto store = engine::Preferences::Open(data.str());
+        ASSERT_TRUE(store->HasKey("saveKey")) << "--frames " << frames;
+        EXPECT_TRUE(nlohmann::json::parse(store->GetString("saveKey")).contains("Level"));
+        std::ifstream recorded(record);
+        std::string all((std::istreambuf_iterator<char>(recorded)), {});
+        EXPECT_FALSE(all.empty()) << "--frames " << frames << ": the recording was written out";
     }
 }
 
