@@ -131,8 +131,9 @@ struct Door {
     glm::vec3 outward;
     float halfWidth = 3.0f;  // [m] of the building, across and along the door's way
 };
-std::optional<Door> DoorOf(const engine::Object& o) {
-    std::vector<engine::Collider*> colliders;
+// `colliders` is room to list the object's colliders in, kept for its capacity.
+std::optional<Door> DoorOf(const engine::Object& o, std::vector<engine::Collider*>& colliders) {
+    colliders.clear();
     o.GetComponents(colliders);
     for (engine::Collider* c : colliders) {
         if (!c->isTrigger) continue;
@@ -165,10 +166,10 @@ float ReachOf(const engine::Object& o) {
 
 // How far from the middle of a tree or a stone its worker stands: inside its trigger, off
 // its solid part.
-float WorkReach(const engine::Object& o) {
+float WorkReach(const engine::Object& o, std::vector<engine::Collider*>& colliders) {
     const glm::vec3 scale = o.transform().lossyScale();
     float reach = 0.8f;
-    std::vector<engine::Collider*> colliders;
+    colliders.clear();
     o.GetComponents(colliders);
     for (engine::Collider* c : colliders)
         if (auto* box = dynamic_cast<engine::BoxCollider*>(c); box && c->isTrigger)
@@ -183,8 +184,9 @@ float WorkReach(const engine::Object& o) {
 }
 
 // Whether `member` stands inside the trigger of `work` (its box, as the ground sees it).
-bool Touches(const CharacterComponent& member, const engine::Object& work) {
-    std::vector<engine::Collider*> colliders;
+bool Touches(const CharacterComponent& member, const engine::Object& work,
+             std::vector<engine::Collider*>& colliders) {
+    colliders.clear();
     work.GetComponents(colliders);
     const glm::vec3 p = member.transform().position();
     for (engine::Collider* c : colliders) {
@@ -258,7 +260,7 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
     Goal goal = given;
     // A building: round its side to the front first, then in through the door.
     if (goal.object) {
-        if (auto door = DoorOf(*goal.object)) {
+        if (auto door = DoorOf(*goal.object, colliders_)) {
             const glm::vec3 centre = Flat(goal.object->transform().position());
             const glm::vec3 side(-door->outward.z, 0.0f, door->outward.x);
             const glm::vec3 p = Flat(player) - centre;
@@ -323,7 +325,7 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
     // Keep off the doors of houses it is not going into: walking in opens their panels.
     for (BuildingComponent* building : Found(world).All<BuildingComponent>()) {
         if (&building->object() == given.object.get()) continue;
-        const auto door = DoorOf(building->object());
+        const auto door = DoorOf(building->object(), colliders_);
         if (!door) continue;
         const glm::vec3 off = Flat(player - door->mat);
         const float d = glm::length(off);
@@ -415,7 +417,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 for (const char* exitName : {"ExitButton", "MainExitButton"})
                     if (engine::Object* exit = ShownButton(world, exitName)) pressed = exit;
             }
-            doing_ = "tap " + pressed->name();
+            doing_.assign("tap ").append(pressed->name());
             Tap(input, Centre(*pressed), frame);
             return;
         }
@@ -426,10 +428,20 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     // Whatever it does this frame, the trace shows the load and the coins after it.
     struct Tail {
         std::string& doing;
-        std::string tail;
-        ~Tail() { doing += tail; }
-    } tail{doing_, " (carrying " + std::to_string(carried) + '/' + std::to_string(capacity) + ", " +
-                       std::to_string(coins) + " coins)"};
+        char text[96] = {};  // " (carrying 3/10, 25 coins)": three ints and the words
+        char* end = text;
+        void Put(const char* words, int value) {
+            for (; *words; ++words) *end++ = *words;
+            end = std::to_chars(end, text + sizeof text, value).ptr;
+        }
+        ~Tail() {
+            doing.append(text, end);
+            doing += " coins)";
+        }
+    } tail{doing_};
+    tail.Put(" (carrying ", carried);
+    tail.Put("/", capacity);
+    tail.Put(", ", coins);
     if (carried * 100000 + coins != lastCarried_) {
         if (carried > lastCarried_ / 100000)  // the work gives: a fresh start everywhere
             for (Barren& b : barren_) b.fails = 0;
@@ -554,7 +566,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 }
             }
             if (goal.object) {
-                doing_ = "walk " + goal.object->name();
+                doing_.assign("walk ").append(goal.object->name());
                 WalkOrWork(world, input, goal, at, frame);
                 return;
             }
@@ -701,11 +713,11 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         Goal wait;
         wait.position = by;
         wait.arriveRadius = 2.0f;
-        doing_ = "wait by " + first->name();
+        doing_.assign("wait by ").append(first->name());
         WalkTo(world, input, wait, at, frame);
         return;
     }
-    doing_ = "walk " + goal.object->name() + " (free play)";
+    doing_.assign("walk ").append(goal.object->name()).append(" (free play)");
     WalkOrWork(world, input, goal, at, frame);
 }
 
@@ -764,7 +776,7 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
             worker->FSMComponent ? worker->FSMComponent->GetState() : StateType::Idle;
         const bool busy = state != StateType::Idle && state != StateType::Moving &&
                           state != StateType::Chase && state != StateType::WalkBack;
-        if (busy || Touches(*worker, *goal.object)) {
+        if (busy || Touches(*worker, *goal.object, colliders_)) {
             if (!working_) {
                 working_ = true;
                 workSince_ = frame;
@@ -791,7 +803,7 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
         const glm::vec3 across(-n.z, 0.0f, n.x);
         const glm::vec3 side = tried == 0 ? -n : tried == 1 ? across : -across;
         Goal stand;
-        stand.position = goal.position + side * WorkReach(*goal.object) - place;
+        stand.position = goal.position + side * WorkReach(*goal.object, colliders_) - place;
         stand.position.y = player.y;
         stand.arriveRadius = 0.3f;
         const bool standing = glm::length(Flat(stand.position - player)) < 0.6f;

@@ -34,6 +34,7 @@
 #include "game/autoplay/found_by_type.h"
 
 namespace engine {
+class Collider;
 class ScriptedInput;
 class World;
 }  // namespace engine
@@ -96,6 +97,7 @@ private:
     int detours_ = 0;
     std::vector<glm::vec3> corners_;  // the way to the goal, kept for its capacity
     std::vector<std::size_t> tilesByPrice_;  // the locked tiles it could pay, cheapest first
+    std::vector<engine::Collider*> colliders_;  // an object's colliders, kept for its capacity
     // Work that gave nothing from several sides (an axe that does not reach a stone from
     // anywhere the squad can stand): left alone for a while, other work first.
     struct Barren {
