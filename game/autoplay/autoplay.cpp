@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/number_text.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/navigation_world.h"
@@ -103,14 +103,14 @@ glm::vec2 Centre(const engine::Object& o) {
 }
 
 // " at 1.5 -2.0 to 3.1 4.0": where a walk stands and where it goes, one decimal each, as
-// printf's "%.1f" writes them (without its cost in every frame).
+// printf's "%.1f" writes them (without its cost in every frame where the library can).
 void AppendWhere(std::string& out, const glm::vec3& from, const glm::vec3& to) {
     char text[256];  // four floats of up to 42 characters in fixed notation, and the words
     char* at = text;
     char* const end = text + sizeof text;
     const auto put = [&](const char* words, float value) {
-        for (; *words; ++words) *at++ = *words;
-        at = std::to_chars(at, end, value, std::chars_format::fixed, 1).ptr;
+        for (; *words && at < end; ++words) *at++ = *words;
+        at = engine::ToCharsFixed(at, end, value, 1).ptr;
     };
     put(" at ", from.x);
     put(" ", from.z);
@@ -431,7 +431,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         char text[96] = {};  // " (carrying 3/10, 25 coins)": three ints and the words
         char* end = text;
         void Put(const char* words, int value) {
-            for (; *words; ++words) *end++ = *words;
+            for (; *words && end < text + sizeof text; ++words) *end++ = *words;
             end = std::to_chars(end, text + sizeof text, value).ptr;
         }
         ~Tail() {
