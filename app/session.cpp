@@ -115,7 +115,7 @@ struct Session::State {
     bool over = false;
 
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
-    std::string Load(bool firstFrame);
+    std::string Load(bool besideWindow, bool firstFrame);
     int OpenWindow();
     glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
@@ -154,11 +154,11 @@ std::string Session::State::OpenStore(engine::Preferences::Checkpoints checkpoin
 
 // Loads the scene; with `firstFrame`, runs its first frame too (drawing nothing: there is no
 // renderer yet). Returns the error to print, empty when none.
-std::string Session::State::Load(bool firstFrame) {
+std::string Session::State::Load(bool besideWindow, bool firstFrame) {
     loading.last = Clock::now();
     // Beside the window, the store's checkpoint thread starts once the window is open.
-    const auto checkpoints = firstFrame ? engine::Preferences::Checkpoints::Later
-                                        : engine::Preferences::Checkpoints::AtOpen;
+    const auto checkpoints = besideWindow ? engine::Preferences::Checkpoints::Later
+                                          : engine::Preferences::Checkpoints::AtOpen;
     if (std::string error = OpenStore(checkpoints); !error.empty()) return error;
     loading.Mark("store");
     try {
@@ -185,8 +185,10 @@ std::string Session::State::Load(bool firstFrame) {
 // the font and the GL driver's loading go beside the window opening, and the second frame
 // is the first drawn. Returns an exit code, 0 when the window is up.
 int Session::State::OpenWindow() {
-    // A run of one frame does one thing after the other.
-    const bool overlapped = mode.threads && (!options.frames || *options.frames > 1);
+    const bool overlapped = mode.threads;
+    // A run of one frame draws that frame: the scene loads beside the window, and its first
+    // frame waits for the renderer.
+    const bool firstFrameBeside = !options.frames || *options.frames > 1;
     world.SetScreenSize({options.windowWidth, options.windowHeight});
     // Three threads go beside the window opening: the scene's loading, the font (its glyphs
     // packed and its texture made, instead of on the main thread inside the first drawn
@@ -211,7 +213,8 @@ int Session::State::OpenWindow() {
                 fontError = e.what();
             }
         });
-        loader = engine::JoiningThread([this, &loadError] { loadError = Load(true); });
+        loader = engine::JoiningThread(
+            [this, &loadError, firstFrameBeside] { loadError = Load(true, firstFrameBeside); });
         preload.Start();
     }
     try {
@@ -398,7 +401,7 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
 
     // Without the overlapped start (headless, one frame, no threads) the scene loads now.
     if (!s.loaded) {
-        const std::string loadError = s.Load(false);
+        const std::string loadError = s.Load(false, false);
         s.startup.phases.insert(s.startup.phases.end(), s.loading.phases.begin(),
                                 s.loading.phases.end());
         s.startup.last = Clock::now();
@@ -551,6 +554,10 @@ PaceFigures Session::State::Pace() const {
 
 std::string Session::Report() const {
     return ReportText(s_->stats, s_->world, s_->render, s_->startup, s_->Pace());
+}
+
+bool Session::windowed() const {
+    return s_->windowed;
 }
 
 int Session::Finish() {
