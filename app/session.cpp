@@ -443,6 +443,8 @@ bool Session::State::Frame(bool draw) {
     // Sound starts once the first frame is on the screen: at the next frame's start, since a
     // browser shows a frame only when the call that drew it has returned. In a window the
     // scene's first frame already ran while the window opened, so this is the loop's second.
+    // A run of one frame never opens the device: nothing would be heard, and closing it
+    // waits for its thread to play out a buffer (a device that fails takes longer still).
     if (audible && !audioTried && firstShown) {
         audioTried = true;
         OpenAudio();
