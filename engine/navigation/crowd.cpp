@@ -58,6 +58,13 @@ bool Following(const dtCrowdAgent& ag) {
            ag.targetState != DT_CROWDAGENT_TARGET_VELOCITY;
 }
 
+// A path asked to be shortened is, once it is planned: the one an agent still walks while
+// it waits its turn for a new one is about to go.
+bool ShortensPath(const dtCrowdAgent& ag) {
+    return (ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) &&
+           ag.targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
 // Keeps the nearest neighbours, nearest first.
 void AddNeighbour(dtCrowdAgent& ag, int index, float distSqr) {
     int n = ag.nneis;
@@ -724,7 +731,7 @@ bool Crowd::CornersDue(const dtCrowdAgent& ag, int self) {
     const bool same = plan.cornerCount == ag.ncorners && ag.ncorners > 0 &&
                       plan.pathCount == c.getPathCount() && plan.firstPoly == c.getFirstPoly() &&
                       plan.lastPoly == c.getLastPoly() && dtVequal(plan.target, target) &&
-                      !(ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS);
+                      !ShortensPath(ag);
     // Near: within what it walks in a few updates, and twice its radius (turns are anticipated).
     const float near = ag.params.radius * 2.0f + ag.params.maxSpeed * kCornerInterval * dt_;
     const bool far = dtVdist2DSqr(ag.npos, &ag.cornerVerts[0]) > near * near;
@@ -959,7 +966,7 @@ void Crowd::Update(float dt) {
         if (!Walking(ag) || !Following(ag) || !CornersDue(ag, i)) continue;
         ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
                                               DT_CROWDAGENT_MAX_CORNERS, query_, &filter_);
-        if ((ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag.ncorners > 0) {
+        if (ShortensPath(ag) && ag.ncorners > 0) {
             const float* target = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
             ag.corridor.optimizePathVisibility(target, ag.params.pathOptimizationRange, query_,
                                                &filter_);
