@@ -39,6 +39,7 @@
 #include "game/game_report.h"
 #include "game/model/save_status.h"
 #include "game/register_types.h"
+#include "game/world/world_setup_systems.h"
 #include "game/support/debug_panel.h"
 
 namespace app {
@@ -326,11 +327,8 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
 
     // The levels' navigation baked at build time lies in the generated content; one baked
     // here (an edited level, a content folder of its own) is kept in the data folder.
-    std::vector<std::string> baked;
-    for (const std::string& root : engine::Resources::AdditionalRoots())
-        baked.push_back(root + "/navigation");
-    s.world.facility<engine::NavigationWorld>().SetBakeFolders(std::move(baked),
-                                                               s.dataDir + "/navigation");
+    s.world.facility<engine::NavigationWorld>().SetBakeFolders(
+        NavMeshBakerSystem::BuiltBakeFolders(), s.dataDir + "/navigation");
 
     s.startup.Mark("setup");  // types, content root, the data folder's lock
     s.screenshot = !options.screenshot.empty();

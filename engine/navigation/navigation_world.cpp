@@ -189,6 +189,7 @@ struct NavigationWorld::Impl {
     navigation_detail::BakedMesh kept;
     std::vector<std::string> readFrom;
     std::string keepIn;
+    bool foldersSet = false;
     NavBakeOrigin lastOrigin = NavBakeOrigin::None;
 
     std::vector<NavMeshAgent*> agents;
@@ -885,6 +886,11 @@ bool NavigationWorld::Bake(const NavMeshBuildSettings& settings, const NavMeshGe
 void NavigationWorld::SetBakeFolders(std::vector<std::string> readFrom, std::string keepIn) {
     impl_->readFrom = std::move(readFrom);
     impl_->keepIn = std::move(keepIn);
+    impl_->foldersSet = true;
+}
+
+bool NavigationWorld::bakeFoldersSet() const {
+    return impl_->foldersSet;
 }
 
 NavBakeOrigin NavigationWorld::lastBakeOrigin() const {
