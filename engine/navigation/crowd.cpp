@@ -143,13 +143,25 @@ Crowd::~Crowd() {
 }
 
 bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
-    maxAgents_ = maxAgents;
-    agents_.reset(new dtCrowdAgent[static_cast<std::size_t>(maxAgents)]);
-    for (int i = 0; i < maxAgents; ++i) {
-        dtCrowdAgent& ag = agents_[i];
-        ag.active = false;
-        if (!ag.corridor.init(kMaxPath)) return false;
+    // A crowd set up before keeps its memory (the agents' corridors, the search nodes) and
+    // starts again as a new one would.
+    if (!agents_ || maxAgents != maxAgents_) {
+        maxAgents_ = maxAgents;
+        agents_.reset(new dtCrowdAgent[static_cast<std::size_t>(maxAgents)]);
+        for (int i = 0; i < maxAgents; ++i)
+            if (!agents_[i].corridor.init(kMaxPath)) {
+                agents_.reset();
+                return false;
+            }
     }
+    for (int i = 0; i < maxAgents; ++i) agents_[i].active = false;
+    active_.clear();
+    stepped_.clear();
+    wallStopped_ = false;
+    updates_ = 0;
+    dt_ = 0.0f;
+    pathCursor_ = 0;
+    meshChanged_ = false;
     plans_.assign(static_cast<std::size_t>(maxAgents), Plan{});
     active_.reserve(static_cast<std::size_t>(maxAgents));
     pathBuffer_.resize(kMaxPath);
@@ -168,8 +180,9 @@ bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
     stepped_.reserve(static_cast<std::size_t>(maxAgents));
     steps_.assign(static_cast<std::size_t>(maxAgents), Step{});
     stepMark_.assign(static_cast<std::size_t>(maxAgents), 0);
-    query_ = dtAllocNavMeshQuery();
+    if (!query_) query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(mesh, kSearchNodes))) return false;
+    if (avoid_) return true;
     avoid_ = dtAllocObstacleAvoidanceQuery();
     return avoid_ && avoid_->init(kMaxCircles, kMaxSegments);
 }
