@@ -15,6 +15,7 @@
 #include "engine/navigation/nav_mesh_source.h"
 #include "engine/navigation/nav_mesh_surface.h"
 #include "engine/navigation/navigation_world.h"
+#include "navigation_level.h"
 #include "engine/physics/debug_lines.h"
 
 namespace engine {
@@ -50,13 +51,7 @@ protected:
 
     NavMeshSourceTag& Source(const char* name, glm::vec3 p, glm::vec3 size, bool walkable,
                              NavMeshSourceTag::Shape shape = NavMeshSourceTag::Shape::Box) {
-        Object& o = world.CreateObject(name);
-        o.transform().SetPosition(p);
-        auto& tag = o.AddComponent<NavMeshSourceTag>();
-        tag.size = size;
-        tag.walkable = walkable;
-        tag.shape = shape;
-        return tag;
+        return navigation_level::AddSource(world, name, p, size, walkable, shape);
     }
     NavMeshAgent& Agent(const char* name, glm::vec3 p) {
         Object& o = world.CreateObject(name);
