@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/platform/app_events.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/haptics.h"
@@ -39,6 +40,7 @@
 #include "game/game_report.h"
 #include "game/model/save_status.h"
 #include "game/register_types.h"
+#include "game/world/world_setup_systems.h"
 #include "game/support/debug_panel.h"
 
 namespace app {
@@ -334,6 +336,11 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+
+    // The levels' navigation baked at build time lies in the generated content; one baked
+    // here (an edited level, a content folder of its own) is kept in the data folder.
+    s.world.facility<engine::NavigationWorld>().SetBakeFolders(
+        NavMeshBakerSystem::BuiltBakeFolders(), s.dataDir + "/navigation");
 
     s.startup.Mark("setup");  // types, content root, the data folder's lock
     s.screenshot = !options.screenshot.empty();

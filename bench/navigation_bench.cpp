@@ -1,5 +1,7 @@
 // Navigation: a level bake with obstacles, and crowd updates of 25 to 200 agents.
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -79,14 +81,26 @@ void CrowdUpdate(benchmark::State& state) {
         if (++frames % 600 == 0) retarget(++round);
     };
     for (int i = 0; i < 120; ++i) update();
+    // Every update's own time, for the median and the slow ones among them.
+    std::vector<double> ms;
+    ms.reserve(std::size_t(1) << 21);
     const std::uint64_t before = engine::AllocationCount();
     std::int64_t updates = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         update();
+        const auto end = std::chrono::steady_clock::now();
+        if (ms.size() < ms.capacity())
+            ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         ++updates;
     }
     state.counters["allocsPerUpdate"] = benchmark::Counter(
         static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(updates));
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[static_cast<std::size_t>(q * double(ms.size() - 1))]; };
+    state.counters["medianMs"] = at(0.5);
+    state.counters["p99Ms"] = at(0.99);
+    state.counters["usPerAgent"] = at(0.5) * 1000.0 / count;
 }
 BENCHMARK(CrowdUpdate)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <string>
 
@@ -19,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/navigation/baked_mesh.h"
 #include "engine/navigation/crowd.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
@@ -176,10 +180,19 @@ struct NavigationWorld::Impl {
     QueryPtr query;
     TileCachePtr tileCache;
     std::unique_ptr<Crowd> crowd;
+    QueryPtr spareQuery;                // set up on the last mesh; `query` is set up on this one
+    std::unique_ptr<Crowd> spareCrowd;  // the same for the crowd
     dtQueryFilter filter;
     TileGrid grid;
     int polygons = 0;
     bool cacheUpToDate = true;
+
+    // Bakes kept: the last one (its layers are read where they lie), and the folders of files.
+    navigation_detail::BakedMesh kept;
+    std::vector<std::string> readFrom;
+    std::string keepIn;
+    bool foldersSet = false;
+    NavBakeOrigin lastOrigin = NavBakeOrigin::None;
 
     std::vector<NavMeshAgent*> agents;
     std::vector<NavMeshObstacle*> obstacles;
@@ -197,70 +210,49 @@ struct NavigationWorld::Impl {
         for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
         for (NavMeshObstacle* o : obstacles) o->pieceCount_ = 0, o->refused_ = false;
         removals.clear();
-        crowd.reset();
+        Retire();
         tileCache.reset();
-        query.reset();
         navMesh.reset();
         lastNearest.valid = false;
         polygons = 0;
         cacheUpToDate = true;
     }
 
+    // The query and the crowd are set up again on the next mesh, keeping their memory.
+    void Retire() {
+        if (query) spareQuery = std::move(query);
+        if (crowd) spareCrowd = std::move(crowd);
+    }
+
     // --- Bake ---------------------------------------------------------------------------------
 
     bool Build(const NavMeshBuildSettings& requested, const NavMeshGeometry& geometry) {
         Clear();
+        lastOrigin = NavBakeOrigin::None;
         settings = Sanitized(requested);
         if (geometry.walkableCount() == 0) {
             Log::Warning("Navigation bake: no walkable geometry; the navigation mesh is empty");
             return false;
         }
         grid = navigation_detail::PlanTiles(settings, geometry);
-
-        dtTileCacheParams tc{};
-        tc.orig[0] = grid.min.x;
-        tc.orig[1] = grid.min.y;
-        tc.orig[2] = grid.min.z;
-        tc.cs = settings.cellSize;
-        tc.ch = settings.cellHeight;
-        tc.width = settings.tileSize;
-        tc.height = settings.tileSize;
-        tc.walkableHeight = settings.agentHeight;
-        tc.walkableRadius = settings.agentRadius;
-        tc.walkableClimb = settings.agentClimb;
-        tc.maxSimplificationError = 1.3f;
-        tc.maxTiles = grid.tilesX * grid.tilesZ * kMaxLayersPerTile;
-        tc.maxObstacles = kMaxObstacles;
-        tileCache.reset(dtAllocTileCache());
-        if (!tileCache ||
-            dtStatusFailed(tileCache->init(&tc, &allocator, &compressor, &meshProcess)))
-            return Fail("the tile cache could not be set up");
-
-        const unsigned maxTiles = NextPow2(static_cast<unsigned>(tc.maxTiles));
-        const unsigned tileBits = std::min(Log2(maxTiles), 14u);
-        dtNavMeshParams np{};
-        dtVcopy(np.orig, tc.orig);
-        np.tileWidth = grid.tileWidth;
-        np.tileHeight = grid.tileWidth;
-        np.maxTiles = static_cast<int>(1u << tileBits);
-        np.maxPolys = static_cast<int>(1u << (22 - tileBits));
-        navMesh.reset(dtAllocNavMesh());
-        if (!navMesh || dtStatusFailed(navMesh->init(&np)))
-            return Fail("the navigation mesh could not be set up");
-        query.reset(dtAllocNavMeshQuery());
-        if (!query || dtStatusFailed(query->init(navMesh.get(), 2048)))
-            return Fail("the navigation query could not be set up");
-
-        for (int tz = 0; tz < grid.tilesZ; ++tz)
-            for (int tx = 0; tx < grid.tilesX; ++tx)
-                if (!navigation_detail::BuildTileLayers(settings, geometry, grid, tx, tz,
-                                                        compressor, *tileCache))
-                    return Fail("Recast could not build a tile");
-        for (int tz = 0; tz < grid.tilesZ; ++tz)
-            for (int tx = 0; tx < grid.tilesX; ++tx)
-                tileCache->buildNavMeshTilesAt(tx, tz, navMesh.get());
-
-        crowd = std::make_unique<Crowd>();
+        const std::uint64_t key = navigation_detail::BakeKey(settings, geometry);
+        if (!SetUp()) return false;
+        if (!AddKept(key)) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int tz = 0; tz < grid.tilesZ; ++tz)
+                for (int tx = 0; tx < grid.tilesX; ++tx)
+                    if (!navigation_detail::BuildTileLayers(settings, geometry, grid, tx, tz,
+                                                            compressor, *tileCache))
+                        return Fail("Recast could not build a tile");
+            for (int tz = 0; tz < grid.tilesZ; ++tz)
+                for (int tx = 0; tx < grid.tilesX; ++tx)
+                    tileCache->buildNavMeshTilesAt(tx, tz, navMesh.get());
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            Keep(key, ms);
+        }
+        crowd = spareCrowd ? std::move(spareCrowd) : std::make_unique<Crowd>();
         if (!crowd->Init(kMaxAgents, navMesh.get())) return Fail("the crowd could not be set up");
         // One set of sampling settings per quality (None never samples): the velocities
         // tried are 1 + divisions × rings, refined `depth` times.
@@ -292,6 +284,134 @@ struct NavigationWorld::Impl {
             return false;
         }
         return true;
+    }
+
+    // A tile cache, a navigation mesh and a query on the grid, all empty.
+    bool SetUp() {
+        Retire();
+        tileCache.reset();
+        navMesh.reset();
+        dtTileCacheParams tc{};
+        tc.orig[0] = grid.min.x;
+        tc.orig[1] = grid.min.y;
+        tc.orig[2] = grid.min.z;
+        tc.cs = settings.cellSize;
+        tc.ch = settings.cellHeight;
+        tc.width = settings.tileSize;
+        tc.height = settings.tileSize;
+        tc.walkableHeight = settings.agentHeight;
+        tc.walkableRadius = settings.agentRadius;
+        tc.walkableClimb = settings.agentClimb;
+        tc.maxSimplificationError = 1.3f;
+        tc.maxTiles = grid.tilesX * grid.tilesZ * kMaxLayersPerTile;
+        tc.maxObstacles = kMaxObstacles;
+        tileCache.reset(dtAllocTileCache());
+        if (!tileCache ||
+            dtStatusFailed(tileCache->init(&tc, &allocator, &compressor, &meshProcess)))
+            return Fail("the tile cache could not be set up");
+
+        const unsigned maxTiles = NextPow2(static_cast<unsigned>(tc.maxTiles));
+        const unsigned tileBits = std::min(Log2(maxTiles), 14u);
+        dtNavMeshParams np{};
+        dtVcopy(np.orig, tc.orig);
+        np.tileWidth = grid.tileWidth;
+        np.tileHeight = grid.tileWidth;
+        np.maxTiles = static_cast<int>(1u << tileBits);
+        np.maxPolys = static_cast<int>(1u << (22 - tileBits));
+        navMesh.reset(dtAllocNavMesh());
+        if (!navMesh || dtStatusFailed(navMesh->init(&np)))
+            return Fail("the navigation mesh could not be set up");
+        query = spareQuery ? std::move(spareQuery) : QueryPtr(dtAllocNavMeshQuery());
+        if (!query || dtStatusFailed(query->init(navMesh.get(), 2048)))
+            return Fail("the navigation query could not be set up");
+        return true;
+    }
+
+    // --- Bakes kept -----------------------------------------------------------------------------
+
+    // Adds the layers and tiles of a bake kept for `key`: the one in memory, else the first
+    // sound file of the folders. False when there is none (a damaged one is said in the log).
+    bool AddKept(std::uint64_t key) {
+        if (!kept.empty() && kept.key() == key) {
+            if (AddPieces(kept).empty()) {
+                lastOrigin = NavBakeOrigin::Reused;
+                Log::Info("Navigation bake: the level's mesh is the one baked before");
+                return true;
+            }
+            kept = {};
+            if (!SetUp()) return false;
+        }
+        std::vector<std::string> folders = readFrom;
+        if (!keepIn.empty()) folders.push_back(keepIn);
+        const std::string name = navigation_detail::BakedMeshFileName(key);
+        for (const std::string& folder : folders) {
+            const std::string path = folder + "/" + name;
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec)) continue;
+            navigation_detail::BakedMesh candidate;
+            std::string wrong = candidate.Read(navigation_detail::ReadFileBytes(path), key, grid,
+                                               kMaxLayersPerTile);
+            if (wrong.empty()) wrong = AddPieces(candidate);
+            if (wrong.empty()) {
+                kept = std::move(candidate);  // the tile cache reads the layers where they lie
+                lastOrigin = NavBakeOrigin::Read;
+                Log::Info("Navigation bake: read the level's mesh from " + path);
+                return true;
+            }
+            if (!SetUp()) return false;  // before the candidate's bytes go
+            Log::Warning("Navigation bake: " + path + " cannot be used (" + wrong +
+                         "); the level is baked anew");
+        }
+        return false;
+    }
+
+    // Adds a kept bake's layers to the tile cache (read where they lie) and its tiles to the
+    // navigation mesh (copies: the mesh links them up in place). Returns what went wrong.
+    std::string AddPieces(navigation_detail::BakedMesh& mesh) {
+        for (const navigation_detail::BakedPiece& layer : mesh.layers())
+            if (dtStatusFailed(tileCache->addTile(mesh.data(layer), static_cast<int>(layer.size),
+                                                  0, nullptr)))
+                return "two layers lie at one place";
+        for (const navigation_detail::BakedPiece& tile : mesh.tiles()) {
+            auto* copy = static_cast<unsigned char*>(dtAlloc(tile.size, DT_ALLOC_PERM));
+            if (!copy) return "out of memory";
+            std::memcpy(copy, mesh.data(tile), tile.size);
+            if (dtStatusFailed(navMesh->addTile(copy, static_cast<int>(tile.size),
+                                                DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(copy);
+                return "two tiles lie at one place";
+            }
+        }
+        return {};
+    }
+
+    // Keeps a fresh bake (before any obstacle is carved) in memory and in the folder kept in.
+    void Keep(std::uint64_t key, double ms) {
+        lastOrigin = NavBakeOrigin::Baked;
+        std::vector<navigation_detail::PieceView> layers, tiles;
+        for (int i = 0; i < tileCache->getTileCount(); ++i) {
+            const dtCompressedTile* t = tileCache->getTile(i);
+            if (t->header) layers.push_back({t->data, static_cast<std::size_t>(t->dataSize)});
+        }
+        const dtNavMesh& mesh = *navMesh;
+        for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+            const dtMeshTile* t = mesh.getTile(i);
+            if (t && t->header) tiles.push_back({t->data, static_cast<std::size_t>(t->dataSize)});
+        }
+        kept = navigation_detail::BakedMesh::Make(key, layers, tiles);
+        char took[32];
+        std::snprintf(took, sizeof took, "%.1f ms", ms);
+        std::string line = std::string("Navigation bake: baked the level's mesh in ") + took;
+        if (!keepIn.empty()) {
+            const std::string path = keepIn + "/" + navigation_detail::BakedMeshFileName(key);
+            const std::string error = navigation_detail::WriteFileBytes(path, kept.bytes());
+            if (error.empty()) {
+                line += ", kept in " + path;
+            } else {
+                Log::Warning("Navigation bake: the baked mesh cannot be kept: " + error);
+            }
+        }
+        Log::Info(line);
     }
 
     bool Fail(const char* what) {
@@ -440,21 +560,74 @@ struct NavigationWorld::Impl {
         return true;
     }
 
-    // Obstacle requests go to the tile cache in batches small enough that the tiles they
-    // touch all fit its rebuild queue (64 tiles, 8 per piece), and only once the previous
-    // batch is built.
-    static constexpr int kRequestsPerBatch = 8;
+    // Obstacle requests go to the tile cache in batches that fit its queues (64 requests, 64
+    // tiles to rebuild), and only once the previous batch is built. A batch takes as many as
+    // fit, so that a tile that many obstacles touch (a bake carving a whole level's locked
+    // ground) is rebuilt once, not once for every few of them.
+    static constexpr int kMaxRequests = 64, kMaxTilesRebuilt = 64;
+    struct Batch {
+        int requests = 0;
+        int tileCount = 0;
+        std::array<dtCompressedTileRef, kMaxTilesRebuilt> tiles{};
+        // Takes `n` requests touching `touched` when they fit beside what it holds (or it
+        // holds nothing yet).
+        bool Take(int n, const dtCompressedTileRef* touched, int count) {
+            std::array<dtCompressedTileRef, kMaxTilesRebuilt> more{};
+            int added = 0;
+            for (int i = 0; i < count; ++i) {
+                const bool known = std::find(tiles.begin(), tiles.begin() + tileCount,
+                                             touched[i]) != tiles.begin() + tileCount ||
+                                   std::find(more.begin(), more.begin() + added, touched[i]) !=
+                                       more.begin() + added;
+                if (known) continue;
+                if (tileCount + added == kMaxTilesRebuilt) return TakeAlone(n);
+                more[static_cast<std::size_t>(added++)] = touched[i];
+            }
+            if (requests > 0 && requests + n > kMaxRequests) return false;
+            std::copy_n(more.begin(), added, tiles.begin() + tileCount);
+            tileCount += added;
+            requests += n;
+            return true;
+        }
+        bool TakeAlone(int n) {
+            if (requests > 0) return false;
+            requests = n;
+            tileCount = kMaxTilesRebuilt;  // nothing else joins it
+            return true;
+        }
+    };
+
+    // The tiles a piece may touch: the tile cache's own bounds of it, and a margin.
+    int PieceTiles(const Piece& p, dtCompressedTileRef* out, int max) {
+        constexpr float kMargin = 0.05f;  // [m]
+        glm::vec3 lo, hi;
+        if (p.cylinder) {
+            lo = p.center - glm::vec3(p.half.x, 0.0f, p.half.x);
+            hi = p.center + glm::vec3(p.half.x, p.half.y, p.half.x);
+        } else {
+            const float r = 1.41f * std::max(p.half.x, p.half.z);
+            lo = p.center - glm::vec3(r, p.half.y, r);
+            hi = p.center + glm::vec3(r, p.half.y, r);
+        }
+        lo -= glm::vec3(kMargin);
+        hi += glm::vec3(kMargin);
+        int n = 0;
+        tileCache->queryTiles(&lo.x, &hi.x, out, &n, max);
+        return n;
+    }
 
     void UpdateObstacles(int tileBudget) {
         if (!tileCache) return;
         if (cacheUpToDate) {
-            int requests = 0;
-            while (!removals.empty() && requests < kRequestsPerBatch) {
+            Batch batch;
+            while (!removals.empty()) {
+                const dtTileCacheObstacle* ob = tileCache->getObstacleByRef(removals.back());
+                if (ob && !batch.Take(1, ob->touched, ob->ntouched)) break;
                 tileCache->removeObstacle(removals.back());
                 removals.pop_back();
-                ++requests;
             }
             std::array<Piece, NavMeshObstacle::kMaxPieces> pieces;
+            std::array<dtCompressedTileRef, kMaxTilesRebuilt> touched;
             for (NavMeshObstacle* o : obstacles) {
                 const bool wants = WantsCarving(*o);
                 const bool placed = o->pieceCount_ > 0 || o->refused_;
@@ -465,8 +638,12 @@ struct NavigationWorld::Impl {
                 if (!wants || o->pieceCount_ > 0 || o->refused_) continue;
                 if (Refuse(*o)) continue;
                 const int n = Plan(*o, pieces);
-                const int outstanding = requests + static_cast<int>(removals.size());
-                if (outstanding > 0 && outstanding + n > kRequestsPerBatch) continue;  // next batch
+                int count = 0;
+                for (int i = 0; i < n && count < kMaxTilesRebuilt; ++i)
+                    count += PieceTiles(pieces[i], touched.data() + count, kMaxTilesRebuilt - count);
+                const bool taken = count < kMaxTilesRebuilt ? batch.Take(n, touched.data(), count)
+                                                            : batch.TakeAlone(n);
+                if (!taken) continue;  // the next batch
                 for (int i = 0; i < n; ++i) {
                     const Piece& p = pieces[i];
                     dtObstacleRef ref = 0;
@@ -474,11 +651,10 @@ struct NavigationWorld::Impl {
                         p.cylinder ? tileCache->addObstacle(&p.center.x, p.half.x, p.half.y, &ref)
                                    : tileCache->addBoxObstacle(&p.center.x, &p.half.x, p.yaw, &ref);
                     if (dtStatusSucceed(st)) o->pieces_[o->pieceCount_++] = ref;
-                    ++requests;
                 }
                 Remember(*o);
             }
-            if (requests == 0) return;
+            if (batch.requests == 0) return;
             cacheUpToDate = false;
         }
         bool done = false;
@@ -768,6 +944,20 @@ NavigationWorld::~NavigationWorld() {
 
 bool NavigationWorld::Bake(const NavMeshBuildSettings& settings, const NavMeshGeometry& geometry) {
     return impl_->Build(settings, geometry);
+}
+
+void NavigationWorld::SetBakeFolders(std::vector<std::string> readFrom, std::string keepIn) {
+    impl_->readFrom = std::move(readFrom);
+    impl_->keepIn = std::move(keepIn);
+    impl_->foldersSet = true;
+}
+
+bool NavigationWorld::bakeFoldersSet() const {
+    return impl_->foldersSet;
+}
+
+NavBakeOrigin NavigationWorld::lastBakeOrigin() const {
+    return impl_->lastOrigin;
 }
 
 bool NavigationWorld::hasMesh() const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,6 +32,14 @@ enum class NavPathStatus : std::uint8_t {
     Invalid,   ///< no mesh under the start
 };
 
+// Where the mesh of the last bake came from.
+enum class NavBakeOrigin : std::uint8_t {
+    None,    ///< nothing baked yet, or nothing walkable
+    Baked,   ///< built from the geometry
+    Reused,  ///< the same as the bake before it, still in memory (a reload)
+    Read,    ///< read from a file baked before (at build time, or on an earlier run)
+};
+
 class NavigationWorld final : public Facility {
 public:
     explicit NavigationWorld(World& world);
@@ -42,6 +51,14 @@ public:
     // carved into it and every agent is placed on it again. Returns whether it has any
     // walkable polygon.
     bool Bake(const NavMeshBuildSettings& settings, const NavMeshGeometry& geometry);
+    // Where bakes are kept between runs, by what they were built from (the settings and the
+    // geometry): the files in `readFrom` (the build's baked levels) are read, and those in
+    // `keepIn` (the player's data folder) read and written; empty: none. The bake before
+    // is kept in memory as well. A file is read only when it is sound and made from the same
+    // settings and geometry; any other is baked anew (the log says which happened).
+    void SetBakeFolders(std::vector<std::string> readFrom, std::string keepIn);
+    bool bakeFoldersSet() const;  ///< SetBakeFolders was called
+    NavBakeOrigin lastBakeOrigin() const;
     bool hasMesh() const;
     int polygonCount() const;
     const NavMeshBuildSettings& bakedSettings() const;
