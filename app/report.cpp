@@ -132,6 +132,8 @@ std::string ReportText(const RunStats& stats, const engine::World& world,
     w.Number(stats.P99FrameMs());
     w.Key("max");
     w.Number(stats.MaxFrameMs());
+    w.Key("frames");  // the steady frames these are over
+    w.Integer(static_cast<std::int64_t>(stats.SteadyFrames()));
     w.EndObject();
     w.Key("allocationsPerFrame");
     w.BeginObject();

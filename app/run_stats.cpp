@@ -17,9 +17,9 @@ void RunStats::AddFrame(double milliseconds, std::uint64_t allocations, bool ste
     frames_++;
     // Growing these lists would count as the frame's own allocations; past their
     // reserved size the figures stop growing rather than disturb what they measure.
+    if (!steady) return;
     if (frameMs_.size() < frameMs_.capacity()) frameMs_.push_back(milliseconds);
-    if (steady && allocations_.size() < allocations_.capacity())
-        allocations_.push_back(allocations);
+    if (allocations_.size() < allocations_.capacity()) allocations_.push_back(allocations);
 }
 
 double RunStats::MedianFrameMs() const {

@@ -12,10 +12,14 @@ public:
         frameMs_.reserve(1 << 16);
         allocations_.reserve(1 << 16);
     }
-    // `steady`: past the first second (or --steady-after), when start-up work is done.
+    // `steady`: past the first second (or --steady-after), when start-up work is done. The
+    // figures below are over the steady frames only: the first frame (the scene's start, its
+    // navigation bake) and the rest of the start never show in them.
     void AddFrame(double milliseconds, std::uint64_t allocations, bool steady);
 
     std::uint64_t frames() const { return frames_; }
+    // The steady frames the figures are over (the first 65,536 of them).
+    std::uint64_t SteadyFrames() const { return frameMs_.size(); }
     double MedianFrameMs() const;
     double P99FrameMs() const;
     double MaxFrameMs() const;

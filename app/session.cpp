@@ -36,9 +36,11 @@
 #include "engine/ui/event_system.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/monkey.h"
+#include "game/content_check.h"
 #include "game/game_report.h"
 #include "game/model/save_status.h"
 #include "game/register_types.h"
+#include "game/world/world_setup_systems.h"
 #include "game/support/debug_panel.h"
 
 namespace app {
@@ -50,6 +52,7 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 int CheckContent() {
     std::vector<std::string> errors = engine::Resources::CheckAll();
+    for (std::string& e : game::CheckPlayableContent()) errors.push_back(std::move(e));
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (errors.empty()) {
         std::printf("content: no errors in %s\n", engine::Resources::ContentRoot().c_str());
@@ -114,7 +117,7 @@ struct Session::State {
     bool over = false;
 
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
-    std::string Load(bool firstFrame);
+    std::string Load(bool besideWindow, bool firstFrame);
     int OpenWindow();
     glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
@@ -153,11 +156,11 @@ std::string Session::State::OpenStore(engine::Preferences::Checkpoints checkpoin
 
 // Loads the scene; with `firstFrame`, runs its first frame too (drawing nothing: there is no
 // renderer yet). Returns the error to print, empty when none.
-std::string Session::State::Load(bool firstFrame) {
+std::string Session::State::Load(bool besideWindow, bool firstFrame) {
     loading.last = Clock::now();
     // Beside the window, the store's checkpoint thread starts once the window is open.
-    const auto checkpoints = firstFrame ? engine::Preferences::Checkpoints::Later
-                                        : engine::Preferences::Checkpoints::AtOpen;
+    const auto checkpoints = besideWindow ? engine::Preferences::Checkpoints::Later
+                                          : engine::Preferences::Checkpoints::AtOpen;
     if (std::string error = OpenStore(checkpoints); !error.empty()) return error;
     loading.Mark("store");
     try {
@@ -184,8 +187,10 @@ std::string Session::State::Load(bool firstFrame) {
 // the font and the GL driver's loading go beside the window opening, and the second frame
 // is the first drawn. Returns an exit code, 0 when the window is up.
 int Session::State::OpenWindow() {
-    // A run of one frame does one thing after the other.
-    const bool overlapped = mode.threads && (!options.frames || *options.frames > 1);
+    const bool overlapped = mode.threads;
+    // A run of one frame draws that frame: the scene loads beside the window, and its first
+    // frame waits for the renderer.
+    const bool firstFrameBeside = !options.frames || *options.frames > 1;
     world.SetScreenSize({options.windowWidth, options.windowHeight});
     // Three threads go beside the window opening: the scene's loading, the font (its glyphs
     // packed and its texture made, instead of on the main thread inside the first drawn
@@ -210,7 +215,8 @@ int Session::State::OpenWindow() {
                 fontError = e.what();
             }
         });
-        loader = engine::JoiningThread([this, &loadError] { loadError = Load(true); });
+        loader = engine::JoiningThread(
+            [this, &loadError, firstFrameBeside] { loadError = Load(true, firstFrameBeside); });
         preload.Start();
     }
     try {
@@ -333,11 +339,8 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
 
     // The levels' navigation baked at build time lies in the generated content; one baked
     // here (an edited level, a content folder of its own) is kept in the data folder.
-    std::vector<std::string> baked;
-    for (const std::string& root : engine::Resources::AdditionalRoots())
-        baked.push_back(root + "/navigation");
-    s.world.facility<engine::NavigationWorld>().SetBakeFolders(std::move(baked),
-                                                               s.dataDir + "/navigation");
+    s.world.facility<engine::NavigationWorld>().SetBakeFolders(
+        NavMeshBakerSystem::BuiltBakeFolders(), s.dataDir + "/navigation");
 
     s.startup.Mark("setup");  // types, content root, the data folder's lock
     s.screenshot = !options.screenshot.empty();
@@ -405,7 +408,7 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
 
     // Without the overlapped start (headless, one frame, no threads) the scene loads now.
     if (!s.loaded) {
-        const std::string loadError = s.Load(false);
+        const std::string loadError = s.Load(false, false);
         s.startup.phases.insert(s.startup.phases.end(), s.loading.phases.begin(),
                                 s.loading.phases.end());
         s.startup.last = Clock::now();
@@ -447,6 +450,8 @@ bool Session::State::Frame(bool draw) {
     // Sound starts once the first frame is on the screen: at the next frame's start, since a
     // browser shows a frame only when the call that drew it has returned. In a window the
     // scene's first frame already ran while the window opened, so this is the loop's second.
+    // A run of one frame never opens the device: nothing would be heard, and closing it
+    // waits for its thread to play out a buffer (a device that fails takes longer still).
     if (audible && !audioTried && firstShown) {
         audioTried = true;
         OpenAudio();
@@ -558,6 +563,10 @@ PaceFigures Session::State::Pace() const {
 
 std::string Session::Report() const {
     return ReportText(s_->stats, s_->world, s_->render, s_->startup, s_->Pace());
+}
+
+bool Session::windowed() const {
+    return s_->windowed;
 }
 
 int Session::Finish() {

@@ -65,6 +65,9 @@ public:
     void SetSafeArea(const std::array<int, 4>& insets);
     // Ends the run: prints the report when asked, closes the store. Returns the exit code.
     int Finish();
+    // Whether the run drew into a window (a GL driver, a window and maybe a sound device to
+    // let go of at the end).
+    bool windowed() const;
 
     engine::World& world();
 

@@ -1,15 +1,20 @@
-// The game scene of the first level with the player and ten hired workers, the squad
-// placed from the saved roster at their houses as at every start: a whole frame standing
-// and walking to and fro (with the game's own systems, screen and joystick), and the reload
-// of the scene for the next level, from the level's end to the first frame of the next.
+// The game scene of the first level with the player and ten hired workers (five farmers and
+// five carriers: the first level has only their houses), the squad placed from the saved
+// roster at their houses as at every start: a whole frame standing and walking to and fro
+// (with the game's own systems, screen and joystick), and the reload of the scene for the
+// next level, from the level's end to the first frame of the next. The counters say what was
+// measured: the squad's size and how far it walked; a case whose squad is not all there, or
+// that does not walk when it should, stops with an error instead of a figure.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -27,10 +32,17 @@
 #include "game/model/game_data.h"
 #include "game/model/player_data.h"
 #include "game/register_types.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-// The finger: down once, then held to the left or to the right of where it went down.
+constexpr std::size_t kSquad = 11;  // the player and ten workers
+// [m] a member walks at least this far a frame on average while the finger holds the stick
+// (at about 3.5 m/s, some 0.06 m; standing, the squad shuffles about 1 mm)
+constexpr double kWalkedPerFrame = 0.02;
+
+// The finger: down once on the joystick's ground, then held to the left or to the right of
+// where it went down.
 class ToAndFro : public engine::InputSource {
 public:
     bool holding = false;
@@ -39,7 +51,7 @@ public:
         if (!holding) return;
         if (!s.held) {
             s.down = s.held = true;
-            s.position = {270, 700};
+            s.position = s.pressPosition = {270, 700};
             return;
         }
         ++frame;
@@ -57,7 +69,7 @@ std::shared_ptr<T> Current() {
 }
 
 struct FirstLevel {
-    std::filesystem::path dataDir;
+    test::TempDir dataDir;
     engine::World world;
     ToAndFro finger;
 
@@ -67,19 +79,14 @@ struct FirstLevel {
         engine::Signals::Clear();
         engine::Log::SetEcho(false);
         engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("hamlet-houses-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir);
-        auto store = engine::Preferences::Open(dataDir.string());
-        // Farmer, carrier, woodcutter and soldier houses (BuildingType 1, 4, 3, 2) with room
-        // for ten workers, eleven squad places, and the roster to place (CharacterType 1-4).
-        nlohmann::json save = {{"SquadCapacity", 11},
+        auto store = engine::Preferences::Open(dataDir.str());
+        // The farmer and carrier houses (BuildingType 1 and 4) with room for five workers
+        // each, eleven squad places, and the roster to place (CharacterType 1 and 2).
+        nlohmann::json save = {{"SquadCapacity", kSquad},
                                {"UpgradeData",
-                                {{{"Type", 1}, {"UpgradeLevel", 3}},
-                                 {{"Type", 4}, {"UpgradeLevel", 3}},
-                                 {{"Type", 3}, {"UpgradeLevel", 2}},
-                                 {{"Type", 2}, {"UpgradeLevel", 2}}}},
-                               {"HiredWorkers", {1, 2, 3, 4, 1, 2, 3, 4, 1, 2}}};
+                                {{{"Type", 1}, {"UpgradeLevel", 5}},
+                                 {{"Type", 4}, {"UpgradeLevel", 5}}}},
+                               {"HiredWorkers", {1, 2, 1, 2, 1, 2, 1, 2, 1, 2}}};
         store->SetString("saveKey", save.dump());
         engine::Preferences::Install(std::move(store));
         world.MakeCurrent();
@@ -90,13 +97,36 @@ struct FirstLevel {
     ~FirstLevel() {
         engine::Signals::Clear();
         Tessam::ResetProcessStateForTests();
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir, ignored);
     }
     std::size_t SquadSize() const {
         auto game = Current<Tessam::GameData>();
         return game ? game->Workers.size() : 0;
     }
+};
+
+// The squad's size and how far it walked, for a case's counters.
+class SquadWatch {
+public:
+    explicit SquadWatch(const Tessam::GameData& game) : game_(game) {
+        for (const auto& member : game.Workers)
+            if (member) last_.push_back(member->transform().position());
+    }
+    // After a frame: what each member walked since the frame before.
+    void Frame() {
+        for (std::size_t i = 0; i < last_.size() && i < game_.Workers.size(); ++i) {
+            if (!game_.Workers[i]) continue;
+            const glm::vec3 now = game_.Workers[i]->transform().position();
+            walked_ += glm::length(now - last_[i]);
+            last_[i] = now;
+        }
+    }
+    std::size_t size() const { return last_.size(); }
+    float walked() const { return walked_; }  // [m] by every member together
+
+private:
+    const Tessam::GameData& game_;
+    std::vector<glm::vec3> last_;
+    float walked_ = 0.0f;
 };
 
 void Run(benchmark::State& st, bool walking) {
@@ -106,6 +136,7 @@ void Run(benchmark::State& st, bool walking) {
         for (int i = 0; i < 96; ++i) level.world.Frame(1.0 / 60.0);
     }
     auto game = Current<Tessam::GameData>();
+    SquadWatch squad(*game);
     const engine::Transform& hero = game->Workers.front()->transform();
     float left = hero.position().x, right = left;
     const std::uint64_t before = engine::AllocationCount();
@@ -113,13 +144,24 @@ void Run(benchmark::State& st, bool walking) {
     for (auto _ : st) {
         level.world.Frame(1.0 / 60.0);
         ++frames;
+        squad.Frame();
         left = std::min(left, hero.position().x);
         right = std::max(right, hero.position().x);
     }
     st.counters["allocs/frame"] =
         static_cast<double>(engine::AllocationCount() - before) / static_cast<double>(frames);
-    st.counters["squad"] = static_cast<double>(level.SquadSize());
+    st.counters["squad"] = static_cast<double>(squad.size());
+    // [m] walked by each member a frame, on average
+    const double walked = static_cast<double>(squad.walked()) /
+                          static_cast<double>(frames * std::max<std::size_t>(1, squad.size()));
+    st.counters["walked/frame"] = walked;
     st.counters["player_span_x"] = right - left;  // [m] how far the walk goes
+    if (squad.size() != kSquad)
+        st.SkipWithError(("the squad is " + std::to_string(squad.size()) + ", not " +
+                          std::to_string(kSquad) + ": the save's roster was not all placed")
+                             .c_str());
+    else if (walking && walked < kWalkedPerFrame)
+        st.SkipWithError("the squad hardly walked: the finger did not take the joystick");
 }
 
 void BM_FirstLevelWithTenWorkersStanding(benchmark::State& st) {

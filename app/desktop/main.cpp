@@ -13,6 +13,22 @@
 #include "app/options.h"
 #include "app/session.h"
 
+namespace {
+// The sanitizer build checks for leaks when the process exits normally: it keeps the whole
+// teardown so that its check sees everything let go.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakCheckedAtExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakCheckedAtExit = true;
+#else
+constexpr bool kLeakCheckedAtExit = false;
+#endif
+#else
+constexpr bool kLeakCheckedAtExit = false;
+#endif
+}  // namespace
+
 int main(int argc, char** argv) {
     const auto processStart = std::chrono::steady_clock::now();
     // The heap: one arena for every thread, so that space one thread frees (the loading
@@ -57,7 +73,16 @@ int main(int argc, char** argv) {
         if (const int* code = std::get_if<int>(&started)) return *code;
         app::Session& session = *std::get<std::unique_ptr<app::Session>>(started);
         while (session.Step()) session.WaitForNextFrame();
-        return session.Finish();
+        const int code = session.Finish();
+        // The save is committed and the report printed: a window's run ends here. Letting go
+        // of the GL driver, the window and the sound device one by one (closing the device
+        // waits for its thread to play out a buffer) only keeps the player waiting; the
+        // system takes them back with the process. Files still open are flushed first.
+        if (session.windowed() && !kLeakCheckedAtExit) {
+            std::fflush(nullptr);
+            std::_Exit(code);
+        }
+        return code;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hamlet: %s\n", e.what());
         return 1;

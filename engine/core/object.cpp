@@ -38,6 +38,7 @@ Component& Object::Attach(std::unique_ptr<Component> component, const TypeInfo& 
     components_.push_back(std::move(component));
     if (world_) {
         c.sequence_ = world_->nextSequence_++;
+        world_->hierarchyVersion_++;
         world_->Refresh(c);
     }
     return c;
@@ -71,7 +72,9 @@ void Object::OnParentChanging(Transform* newParent) {
 }
 
 void Object::OnParentChanged() {
-    if (world_) world_->Refresh(*this);
+    if (!world_) return;
+    world_->hierarchyVersion_++;
+    world_->Refresh(*this);
 }
 
 ObjectStore::~ObjectStore() {

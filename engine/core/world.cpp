@@ -70,6 +70,7 @@ Object& World::CreateObject(std::string name, Transform* parent) {
     Object& o = store_.Create(std::move(name));
     o.world_ = this;
     structureVersion_++;
+    hierarchyVersion_++;
     if (parent) {
         o.transform_.parent_ = parent;
         parent->children_.push_back(&o.transform_);
@@ -105,6 +106,7 @@ Object& World::InstantiateAt(const Object& original, Transform* parent, const gl
     // Placed before its creation calls run, so Awake sees where it stands.
     if (position) root.transform_.SetPosition(*position);
     if (rotation) root.transform_.SetRotation(*rotation);
+    hierarchyVersion_++;
     Refresh(root);
     return root;
 }
@@ -135,6 +137,7 @@ void World::AddScene(ObjectStore& store, const std::vector<Object*>& roots) {
     std::vector<Component*> all;
     for (Object* r : roots) CollectTree(*r, all);
     structureVersion_++;
+    hierarchyVersion_++;
     AwakeAndEnable(all, true);
 }
 
@@ -146,6 +149,7 @@ void World::Destroy(Object& object, float delaySeconds) {
     }
     if (object.destroyPending_) return;
     structureVersion_++;
+    hierarchyVersion_++;
     auto mark = [](auto& self, Object& o) -> void {
         o.destroyPending_ = true;
         for (Transform* c : o.transform_.children_) self(self, c->object_);
@@ -159,6 +163,7 @@ void World::Destroy(Component& component) {
         return;
     component.destroyPending_ = true;
     structureVersion_++;
+    hierarchyVersion_++;
     destroyComponentQueue_.push_back(&component);
 }
 
@@ -356,6 +361,7 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(Object& object) {
     structureVersion_++;
+    hierarchyVersion_++;
     std::vector<Component*> all;
     CollectTree(object, all);
     for (Component* c : all) {
@@ -390,6 +396,7 @@ void World::ProcessDestroyQueue() {
         for (Component* c : comps) {
             if (!c->object_ || c->object_->destroyPending_) continue;  // goes with its object
             DestroyComponentNow(*c);
+            hierarchyVersion_++;
             auto& list = c->object_->components_;
             for (auto it = list.begin(); it != list.end(); ++it) {
                 if (it->get() == c) {

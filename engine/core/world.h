@@ -109,6 +109,12 @@ public:
     // or destroyed, and whenever a component is added, enabled, disabled or destroyed:
     // what caches a walk over the hierarchy compares.
     std::uint64_t structureVersion() const { return structureVersion_; }
+    // Changes whenever an object is created, given another parent, marked for destruction
+    // or destroyed, and whenever a component is added, marked for destruction or destroyed;
+    // not when anything is activated, deactivated, enabled or disabled. What keeps a list
+    // of every component of a kind, active or not, compares: its pointers stay alive and
+    // its order stays the hierarchy's while this stands.
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     const Clock& clock() const { return clock_; }
     // Windowed runs feed the measured wall clock; headless runs leave it simulated.
     void SetRealtime(double seconds) {
@@ -192,6 +198,7 @@ private:
     bool paused_ = false;
     std::uint64_t nextSequence_ = 1;
     std::uint64_t structureVersion_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
 
     std::vector<Component*> fixedList_, updateList_, lateList_, pending_;
     bool listsHaveHoles_ = false;

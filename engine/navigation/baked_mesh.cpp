@@ -80,6 +80,11 @@ bool FiniteAll(const float* v, std::size_t count) {
     return true;
 }
 
+bool OnGrid(int x, int z, int layer, const TileGrid& grid, int maxLayersPerTile) {
+    return x >= 0 && x < grid.tilesX && z >= 0 && z < grid.tilesZ && layer >= 0 &&
+           layer < maxLayersPerTile;
+}
+
 // A tile cache layer as the bake stores it: uncompressed heights, areas and connections.
 std::string CheckLayer(const unsigned char* data, std::size_t size, const TileGrid& grid,
                        int maxLayersPerTile) {
@@ -89,8 +94,7 @@ std::string CheckLayer(const unsigned char* data, std::size_t size, const TileGr
     const auto& h = *reinterpret_cast<const dtTileCacheLayerHeader*>(data);
     if (h.magic != DT_TILECACHE_MAGIC || h.version != DT_TILECACHE_VERSION)
         return "a layer is of another version of the navigation library";
-    if (h.tx < 0 || h.tx >= grid.tilesX || h.ty < 0 || h.ty >= grid.tilesZ || h.tlayer < 0 ||
-        h.tlayer >= maxLayersPerTile)
+    if (!OnGrid(h.tx, h.ty, h.tlayer, grid, maxLayersPerTile))
         return "a layer lies outside the level's tiles";
     const int w = h.width, hgt = h.height;
     if (w == 0 || hgt == 0 || h.minx > h.maxx || h.maxx >= w || h.miny > h.maxy || h.maxy >= hgt ||
@@ -118,8 +122,7 @@ std::string CheckTile(const unsigned char* data, std::size_t size, const TileGri
     const auto& h = *reinterpret_cast<const dtMeshHeader*>(data);
     if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
         return "a tile is of another version of the navigation library";
-    if (h.x < 0 || h.x >= grid.tilesX || h.y < 0 || h.y >= grid.tilesZ || h.layer < 0 ||
-        h.layer >= maxLayersPerTile)
+    if (!OnGrid(h.x, h.y, h.layer, grid, maxLayersPerTile))
         return "a tile lies outside the level's tiles";
     constexpr int kMaxCount = 1 << 20;
     for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount,

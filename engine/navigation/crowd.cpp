@@ -41,8 +41,10 @@ constexpr float kStacked = 0.05f;  // [m] agents stepped together this close sta
 constexpr int kMaxCircles = DT_CROWDAGENT_MAX_NEIGHBOURS;
 constexpr int kMaxSegments = 8;
 
-std::int32_t Cell(float v, float size) {
-    const float c = v / size;
+// The cell of `v` on a grid of cells 1 / `inverse` wide. The cells are a power of two metres
+// wide, so the product is the quotient exactly.
+std::int32_t Cell(float v, float inverse) {
+    const float c = v * inverse;
     const auto i = static_cast<std::int32_t>(c);
     return i - (c < static_cast<float>(i));  // rounded down, below zero too
 }
@@ -54,6 +56,13 @@ bool Walking(const dtCrowdAgent& ag) {
 bool Following(const dtCrowdAgent& ag) {
     return ag.targetState != DT_CROWDAGENT_TARGET_NONE &&
            ag.targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+}
+
+// A path asked to be shortened is, once it is planned: the one an agent still walks while
+// it waits its turn for a new one is about to go.
+bool ShortensPath(const dtCrowdAgent& ag) {
+    return (ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) &&
+           ag.targetState == DT_CROWDAGENT_TARGET_VALID;
 }
 
 // Keeps the nearest neighbours, nearest first.
@@ -134,19 +143,34 @@ Crowd::~Crowd() {
 }
 
 bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
-    maxAgents_ = maxAgents;
-    agents_.reset(new dtCrowdAgent[static_cast<std::size_t>(maxAgents)]);
-    for (int i = 0; i < maxAgents; ++i) {
-        dtCrowdAgent& ag = agents_[i];
-        ag.active = false;
-        if (!ag.corridor.init(kMaxPath)) return false;
+    // A crowd set up before keeps its memory (the agents' corridors, the search nodes) and
+    // starts again as a new one would.
+    if (!agents_ || maxAgents != maxAgents_) {
+        maxAgents_ = maxAgents;
+        agents_.reset(new dtCrowdAgent[static_cast<std::size_t>(maxAgents)]);
+        for (int i = 0; i < maxAgents; ++i)
+            if (!agents_[i].corridor.init(kMaxPath)) {
+                agents_.reset();
+                return false;
+            }
     }
+    for (int i = 0; i < maxAgents; ++i) agents_[i].active = false;
+    active_.clear();
+    stepped_.clear();
+    wallStopped_ = false;
+    updates_ = 0;
+    dt_ = 0.0f;
+    pathCursor_ = 0;
+    meshChanged_ = false;
     plans_.assign(static_cast<std::size_t>(maxAgents), Plan{});
     active_.reserve(static_cast<std::size_t>(maxAgents));
     pathBuffer_.resize(kMaxPath);
     cellStart_.assign(kMaxCells + 1, 0);
     cellFill_.assign(kMaxCells, 0);
-    entries_.assign(static_cast<std::size_t>(maxAgents), Entry{});
+    positions_.assign(static_cast<std::size_t>(maxAgents), Position{});
+    movers_.assign(static_cast<std::size_t>(maxAgents), Mover{});
+    gridSpots_.assign(static_cast<std::size_t>(maxAgents), Spot{});
+    gridEntries_.assign(static_cast<std::size_t>(maxAgents), GridEntry{});
     cellOf_.assign(static_cast<std::size_t>(maxAgents), 0);
     bodies_.assign(static_cast<std::size_t>(maxAgents), Body{});
     onTheMove_.assign(static_cast<std::size_t>(maxAgents), 0);
@@ -156,8 +180,9 @@ bool Crowd::Init(int maxAgents, dtNavMesh* mesh) {
     stepped_.reserve(static_cast<std::size_t>(maxAgents));
     steps_.assign(static_cast<std::size_t>(maxAgents), Step{});
     stepMark_.assign(static_cast<std::size_t>(maxAgents), 0);
-    query_ = dtAllocNavMeshQuery();
+    if (!query_) query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(mesh, kSearchNodes))) return false;
+    if (avoid_) return true;
     avoid_ = dtAllocObstacleAvoidanceQuery();
     return avoid_ && avoid_->init(kMaxCircles, kMaxSegments);
 }
@@ -548,13 +573,21 @@ void Crowd::TidyPaths(float dt) {
 // Sorts the agents by cell, row by row, so that a row of cells is one run of entries. The
 // cells grow when the crowd spreads wider than the grid.
 void Crowd::BuildGrid() {
+    // Every agent's position once, side by side: the searches and the steering that follow
+    // read their neighbours from here, not from the agents' own (large) records.
+    for (const int i : active_) {
+        const dtCrowdAgent& ag = agents_[i];
+        positions_[static_cast<std::size_t>(i)] = {ag.npos[0], ag.npos[1], ag.npos[2],
+                                                   ag.params.height * 0.5f};
+    }
     gridCell_ = kCellSize;
+    gridInverse_ = 1.0f / kCellSize;
     std::int32_t minX = 0, maxX = 0, minZ = 0, maxZ = 0;
     for (;;) {
         bool first = true;
         for (const int i : active_) {
-            const dtCrowdAgent& ag = agents_[i];
-            const std::int32_t x = Cell(ag.npos[0], gridCell_), z = Cell(ag.npos[2], gridCell_);
+            const Position& p = positions_[static_cast<std::size_t>(i)];
+            const std::int32_t x = Cell(p.x, gridInverse_), z = Cell(p.z, gridInverse_);
             cellX_[static_cast<std::size_t>(i)] = x;
             cellZ_[static_cast<std::size_t>(i)] = z;
             minX = first ? x : std::min(minX, x);
@@ -566,6 +599,7 @@ void Crowd::BuildGrid() {
         const std::int64_t w = std::int64_t(maxX) - minX + 1, h = std::int64_t(maxZ) - minZ + 1;
         if (w * h <= kMaxCells) break;
         gridCell_ *= 2.0f;
+        gridInverse_ *= 0.5f;
     }
     gridX_ = minX;
     gridZ_ = minZ;
@@ -583,14 +617,11 @@ void Crowd::BuildGrid() {
     for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
     std::copy_n(cellStart_.begin(), cells, cellFill_.begin());
     for (const int i : active_) {
-        const dtCrowdAgent& ag = agents_[i];
-        Entry& e = entries_[static_cast<std::size_t>(
-            cellFill_[static_cast<std::size_t>(cellOf_[static_cast<std::size_t>(i)])]++)];
-        e.x = ag.npos[0];
-        e.y = ag.npos[1];
-        e.z = ag.npos[2];
-        e.halfHeight = ag.params.height * 0.5f;
-        e.index = i;
+        const auto at = static_cast<std::size_t>(
+            cellFill_[static_cast<std::size_t>(cellOf_[static_cast<std::size_t>(i)])]++);
+        const Position& p = positions_[static_cast<std::size_t>(i)];
+        gridSpots_[at] = {p.x, p.z};
+        gridEntries_[at] = {p.y, p.halfHeight, i};
     }
 }
 
@@ -617,37 +648,36 @@ void Crowd::FindNeighbours(dtCrowdAgent& ag, int self) {
 // The nearest six within `range`.
 void Crowd::SearchNeighbours(dtCrowdAgent& ag, int self, float range) {
     ag.nneis = 0;
-    const float halfHeight = ag.params.height * 0.5f;
-    const float px = ag.npos[0], pz = ag.npos[2];
-    const std::int32_t own = std::clamp(Cell(pz, gridCell_) - gridZ_, 0, gridH_ - 1);
-    const std::int32_t z0 = std::max(Cell(pz - range, gridCell_) - gridZ_, 0);
-    const std::int32_t z1 = std::min(Cell(pz + range, gridCell_) - gridZ_, gridH_ - 1);
-    auto reach = [&] {
-        return ag.nneis == DT_CROWDAGENT_MAX_NEIGHBOURS
-                   ? std::sqrt(ag.neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist)
-                   : range;
-    };
+    const Position& me = positions_[static_cast<std::size_t>(self)];
+    const float px = me.x, pz = me.z;
+    const std::int32_t own = std::clamp(Cell(pz, gridInverse_) - gridZ_, 0, gridH_ - 1);
+    const std::int32_t z0 = std::max(Cell(pz - range, gridInverse_) - gridZ_, 0);
+    const std::int32_t z1 = std::min(Cell(pz + range, gridInverse_) - gridZ_, gridH_ - 1);
+    const float rangeSqr = range * range;
+    float reach = range;  // to the sixth nearest once six are found
     auto searchRow = [&](std::int32_t z) {
         // How far the row lies ahead or behind.
         const float rowMin = static_cast<float>(z + gridZ_) * gridCell_;
         const float dz = std::max({rowMin - pz, pz - (rowMin + gridCell_), 0.0f});
-        const float r = reach();
-        if (dz > r) return false;
-        const std::int32_t x0 = std::max(Cell(px - r, gridCell_) - gridX_, 0);
-        const std::int32_t x1 = std::min(Cell(px + r, gridCell_) - gridX_, gridW_ - 1);
+        if (dz > reach) return false;
+        const std::int32_t x0 = std::max(Cell(px - reach, gridInverse_) - gridX_, 0);
+        const std::int32_t x1 = std::min(Cell(px + reach, gridInverse_) - gridX_, gridW_ - 1);
         if (x0 > x1) return true;
         const int begin = cellStart_[static_cast<std::size_t>(z * gridW_ + x0)];
         const int end = cellStart_[static_cast<std::size_t>(z * gridW_ + x1 + 1)];
         for (int k = begin; k < end; ++k) {
-            const Entry& e = entries_[static_cast<std::size_t>(k)];
-            const float ex = px - e.x, ez = pz - e.z;
+            const Spot& spot = gridSpots_[static_cast<std::size_t>(k)];
+            const float ex = px - spot.x, ez = pz - spot.z;
             const float distSqr = ex * ex + ez * ez;
-            if (distSqr > range * range || e.index == self) continue;
+            if (distSqr > rangeSqr) continue;
             if (ag.nneis == DT_CROWDAGENT_MAX_NEIGHBOURS &&
                 distSqr >= ag.neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist)
                 continue;
-            if (std::fabs(ag.npos[1] - e.y) >= halfHeight + e.halfHeight) continue;
+            const GridEntry& e = gridEntries_[static_cast<std::size_t>(k)];
+            if (e.index == self || std::fabs(me.y - e.y) >= me.halfHeight + e.halfHeight) continue;
             AddNeighbour(ag, e.index, distSqr);
+            if (ag.nneis == DT_CROWDAGENT_MAX_NEIGHBOURS)
+                reach = std::sqrt(ag.neis[DT_CROWDAGENT_MAX_NEIGHBOURS - 1].dist);
         }
         return true;
     };
@@ -683,10 +713,8 @@ void Crowd::Steer(dtCrowdAgent& ag) {
         float disp[3] = {0, 0, 0};
         float w = 0.0f;
         for (int j = 0; j < ag.nneis; ++j) {
-            const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
-            float diff[3];
-            dtVsub(diff, ag.npos, nei.npos);
-            diff[1] = 0;
+            const Position& nei = positions_[static_cast<std::size_t>(ag.neis[j].idx)];
+            float diff[3] = {ag.npos[0] - nei.x, 0.0f, ag.npos[2] - nei.z};
             const float distSqr = dtVlenSqr(diff);
             if (distSqr < 0.00001f || distSqr > range * range) continue;
             const float dist = std::sqrt(distSqr);
@@ -716,7 +744,7 @@ bool Crowd::CornersDue(const dtCrowdAgent& ag, int self) {
     const bool same = plan.cornerCount == ag.ncorners && ag.ncorners > 0 &&
                       plan.pathCount == c.getPathCount() && plan.firstPoly == c.getFirstPoly() &&
                       plan.lastPoly == c.getLastPoly() && dtVequal(plan.target, target) &&
-                      !(ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS);
+                      !ShortensPath(ag);
     // Near: within what it walks in a few updates, and twice its radius (turns are anticipated).
     const float near = ag.params.radius * 2.0f + ag.params.maxSpeed * kCornerInterval * dt_;
     const bool far = dtVdist2DSqr(ag.npos, &ag.cornerVerts[0]) > near * near;
@@ -779,8 +807,8 @@ void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
     }
     avoid_->reset();
     for (int j = 0; j < ag.nneis; ++j) {
-        const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
-        avoid_->addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
+        const Mover& nei = movers_[static_cast<std::size_t>(ag.neis[j].idx)];
+        avoid_->addCircle(nei.pos, nei.radius, nei.vel, nei.dvel);
     }
     for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
         const float* s = ag.boundary.getSegment(j);
@@ -951,7 +979,7 @@ void Crowd::Update(float dt) {
         if (!Walking(ag) || !Following(ag) || !CornersDue(ag, i)) continue;
         ag.ncorners = ag.corridor.findCorners(ag.cornerVerts, ag.cornerFlags, ag.cornerPolys,
                                               DT_CROWDAGENT_MAX_CORNERS, query_, &filter_);
-        if ((ag.params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag.ncorners > 0) {
+        if (ShortensPath(ag) && ag.ncorners > 0) {
             const float* target = &ag.cornerVerts[std::min(1, ag.ncorners - 1) * 3];
             ag.corridor.optimizePathVisibility(target, ag.params.pathOptimizationRange, query_,
                                                &filter_);
@@ -970,6 +998,11 @@ void Crowd::Update(float dt) {
         const dtCrowdAgent& ag = agents_[i];
         onTheMove_[static_cast<std::size_t>(i)] =
             dtVlenSqr(ag.dvel) > kStill || dtVlenSqr(ag.vel) > kStill;
+        Mover& m = movers_[static_cast<std::size_t>(i)];
+        dtVcopy(m.pos, ag.npos);
+        m.radius = ag.params.radius;
+        dtVcopy(m.vel, ag.vel);
+        dtVcopy(m.dvel, ag.dvel);
     }
     for (const int i : active_) {
         dtCrowdAgent& ag = agents_[i];

@@ -120,8 +120,17 @@ private:
     struct Body {  // an agent while agents are pushed apart
         float x, z, radius, dispX, dispZ;
     };
-    struct Entry {  // an agent in the neighbour grid
+    struct Position {  // an agent where this update found it
         float x, y, z, halfHeight;
+    };
+    struct Mover {  // an agent as the others plan their velocities around it
+        float pos[3], radius, vel[3], dvel[3];
+    };
+    struct Spot {  // an agent in the neighbour grid, for the distance test
+        float x, z;
+    };
+    struct GridEntry {  // the rest of it, for the few that pass
+        float y, halfHeight;
         int index;
     };
 
@@ -155,10 +164,16 @@ private:
     dtQueryFilter filter_;
     std::vector<dtPolyRef> pathBuffer_;
     // The neighbour grid over the crowd's extent: entries sorted by cell, row after row.
-    float gridCell_ = 1.0f;
+    float gridCell_ = 1.0f, gridInverse_ = 1.0f;
     std::int32_t gridX_ = 0, gridZ_ = 0, gridW_ = 0, gridH_ = 0;
     std::vector<int> cellStart_, cellFill_, cellOf_;
-    std::vector<Entry> entries_;
+    // Side by side, so that a search, the steering and the planning read few cache lines:
+    // every agent's position and its motion by its index, and the grid's agents in cell
+    // order (the spots alone first).
+    std::vector<Position> positions_;
+    std::vector<Mover> movers_;
+    std::vector<Spot> gridSpots_;
+    std::vector<GridEntry> gridEntries_;
     std::vector<Body> bodies_;
     std::vector<unsigned char> onTheMove_;  // by agent: it goes or wants to go somewhere
     std::vector<std::int32_t> cellX_, cellZ_;

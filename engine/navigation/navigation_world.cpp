@@ -180,6 +180,8 @@ struct NavigationWorld::Impl {
     QueryPtr query;
     TileCachePtr tileCache;
     std::unique_ptr<Crowd> crowd;
+    QueryPtr spareQuery;                // set up on the last mesh; `query` is set up on this one
+    std::unique_ptr<Crowd> spareCrowd;  // the same for the crowd
     dtQueryFilter filter;
     TileGrid grid;
     int polygons = 0;
@@ -189,6 +191,7 @@ struct NavigationWorld::Impl {
     navigation_detail::BakedMesh kept;
     std::vector<std::string> readFrom;
     std::string keepIn;
+    bool foldersSet = false;
     NavBakeOrigin lastOrigin = NavBakeOrigin::None;
 
     std::vector<NavMeshAgent*> agents;
@@ -207,13 +210,18 @@ struct NavigationWorld::Impl {
         for (NavMeshAgent* a : agents) a->crowdIndex_ = -1;
         for (NavMeshObstacle* o : obstacles) o->pieceCount_ = 0, o->refused_ = false;
         removals.clear();
-        crowd.reset();
+        Retire();
         tileCache.reset();
-        query.reset();
         navMesh.reset();
         lastNearest.valid = false;
         polygons = 0;
         cacheUpToDate = true;
+    }
+
+    // The query and the crowd are set up again on the next mesh, keeping their memory.
+    void Retire() {
+        if (query) spareQuery = std::move(query);
+        if (crowd) spareCrowd = std::move(crowd);
     }
 
     // --- Bake ---------------------------------------------------------------------------------
@@ -244,7 +252,7 @@ struct NavigationWorld::Impl {
                     .count();
             Keep(key, ms);
         }
-        crowd = std::make_unique<Crowd>();
+        crowd = spareCrowd ? std::move(spareCrowd) : std::make_unique<Crowd>();
         if (!crowd->Init(kMaxAgents, navMesh.get())) return Fail("the crowd could not be set up");
         // One set of sampling settings per quality (None never samples): the velocities
         // tried are 1 + divisions × rings, refined `depth` times.
@@ -280,8 +288,8 @@ struct NavigationWorld::Impl {
 
     // A tile cache, a navigation mesh and a query on the grid, all empty.
     bool SetUp() {
+        Retire();
         tileCache.reset();
-        query.reset();
         navMesh.reset();
         dtTileCacheParams tc{};
         tc.orig[0] = grid.min.x;
@@ -313,7 +321,7 @@ struct NavigationWorld::Impl {
         navMesh.reset(dtAllocNavMesh());
         if (!navMesh || dtStatusFailed(navMesh->init(&np)))
             return Fail("the navigation mesh could not be set up");
-        query.reset(dtAllocNavMeshQuery());
+        query = spareQuery ? std::move(spareQuery) : QueryPtr(dtAllocNavMeshQuery());
         if (!query || dtStatusFailed(query->init(navMesh.get(), 2048)))
             return Fail("the navigation query could not be set up");
         return true;
@@ -552,21 +560,74 @@ struct NavigationWorld::Impl {
         return true;
     }
 
-    // Obstacle requests go to the tile cache in batches small enough that the tiles they
-    // touch all fit its rebuild queue (64 tiles, 8 per piece), and only once the previous
-    // batch is built.
-    static constexpr int kRequestsPerBatch = 8;
+    // Obstacle requests go to the tile cache in batches that fit its queues (64 requests, 64
+    // tiles to rebuild), and only once the previous batch is built. A batch takes as many as
+    // fit, so that a tile that many obstacles touch (a bake carving a whole level's locked
+    // ground) is rebuilt once, not once for every few of them.
+    static constexpr int kMaxRequests = 64, kMaxTilesRebuilt = 64;
+    struct Batch {
+        int requests = 0;
+        int tileCount = 0;
+        std::array<dtCompressedTileRef, kMaxTilesRebuilt> tiles{};
+        // Takes `n` requests touching `touched` when they fit beside what it holds (or it
+        // holds nothing yet).
+        bool Take(int n, const dtCompressedTileRef* touched, int count) {
+            std::array<dtCompressedTileRef, kMaxTilesRebuilt> more{};
+            int added = 0;
+            for (int i = 0; i < count; ++i) {
+                const bool known = std::find(tiles.begin(), tiles.begin() + tileCount,
+                                             touched[i]) != tiles.begin() + tileCount ||
+                                   std::find(more.begin(), more.begin() + added, touched[i]) !=
+                                       more.begin() + added;
+                if (known) continue;
+                if (tileCount + added == kMaxTilesRebuilt) return TakeAlone(n);
+                more[static_cast<std::size_t>(added++)] = touched[i];
+            }
+            if (requests > 0 && requests + n > kMaxRequests) return false;
+            std::copy_n(more.begin(), added, tiles.begin() + tileCount);
+            tileCount += added;
+            requests += n;
+            return true;
+        }
+        bool TakeAlone(int n) {
+            if (requests > 0) return false;
+            requests = n;
+            tileCount = kMaxTilesRebuilt;  // nothing else joins it
+            return true;
+        }
+    };
+
+    // The tiles a piece may touch: the tile cache's own bounds of it, and a margin.
+    int PieceTiles(const Piece& p, dtCompressedTileRef* out, int max) {
+        constexpr float kMargin = 0.05f;  // [m]
+        glm::vec3 lo, hi;
+        if (p.cylinder) {
+            lo = p.center - glm::vec3(p.half.x, 0.0f, p.half.x);
+            hi = p.center + glm::vec3(p.half.x, p.half.y, p.half.x);
+        } else {
+            const float r = 1.41f * std::max(p.half.x, p.half.z);
+            lo = p.center - glm::vec3(r, p.half.y, r);
+            hi = p.center + glm::vec3(r, p.half.y, r);
+        }
+        lo -= glm::vec3(kMargin);
+        hi += glm::vec3(kMargin);
+        int n = 0;
+        tileCache->queryTiles(&lo.x, &hi.x, out, &n, max);
+        return n;
+    }
 
     void UpdateObstacles(int tileBudget) {
         if (!tileCache) return;
         if (cacheUpToDate) {
-            int requests = 0;
-            while (!removals.empty() && requests < kRequestsPerBatch) {
+            Batch batch;
+            while (!removals.empty()) {
+                const dtTileCacheObstacle* ob = tileCache->getObstacleByRef(removals.back());
+                if (ob && !batch.Take(1, ob->touched, ob->ntouched)) break;
                 tileCache->removeObstacle(removals.back());
                 removals.pop_back();
-                ++requests;
             }
             std::array<Piece, NavMeshObstacle::kMaxPieces> pieces;
+            std::array<dtCompressedTileRef, kMaxTilesRebuilt> touched;
             for (NavMeshObstacle* o : obstacles) {
                 const bool wants = WantsCarving(*o);
                 const bool placed = o->pieceCount_ > 0 || o->refused_;
@@ -577,8 +638,12 @@ struct NavigationWorld::Impl {
                 if (!wants || o->pieceCount_ > 0 || o->refused_) continue;
                 if (Refuse(*o)) continue;
                 const int n = Plan(*o, pieces);
-                const int outstanding = requests + static_cast<int>(removals.size());
-                if (outstanding > 0 && outstanding + n > kRequestsPerBatch) continue;  // next batch
+                int count = 0;
+                for (int i = 0; i < n && count < kMaxTilesRebuilt; ++i)
+                    count += PieceTiles(pieces[i], touched.data() + count, kMaxTilesRebuilt - count);
+                const bool taken = count < kMaxTilesRebuilt ? batch.Take(n, touched.data(), count)
+                                                            : batch.TakeAlone(n);
+                if (!taken) continue;  // the next batch
                 for (int i = 0; i < n; ++i) {
                     const Piece& p = pieces[i];
                     dtObstacleRef ref = 0;
@@ -586,11 +651,10 @@ struct NavigationWorld::Impl {
                         p.cylinder ? tileCache->addObstacle(&p.center.x, p.half.x, p.half.y, &ref)
                                    : tileCache->addBoxObstacle(&p.center.x, &p.half.x, p.yaw, &ref);
                     if (dtStatusSucceed(st)) o->pieces_[o->pieceCount_++] = ref;
-                    ++requests;
                 }
                 Remember(*o);
             }
-            if (requests == 0) return;
+            if (batch.requests == 0) return;
             cacheUpToDate = false;
         }
         bool done = false;
@@ -885,6 +949,11 @@ bool NavigationWorld::Bake(const NavMeshBuildSettings& settings, const NavMeshGe
 void NavigationWorld::SetBakeFolders(std::vector<std::string> readFrom, std::string keepIn) {
     impl_->readFrom = std::move(readFrom);
     impl_->keepIn = std::move(keepIn);
+    impl_->foldersSet = true;
+}
+
+bool NavigationWorld::bakeFoldersSet() const {
+    return impl_->foldersSet;
 }
 
 NavBakeOrigin NavigationWorld::lastBakeOrigin() const {

@@ -57,6 +57,7 @@ public:
     // is kept in memory as well. A file is read only when it is sound and made from the same
     // settings and geometry; any other is baked anew (the log says which happened).
     void SetBakeFolders(std::vector<std::string> readFrom, std::string keepIn);
+    bool bakeFoldersSet() const;  ///< SetBakeFolders was called
     NavBakeOrigin lastBakeOrigin() const;
     bool hasMesh() const;
     int polygonCount() const;

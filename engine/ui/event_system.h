@@ -80,6 +80,13 @@ public:
         const LabelFreeArea* labelFree = nullptr;  // no world label shows over it
     };
     const std::vector<Element>& elements() const { return elements_; }
+    // The same, gathered again (and laid out) now if the hierarchy changed since: for a
+    // reader between frames, such as the bot, that must not meet what the last frame
+    // destroyed.
+    const std::vector<Element>& CurrentElements() const {
+        ResolveLayouts();
+        return elements_;
+    }
     // The layouts of elements() as of the last Draw or hit test.
     const std::vector<RectTransform::Layout>& layouts() const { return layouts_; }
     // Whether the last Draw found anything changed and built the mesh again.

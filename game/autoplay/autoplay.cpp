@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/number_text.h"
 #include "engine/core/world.h"
 #include "engine/navigation/nav_mesh_obstacle.h"
 #include "engine/navigation/navigation_world.h"
@@ -19,6 +19,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/text.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "game/buildings/building_upgrade_system.h"
 #include "game/characters/character_component.h"
@@ -68,16 +69,16 @@ bool Shown(const engine::Component* c) {
 }
 
 // The count on the bar of `type`, 0 when no bar shows it.
-int BarCount(engine::World& world, ResourceType type) {
-    for (ResourceBarComponent* bar : world.FindObjectsOfType<ResourceBarComponent>())
+int BarCount(FoundByType& found, ResourceType type) {
+    for (ResourceBarComponent* bar : found.All<ResourceBarComponent>())
         if (bar->Type() == type && Shown(bar->CountText()))
             return Number(bar->CountText()->text).value_or(0);
     return 0;
 }
 
 // What the capacity label reads: carried and capacity.
-std::pair<int, int> Load(engine::World& world) {
-    for (GameScreen* screen : world.FindObjectsOfType<GameScreen>())
+std::pair<int, int> Load(FoundByType& found) {
+    for (GameScreen* screen : found.All<GameScreen>())
         if (Shown(screen->InvetoryCapacityText.get())) {
             const std::string& t = screen->InvetoryCapacityText->text;
             const int carried = Number(t).value_or(0);
@@ -88,17 +89,34 @@ std::pair<int, int> Load(engine::World& world) {
     return {0, 0};
 }
 
-engine::Button* ShownButton(engine::World& world, const std::string& name) {
-    for (engine::Button* b : world.FindObjectsOfType<engine::Button>())
-        if (b->interactable && b->object().name() == name &&
-            b->GetComponent<engine::RectTransform>())
-            return b;
+// The button of that name on the screen now (interactable, laid out under a shown canvas),
+// as the interface's event system has it; null when none.
+engine::Object* ShownButton(engine::World& world, const std::string& name) {
+    for (const auto& e : world.facility<engine::EventSystem>().CurrentElements())
+        if (e.button && e.button->interactable && e.object->name() == name) return e.object;
     return nullptr;
 }
 
 glm::vec2 Centre(const engine::Object& o) {
     const engine::UiRect r = o.GetComponent<engine::RectTransform>()->ScreenRect();
     return (r.min + r.max) * 0.5f;
+}
+
+// " at 1.5 -2.0 to 3.1 4.0": where a walk stands and where it goes, one decimal each, as
+// printf's "%.1f" writes them (without its cost in every frame where the library can).
+void AppendWhere(std::string& out, const glm::vec3& from, const glm::vec3& to) {
+    char text[256];  // four floats of up to 42 characters in fixed notation, and the words
+    char* at = text;
+    char* const end = text + sizeof text;
+    const auto put = [&](const char* words, float value) {
+        for (; *words && at < end; ++words) *at++ = *words;
+        at = engine::ToCharsFixed(at, end, value, 1).ptr;
+    };
+    put(" at ", from.x);
+    put(" ", from.z);
+    put(" to ", to.x);
+    put(" ", to.z);
+    out.append(text, at);
 }
 
 glm::vec3 Flat(glm::vec3 v) {
@@ -113,8 +131,9 @@ struct Door {
     glm::vec3 outward;
     float halfWidth = 3.0f;  // [m] of the building, across and along the door's way
 };
-std::optional<Door> DoorOf(const engine::Object& o) {
-    std::vector<engine::Collider*> colliders;
+// `colliders` is room to list the object's colliders in, kept for its capacity.
+std::optional<Door> DoorOf(const engine::Object& o, std::vector<engine::Collider*>& colliders) {
+    colliders.clear();
     o.GetComponents(colliders);
     for (engine::Collider* c : colliders) {
         if (!c->isTrigger) continue;
@@ -147,10 +166,10 @@ float ReachOf(const engine::Object& o) {
 
 // How far from the middle of a tree or a stone its worker stands: inside its trigger, off
 // its solid part.
-float WorkReach(const engine::Object& o) {
+float WorkReach(const engine::Object& o, std::vector<engine::Collider*>& colliders) {
     const glm::vec3 scale = o.transform().lossyScale();
     float reach = 0.8f;
-    std::vector<engine::Collider*> colliders;
+    colliders.clear();
     o.GetComponents(colliders);
     for (engine::Collider* c : colliders)
         if (auto* box = dynamic_cast<engine::BoxCollider*>(c); box && c->isTrigger)
@@ -165,8 +184,9 @@ float WorkReach(const engine::Object& o) {
 }
 
 // Whether `member` stands inside the trigger of `work` (its box, as the ground sees it).
-bool Touches(const CharacterComponent& member, const engine::Object& work) {
-    std::vector<engine::Collider*> colliders;
+bool Touches(const CharacterComponent& member, const engine::Object& work,
+             std::vector<engine::Collider*>& colliders) {
+    colliders.clear();
     work.GetComponents(colliders);
     const glm::vec3 p = member.transform().position();
     for (engine::Collider* c : colliders) {
@@ -182,8 +202,8 @@ bool Touches(const CharacterComponent& member, const engine::Object& work) {
 }
 
 // A woodcutter in the squad, who works trees and stones.
-bool HasWoodcutter(engine::World& world) {
-    for (CharacterComponent* c : world.FindObjectsOfType<CharacterComponent>())
+bool HasWoodcutter(FoundByType& found) {
+    for (CharacterComponent* c : found.All<CharacterComponent>())
         if (c->Type == CharacterType::Woodcutter && c->object().activeInHierarchy()) return true;
     return false;
 }
@@ -191,8 +211,8 @@ bool HasWoodcutter(engine::World& world) {
 // Work ready somewhere: a grown field, or a tree or a stone for a woodcutter, that `left`
 // does not leave alone.
 template <class Left>
-bool AnyGrown(engine::World& world, bool woodcutter, const Left& left) {
-    for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>())
+bool AnyGrown(FoundByType& found, bool woodcutter, const Left& left) {
+    for (ResourceComponent* work : found.All<ResourceComponent>())
         if (work->CanInteract() && (woodcutter || dynamic_cast<CultureComponent*>(work)) &&
             !left(work->object()))
             return true;
@@ -200,9 +220,9 @@ bool AnyGrown(engine::World& world, bool woodcutter, const Left& left) {
 }
 
 // The squad member who works `o` when it is a tree or a stone (a woodcutter), else nothing.
-CharacterComponent* WorkerFor(engine::World& world, const engine::Object& o) {
+CharacterComponent* WorkerFor(FoundByType& found, const engine::Object& o) {
     if (!o.GetComponent<ResourceComponent>() || o.GetComponent<CultureComponent>()) return nullptr;
-    for (CharacterComponent* c : world.FindObjectsOfType<CharacterComponent>())
+    for (CharacterComponent* c : found.All<CharacterComponent>())
         if (c->Type == CharacterType::Woodcutter && c->object().activeInHierarchy()) return c;
     return nullptr;
 }
@@ -210,6 +230,12 @@ CharacterComponent* WorkerFor(engine::World& world, const engine::Object& o) {
 }  // namespace
 
 Autoplay::Autoplay(std::uint64_t seed) : random_(static_cast<std::mt19937::result_type>(seed)) {}
+Autoplay::~Autoplay() = default;
+
+FoundByType& Autoplay::Found(const engine::World& world) {
+    if (!found_ || &found_->world() != &world) found_ = std::make_unique<FoundByType>(world);
+    return *found_;
+}
 
 void Autoplay::Release(engine::ScriptedInput& input, std::uint64_t frame) {
     if (!held_) return;
@@ -234,7 +260,7 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
     Goal goal = given;
     // A building: round its side to the front first, then in through the door.
     if (goal.object) {
-        if (auto door = DoorOf(*goal.object)) {
+        if (auto door = DoorOf(*goal.object, colliders_)) {
             const glm::vec3 centre = Flat(goal.object->transform().position());
             const glm::vec3 side(-door->outward.z, 0.0f, door->outward.x);
             const glm::vec3 p = Flat(player) - centre;
@@ -257,10 +283,7 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
     }
     const glm::vec3 to = Flat(goal.position - player);
     const float distance = glm::length(to);
-    char where[96];
-    std::snprintf(where, sizeof where, " at %.1f %.1f to %.1f %.1f", player.x, player.z,
-                  goal.position.x, goal.position.z);
-    doing_ += where;
+    AppendWhere(doing_, player, goal.position);
     if (glm::length(goal.position - goalSeen_) > 0.5f) {
         goalSeen_ = goal.position;
         bestDistance_ = distance;
@@ -300,9 +323,9 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
         }
     }
     // Keep off the doors of houses it is not going into: walking in opens their panels.
-    for (BuildingComponent* building : world.FindObjectsOfType<BuildingComponent>()) {
+    for (BuildingComponent* building : Found(world).All<BuildingComponent>()) {
         if (&building->object() == given.object.get()) continue;
-        const auto door = DoorOf(building->object());
+        const auto door = DoorOf(building->object(), colliders_);
         if (!door) continue;
         const glm::vec3 off = Flat(player - door->mat);
         const float d = glm::length(off);
@@ -345,9 +368,10 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
 void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     const std::uint64_t frame = world.clock().frameCount + 1;
     if (frame < quietUntil_) return;
+    FoundByType& found = Found(world);
 
     PlayerComponent* player = nullptr;
-    for (PlayerComponent* p : world.FindObjectsOfType<PlayerComponent>()) {
+    for (PlayerComponent* p : found.All<PlayerComponent>()) {
         player = p;
         break;
     }
@@ -359,7 +383,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     }
     const glm::vec3 at = player->transform().position();
     TutorialSystem* tutorial = nullptr;
-    for (TutorialSystem* t : world.FindObjectsOfType<TutorialSystem>()) {
+    for (TutorialSystem* t : found.All<TutorialSystem>()) {
         tutorial = t;
         break;
     }
@@ -377,7 +401,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 quietUntil_ = frame + 2;
                 return;
             }
-            const int coinsNow = BarCount(world, ResourceType::Coin);
+            const int coinsNow = BarCount(found, ResourceType::Coin);
             // A button that did nothing the last times it was tapped (a hire the house or
             // the squad refuses, a price the label does not show): no use tapping on.
             std::string seen = button->name() + '|' + (label ? label->text : std::string()) + '|' +
@@ -391,24 +415,33 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
             engine::Object* pressed = button;
             if ((upgrade && price && *price > coinsNow) || handTaps_ >= kVainTaps) {
                 for (const char* exitName : {"ExitButton", "MainExitButton"})
-                    if (engine::Button* exit = ShownButton(world, exitName))
-                        pressed = &exit->object();
+                    if (engine::Object* exit = ShownButton(world, exitName)) pressed = exit;
             }
-            doing_ = "tap " + pressed->name();
+            doing_.assign("tap ").append(pressed->name());
             Tap(input, Centre(*pressed), frame);
             return;
         }
     }
 
-    const int coins = BarCount(world, ResourceType::Coin);
-    const auto [carried, capacity] = Load(world);
+    const int coins = BarCount(found, ResourceType::Coin);
+    const auto [carried, capacity] = Load(found);
     // Whatever it does this frame, the trace shows the load and the coins after it.
     struct Tail {
         std::string& doing;
-        std::string tail;
-        ~Tail() { doing += tail; }
-    } tail{doing_, " (carrying " + std::to_string(carried) + '/' + std::to_string(capacity) + ", " +
-                       std::to_string(coins) + " coins)"};
+        char text[96] = {};  // " (carrying 3/10, 25 coins)": three ints and the words
+        char* end = text;
+        void Put(const char* words, int value) {
+            for (; *words && end < text + sizeof text; ++words) *end++ = *words;
+            end = std::to_chars(end, text + sizeof text, value).ptr;
+        }
+        ~Tail() {
+            doing.append(text, end);
+            doing += " coins)";
+        }
+    } tail{doing_};
+    tail.Put(" (carrying ", carried);
+    tail.Put("/", capacity);
+    tail.Put(", ", coins);
     if (carried * 100000 + coins != lastCarried_) {
         if (carried > lastCarried_ / 100000)  // the work gives: a fresh start everywhere
             for (Barren& b : barren_) b.fails = 0;
@@ -417,7 +450,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     }
     const auto left = [&](const engine::Object& work) { return Avoided(work, frame); };
     // When each field was last seen harvested bare.
-    for (CultureComponent* field : world.FindObjectsOfType<CultureComponent>()) {
+    for (CultureComponent* field : found.All<CultureComponent>()) {
         auto it = std::find_if(bare_.begin(), bare_.end(),
                                [&](const Bare& b) { return b.field.get() == &field->object(); });
         if (it == bare_.end()) {
@@ -459,30 +492,30 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     auto record = Tessam::Bootstrap::LastItemToInject<Tessam::PlayerData>();
     const bool freePlace =
         record && static_cast<std::int64_t>(game->Workers.size()) < record->SquadCapacity;
-    for (BuildingUpgradeSystem* system : world.FindObjectsOfType<BuildingUpgradeSystem>()) {
+    for (BuildingUpgradeSystem* system : found.All<BuildingUpgradeSystem>()) {
         if (!system->Panel || !system->Panel->activeInHierarchy()) continue;
-        engine::Button* upgrade = ShownButton(world, "UpgradeWorkerHouseButton");
-        engine::Button* exit = ShownButton(world, "ExitButton");
+        engine::Object* upgrade = ShownButton(world, "UpgradeWorkerHouseButton");
+        engine::Object* exit = ShownButton(world, "ExitButton");
         if (upgrade && freePlace) {
-            const auto* label = upgrade->object().GetComponentInChildren<engine::Text>();
+            const auto* label = upgrade->GetComponentInChildren<engine::Text>();
             const auto price = label ? Number(label->text) : std::nullopt;
             if (price && *price > 0 && *price <= coins / 2) {
                 doing_ = "tap UpgradeWorkerHouseButton";
-                Tap(input, Centre(upgrade->object()), frame);
+                Tap(input, Centre(*upgrade), frame);
                 return;
             }
         }
         if (exit) {
             doing_ = "tap ExitButton";
-            Tap(input, Centre(exit->object()), frame);
+            Tap(input, Centre(*exit), frame);
             return;
         }
     }
-    for (GameScreen* screen : world.FindObjectsOfType<GameScreen>()) {
+    for (GameScreen* screen : found.All<GameScreen>()) {
         if (!screen->HousePanel || !screen->HousePanel->activeInHierarchy()) continue;
-        if (engine::Button* exit = ShownButton(world, "MainExitButton")) {
+        if (engine::Object* exit = ShownButton(world, "MainExitButton")) {
             doing_ = "tap MainExitButton";
-            Tap(input, Centre(exit->object()), frame);
+            Tap(input, Centre(*exit), frame);
             return;
         }
     }
@@ -494,7 +527,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     engine::Object* shown =
         tutorial && tutorial->WorldArrowShown() ? tutorial->WorldArrowTarget() : nullptr;
     if (shown && shown->GetComponent<ResourceComponent>() &&
-        !shown->GetComponent<CultureComponent>() && !HasWoodcutter(world))
+        !shown->GetComponent<CultureComponent>() && !HasWoodcutter(found))
         shown = nullptr;
     if (shown) {
         if (engine::Object* target = shown) {
@@ -506,7 +539,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 // its kind instead.
                 if (!field->CanInteract() || left(*target)) {
                     float best = std::numeric_limits<float>::max();
-                    for (ResourceComponent* r : world.FindObjectsOfType<ResourceComponent>()) {
+                    for (ResourceComponent* r : found.All<ResourceComponent>()) {
                         if (r->ResourceType() != field->ResourceType() || !r->CanInteract() ||
                             left(r->object()))
                             continue;
@@ -533,7 +566,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                 }
             }
             if (goal.object) {
-                doing_ = "walk " + goal.object->name();
+                doing_.assign("walk ").append(goal.object->name());
                 WalkOrWork(world, input, goal, at, frame);
                 return;
             }
@@ -545,12 +578,12 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     if (record)
         for (const ResourceData& kind : record->ResourceInventory)
             if (kind.Type != ResourceType::Coin)
-                loadValue += kind.SellPrice * BarCount(world, kind.Type);
+                loadValue += kind.SellPrice * BarCount(found, kind.Type);
 
     // Work begun and not finished: what grows back only does so once it is used up, so it is
     // finished before a walk to the market that only the coins ask for.
     bool begun = false;
-    for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>())
+    for (ResourceComponent* work : found.All<ResourceComponent>())
         begun = begun || (work->CanInteract() && work->hitCounter > 0 && !left(work->object()));
 
     // Free play: the ship, a tile, the market or a field, in that order of wishes. The ship
@@ -560,7 +593,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     const int shipPrice =
         shipWaits && Shown(game->ShipText.get()) ? Number(game->ShipText->text).value_or(0) : 0;
     // Part of the price while nothing else is to be done, when it is worth the walk.
-    const bool idle = carried == 0 && !AnyGrown(world, HasWoodcutter(world), left);
+    const bool idle = carried == 0 && !AnyGrown(found, HasWoodcutter(found), left);
     if (shipWaits && coins > 0 &&
         (coins >= shipPrice || (idle && coins * kShipShare >= shipPrice))) {
         goal.object = game->Ship.get();
@@ -572,7 +605,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         // A locked tile is reached from open ground beside it: a neighbouring square that
         // is walkable ground and no locked tile.
         std::vector<std::pair<NodeComponent*, int>> tiles;
-        for (NodeComponent* node : world.FindObjectsOfType<NodeComponent>()) {
+        for (NodeComponent* node : found.All<NodeComponent>()) {
             int price = 0;
             if (Shown(node->PriceText())) price = Number(node->PriceText()->text).value_or(0);
             tiles.push_back({node, price});
@@ -584,21 +617,34 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                     std::min(spacing, glm::length(Flat(tiles[i].first->transform().position() -
                                                        tiles[j].first->transform().position())));
         // Reachable: the way there ends against its edge (the obstacle keeps it off the middle).
-        auto& navigation = world.facility<engine::NavigationWorld>();
-        std::vector<glm::vec3> corners;
-        for (const auto& [node, price] : tiles) {
-            if (price <= 0) continue;
-            const glm::vec3 p = node->transform().position();
+        // Only the cheapest reachable tile counts, and only while no ship waits and its price
+        // is paid by the coins, or by the coins and what the load fetches when that would send
+        // it to the market: the tiles are tried cheapest first (the first in the hierarchy
+        // among equal prices), and the first reachable one is it.
+        if (!shipWaits) {
+            const bool sellFor = carried > 0 && carried < capacity && !begun;
+            const int affordable = coins + (sellFor ? std::max(loadValue, 0) : 0);
+            tilesByPrice_.clear();
+            for (std::size_t i = 0; i < tiles.size(); ++i)
+                if (tiles[i].second > 0 && tiles[i].second <= affordable) tilesByPrice_.push_back(i);
+            std::sort(tilesByPrice_.begin(), tilesByPrice_.end(), [&](std::size_t a, std::size_t b) {
+                return tiles[a].second != tiles[b].second ? tiles[a].second < tiles[b].second
+                                                          : a < b;
+            });
+            auto& navigation = world.facility<engine::NavigationWorld>();
             const float half = 0.5f * spacing + 0.4f;
-            bool reachable = false;
-            if (navigation.CalculatePath(at, p, corners) != engine::NavPathStatus::Invalid &&
-                !corners.empty()) {
-                const glm::vec3 end = Flat(corners.back() - p);
-                reachable = std::abs(end.x) < half && std::abs(end.z) < half;
-            }
-            if (reachable && price < cheapestPrice) {
-                cheapestPrice = price;
-                cheapest = node;
+            for (const std::size_t i : tilesByPrice_) {
+                const auto [node, price] = tiles[i];
+                const glm::vec3 p = node->transform().position();
+                if (navigation.CalculatePath(at, p, corners_) != engine::NavPathStatus::Invalid &&
+                    !corners_.empty()) {
+                    const glm::vec3 end = Flat(corners_.back() - p);
+                    if (std::abs(end.x) < half && std::abs(end.z) < half) {
+                        cheapestPrice = price;
+                        cheapest = node;
+                        break;
+                    }
+                }
             }
         }
         if (!shipWaits && cheapest && coins >= cheapestPrice) {
@@ -623,9 +669,9 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         if (!goal.object) {
             // The nearest work: a grown field, or with a woodcutter in the squad a tree or
             // a stone.
-            const bool woodcutter = HasWoodcutter(world);
+            const bool woodcutter = HasWoodcutter(found);
             float best = std::numeric_limits<float>::max();
-            for (ResourceComponent* work : world.FindObjectsOfType<ResourceComponent>()) {
+            for (ResourceComponent* work : found.All<ResourceComponent>()) {
                 if (!work->CanInteract() || left(work->object())) continue;
                 const bool field = dynamic_cast<CultureComponent*>(work) != nullptr;
                 if (!field && !woodcutter) continue;
@@ -654,7 +700,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         const engine::Object* first = nullptr;
         std::uint64_t since = std::numeric_limits<std::uint64_t>::max();
         for (const Bare& b : bare_)
-            if (b.field && !b.grown && b.since < since && !HasWoodcutter(world)) {
+            if (b.field && !b.grown && b.since < since && !HasWoodcutter(found)) {
                 since = b.since;
                 first = b.field.get();
             }
@@ -667,11 +713,11 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         Goal wait;
         wait.position = by;
         wait.arriveRadius = 2.0f;
-        doing_ = "wait by " + first->name();
+        doing_.assign("wait by ").append(first->name());
         WalkTo(world, input, wait, at, frame);
         return;
     }
-    doing_ = "walk " + goal.object->name() + " (free play)";
+    doing_.assign("walk ").append(goal.object->name()).append(" (free play)");
     WalkOrWork(world, input, goal, at, frame);
 }
 
@@ -725,12 +771,12 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
     // A tree or a stone is worked by the woodcutter, who stands where the squad's places
     // round the player put it: lift the finger while it works or touches the work, and
     // otherwise walk to where its place falls against the work.
-    if (CharacterComponent* worker = goal.object ? WorkerFor(world, *goal.object) : nullptr) {
+    if (CharacterComponent* worker = goal.object ? WorkerFor(Found(world), *goal.object) : nullptr) {
         const StateType state =
             worker->FSMComponent ? worker->FSMComponent->GetState() : StateType::Idle;
         const bool busy = state != StateType::Idle && state != StateType::Moving &&
                           state != StateType::Chase && state != StateType::WalkBack;
-        if (busy || Touches(*worker, *goal.object)) {
+        if (busy || Touches(*worker, *goal.object, colliders_)) {
             if (!working_) {
                 working_ = true;
                 workSince_ = frame;
@@ -757,7 +803,7 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
         const glm::vec3 across(-n.z, 0.0f, n.x);
         const glm::vec3 side = tried == 0 ? -n : tried == 1 ? across : -across;
         Goal stand;
-        stand.position = goal.position + side * WorkReach(*goal.object) - place;
+        stand.position = goal.position + side * WorkReach(*goal.object, colliders_) - place;
         stand.position.y = player.y;
         stand.arriveRadius = 0.3f;
         const bool standing = glm::length(Flat(stand.position - player)) < 0.6f;

@@ -21,6 +21,7 @@
 // for the panel's exit; a walk that gets nowhere for a few seconds steps off elsewhere.
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "game/autoplay/found_by_type.h"
 
 namespace engine {
+class Collider;
 class ScriptedInput;
 class World;
 }  // namespace engine
@@ -41,12 +44,18 @@ namespace game {
 class Autoplay {
 public:
     explicit Autoplay(std::uint64_t seed);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
 
     // Looks at the screen and pushes the touches of the coming frame into `input`.
     void Step(engine::World& world, engine::ScriptedInput& input);
 
     // What it is doing now, for a window title or a log ("walk Market", "tap ExitButton").
     const std::string& doing() const { return doing_; }
+    // The walks over the world it made to find things by type (it keeps what it found until
+    // the hierarchy changes).
+    std::uint64_t searches() const { return found_ ? found_->searches() : 0; }
 
 private:
     struct Goal {
@@ -66,6 +75,10 @@ private:
     void Release(engine::ScriptedInput& input, std::uint64_t frame);
     void Tap(engine::ScriptedInput& input, glm::vec2 at, std::uint64_t frame);
 
+    // What is in `world` by type, kept until its hierarchy changes.
+    FoundByType& Found(const engine::World& world);
+
+    std::unique_ptr<FoundByType> found_;
     std::mt19937 random_;
     bool held_ = false;
     glm::vec2 finger_{0.0f};
@@ -83,6 +96,8 @@ private:
     float detourSign_ = 1.0f;
     int detours_ = 0;
     std::vector<glm::vec3> corners_;  // the way to the goal, kept for its capacity
+    std::vector<std::size_t> tilesByPrice_;  // the locked tiles it could pay, cheapest first
+    std::vector<engine::Collider*> colliders_;  // an object's colliders, kept for its capacity
     // Work that gave nothing from several sides (an axe that does not reach a stone from
     // anywhere the squad can stand): left alone for a while, other work first.
     struct Barren {

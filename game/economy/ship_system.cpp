@@ -1,12 +1,13 @@
 #include "game/economy/ship_system.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/time.h"
 #include "engine/render/text.h"
 #include "game/framework/bootstrap.h"
+#include "game/model/amount.h"
 #include "game/model/game_signals.h"
-#include "game/support/my.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ ResourceData* CoinRecord(Tessam::PlayerData& player) {
 }  // namespace
 
 std::int32_t ShipSystem::PriceOfLevel(std::int32_t level) {
-    return level * 250 + 250;
+    return Tessam::BoundedAmount(level, 250, 250);
 }
 
 void ShipSystem::OnInit() {
@@ -34,7 +35,12 @@ void ShipSystem::OnDestroy() {
 }
 
 void ShipSystem::OnUpdate() {
-    if (My::Summ(player->NodeInt) > 0 || shipReady) return;
+    // Some tile still has a price. Not a sum of the prices: a sum of large ones would
+    // wrap round to 0 or below and show the ship over locked tiles.
+    const auto& prices = player->NodeInt;
+    if (shipReady ||
+        std::any_of(prices.begin(), prices.end(), [](std::int32_t p) { return p > 0; }))
+        return;
     shipReady = true;
     if (game->Ship) game->Ship->SetActive(true);
     engine::Signals::Get<ShipReady>().Dispatch();
@@ -87,7 +93,7 @@ engine::Routine ShipSystem::OpenGroundRoutine() {
 bool ShipSystem::EndLevel() {
     if (game->GameOver) return false;
     game->GameOver = true;  // also keeps the tiles from writing their prices back
-    player->Level += 1;
+    player->Level = Tessam::SaturatingAdd(player->Level, 1);
     player->NodeInt.clear();
     Tessam::Bootstrap::SaveGame();
     return true;

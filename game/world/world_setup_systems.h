@@ -3,6 +3,8 @@
 // player character and the joystick.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/navigation/nav_mesh_surface.h"
@@ -10,12 +12,17 @@
 #include "game/characters/character_component.h"
 #include "game/framework/game_system.h"
 
-// Bakes the scene's first navigation surface once the level is placed.
+// Bakes the scene's first navigation surface once the level is placed. A level baked before
+// is read instead (see NavigationWorld::SetBakeFolders): the build's bakes of the levels,
+// and what the start kept in the data folder.
 class NavMeshBakerSystem : public Tessam::GameSystem, public Tessam::IIniting {
 public:
     engine::Ref<engine::NavMeshSurface> surface;  ///< found at start; an authored value is replaced
 
     void OnInit() override;
+    // The folders of the levels' bakes the build made: `navigation` in each folder of
+    // generated content.
+    static std::vector<std::string> BuiltBakeFolders();
 
     template <class B>
     static void Describe(B& type) {

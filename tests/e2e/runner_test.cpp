@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/preferences.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -27,6 +28,66 @@ TEST(Runner, AHeadlessRunReportsItsFramesWithoutSteadyAllocations) {
     EXPECT_EQ(report["log"]["errors"], 0);
     for (const char* key : {"median", "p99", "max"}) EXPECT_TRUE(report["frameMs"].contains(key));
     EXPECT_TRUE(fs::exists(data.path() / "prefs.sqlite3")) << "the save lives in the data folder";
+}
+
+// The frame figures are over the steady frames only: those that end after --steady-after
+// (frame N ends at N/60 s), so the first frame, the scene's start and its navigation bake,
+// counts only when asked for from 0 on.
+TEST(Runner, TheFrameFiguresLeaveOutTheFramesBeforeSteadyAfter) {
+    struct Case {
+        const char* frames;
+        const char* steadyAfter;
+        int steadyFrames;
+    };
+    for (const Case& c : {Case{"120", "1", 60}, Case{"30", "1", 0}, Case{"40", "0", 40}}) {
+        test::TempDir data;
+        auto r = test::RunHamlet({"--headless", "--frames", c.frames, "--steady-after",
+                                  c.steadyAfter, "--report", "--data-dir", data.str()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto figures = nlohmann::json::parse(r.out)["frameMs"];
+        const std::string what = std::string("--frames ") + c.frames + " --steady-after " +
+                                 c.steadyAfter;
+        EXPECT_EQ(figures["frames"], c.steadyFrames) << what;
+        if (c.steadyFrames == 0) {
+            EXPECT_EQ(figures["max"], 0.0) << what << ": no frame is steady";
+        } else {
+            EXPECT_GT(figures["max"].get<double>(), 0.0) << what;
+        }
+    }
+}
+
+// A run that ends at its first frame never opens the sound device: nothing would be heard,
+// and closing it waits for its thread to play out a buffer. A longer run opens it after
+// the first frame.
+TEST(Runner, ARunOfOneFrameEndsWithoutOpeningTheSoundDevice) {
+    for (const auto& [frames, opens] : {std::pair{"1", false}, std::pair{"2", true}}) {
+        test::TempDir data;
+        auto r = test::RunProcess("/usr/bin/env",
+                                  {"SDL_AUDIODRIVER=dummy", HAMLET_BINARY, "--headless", "--audio",
+                                   "--frames", frames, "--report", "--data-dir", data.str()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto audio = nlohmann::json::parse(r.out)["audio"];
+        EXPECT_EQ(audio.is_object(), opens) << "--frames " << frames << ": " << audio.dump();
+    }
+}
+
+// A run that draws ends at once after its last frame, without letting go of the window and
+// the driver one by one; its save is in the store by then, and its recording complete.
+TEST(Runner, ADrawnRunHasCommittedItsSaveWhenItEnds) {
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
+    for (const char* frames : {"1", "3"}) {
+        test::TempDir data;
+        const std::string record = (data.path() / "input.txt").string();
+        auto r = test::RunHamlet({"--frames", frames, "--data-dir", data.str(), "--record", record,
+                                  "--screenshot", (data.path() / "frame.png").string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        auto store = engine::Preferences::Open(data.str());
+        ASSERT_TRUE(store->HasKey("saveKey")) << "--frames " << frames;
+        EXPECT_TRUE(nlohmann::json::parse(store->GetString("saveKey")).contains("Level"));
+        std::ifstream recorded(record);
+        std::string all((std::istreambuf_iterator<char>(recorded)), {});
+        EXPECT_FALSE(all.empty()) << "--frames " << frames << ": the recording was written out";
+    }
 }
 
 // A run that draws tells where its start went, phase by phase, and what the process held

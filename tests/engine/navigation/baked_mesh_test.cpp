@@ -22,6 +22,8 @@
 #include "engine/navigation/nav_mesh_source.h"
 #include "engine/navigation/nav_mesh_surface.h"
 #include "engine/navigation/navigation_world.h"
+#include "navigation_level.h"
+#include "support/platform.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -62,13 +64,7 @@ struct Level {
     }
     NavMeshSourceTag& Source(const char* name, glm::vec3 p, glm::vec3 size, bool walkable,
                              NavMeshSourceTag::Shape shape = NavMeshSourceTag::Shape::Box) {
-        Object& o = world.CreateObject(name);
-        o.transform().SetPosition(p);
-        auto& tag = o.AddComponent<NavMeshSourceTag>();
-        tag.size = size;
-        tag.walkable = walkable;
-        tag.shape = shape;
-        return tag;
+        return navigation_level::AddSource(world, name, p, size, walkable, shape);
     }
     NavigationWorld& navigation() { return world.facility<NavigationWorld>(); }
 
@@ -348,6 +344,8 @@ namespace baked_mesh_test {
 // edited content folder is baked at its first start, kept in the data folder and read at
 // the next.
 TEST(BakedLevels, TheGameReadsTheBuildsBakesAndBakesAnEditedLevelOnce) {
+    std::string why;
+    if (!::test::CanRunTheGame(&why)) GTEST_SKIP() << why;
     const auto said = [](const test::ProcessResult& r, const std::string& text) {
         return r.err.find(text) != std::string::npos;
     };

@@ -15,6 +15,7 @@
 #include "engine/navigation/nav_mesh_source.h"
 #include "engine/navigation/nav_mesh_surface.h"
 #include "engine/navigation/navigation_world.h"
+#include "navigation_level.h"
 
 namespace engine {
 namespace crowd_walk_test {
@@ -30,12 +31,7 @@ struct Snapshot {
 std::vector<Snapshot> Walk() {
     World world;
     auto source = [&](glm::vec3 p, glm::vec3 size, bool walkable, NavMeshSourceTag::Shape shape) {
-        Object& o = world.CreateObject("Source");
-        o.transform().SetPosition(p);
-        auto& tag = o.AddComponent<NavMeshSourceTag>();
-        tag.size = size;
-        tag.walkable = walkable;
-        tag.shape = shape;
+        navigation_level::AddSource(world, "Source", p, size, walkable, shape);
     };
     source({0, 0, 0}, {40, 0, 40}, true, NavMeshSourceTag::Shape::Plane);
     source({-6, 1.5f, 2}, {4, 3, 4}, false, NavMeshSourceTag::Shape::Box);  // a house

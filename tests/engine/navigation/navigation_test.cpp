@@ -15,6 +15,7 @@
 #include "engine/navigation/nav_mesh_source.h"
 #include "engine/navigation/nav_mesh_surface.h"
 #include "engine/navigation/navigation_world.h"
+#include "navigation_level.h"
 #include "engine/physics/debug_lines.h"
 
 namespace engine {
@@ -50,13 +51,7 @@ protected:
 
     NavMeshSourceTag& Source(const char* name, glm::vec3 p, glm::vec3 size, bool walkable,
                              NavMeshSourceTag::Shape shape = NavMeshSourceTag::Shape::Box) {
-        Object& o = world.CreateObject(name);
-        o.transform().SetPosition(p);
-        auto& tag = o.AddComponent<NavMeshSourceTag>();
-        tag.size = size;
-        tag.walkable = walkable;
-        tag.shape = shape;
-        return tag;
+        return navigation_level::AddSource(world, name, p, size, walkable, shape);
     }
     NavMeshAgent& Agent(const char* name, glm::vec3 p) {
         Object& o = world.CreateObject(name);
@@ -135,6 +130,33 @@ TEST_F(Level, ALongObstacleIsCarvedAlongItsWholeLength) {
                   NavPathStatus::Partial)
             << "at x = " << x;
     }
+}
+
+// More obstacles than one batch of the tile cache's requests, all over the same few tiles
+// (a level's rows of locked ground): every one is carved by the bake, and every one opens
+// when switched off together.
+TEST_F(Level, ManyObstaclesOnTheSameTilesAreAllCarvedAndAllOpen) {
+    obstacle->SetEnabled(false);
+    std::vector<NavMeshObstacle*> tiles;
+    for (int i = 0; i < 96; ++i) {
+        Object& o = world.CreateObject("Tile");
+        o.transform().SetPosition({-17.0f + 3.0f * static_cast<float>(i % 12), 0.5f,
+                                   -27.0f + 3.0f * static_cast<float>(i / 12)});
+        auto& tile = o.AddComponent<NavMeshObstacle>();
+        tile.size = {1, 1, 1};
+        tiles.push_back(&tile);
+    }
+    ASSERT_TRUE(surface->Bake());
+    const auto free = [&](const NavMeshObstacle* t) {
+        const std::optional<glm::vec3> near =
+            navigation().SamplePosition(t->transform().position() - glm::vec3(0, 0.5f, 0), 0.3f);
+        return near.has_value();
+    };
+    for (std::size_t i = 0; i < tiles.size(); ++i) EXPECT_FALSE(free(tiles[i])) << "tile " << i;
+    for (NavMeshObstacle* t : tiles) t->SetEnabled(false);
+    for (int f = 0; f < 30 && !navigation().upToDate(); ++f) world.Frame(kFrame);
+    EXPECT_TRUE(navigation().upToDate());
+    for (std::size_t i = 0; i < tiles.size(); ++i) EXPECT_TRUE(free(tiles[i])) << "tile " << i;
 }
 
 TEST_F(Level, AnAgentWalksThroughTheGapToItsDestination) {

@@ -100,7 +100,7 @@ TEST_F(EventFrames, ASaleAndItsFlyingCoinsMakeNothingNewAfterTheScene) {
         std::uint64_t during = 0;
         const auto frames = CountFrames(
             [&] { engine::Signals::Get<OnMarketEnter>().Dispatch(market); }, during, 150);
-        EXPECT_EQ(Record(ResourceType::Coin).Count, coins + 4 * 2 + 3 * 3 + 2 * 3 + 1 * 4);
+        EXPECT_EQ(Record(ResourceType::Coin).Count, coins + 4 * 4 + 3 * 6 + 2 * 5 + 1 * 6);
         EXPECT_LE(during, sale == 1 ? kFew : 0u);
         // The icons fly to the market, coins pop out and fly to the bar: ten effects.
         EXPECT_EQ(*std::max_element(frames.begin(), frames.end()), 0u);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "economy_fixture.h"
 #include "engine/render/text.h"
 #include "game/economy/resource_system.h"
 #include "game/economy/ship_system.h"
+#include "game/model/amount.h"
 
 namespace ship_test {
 
@@ -136,9 +139,16 @@ TEST_F(Ship, AStepAFrameUntilTheCoinsRunOutOrTheSquadLeaves) {
 TEST_F(Ship, TheShipShowsOnceEveryTileIsOpen) {
     Start(0, 0);
     Listener<ShipReady> ready;
-    player->NodeInt = {0, 3, 0};
-    Frame();
-    EXPECT_FALSE(game->Ship->activeSelf());
+    // Some tile still has a price: three at the bound sum past 2^31, which wrapped below 0;
+    // a price of 5 among untouched tiles (-1, the template's price) summed to 0.
+    for (std::vector<std::int32_t> locked :
+         {std::vector<std::int32_t>{0, 3, 0},
+          {Tessam::kMaxAmount, Tessam::kMaxAmount, Tessam::kMaxAmount},
+          {5, -1, -1, -1, -1, -1}}) {
+        player->NodeInt = locked;
+        Frame();
+        EXPECT_FALSE(game->Ship->activeSelf()) << ::testing::PrintToString(locked);
+    }
     player->NodeInt = {0, 0, 0};
     Frame();
     EXPECT_TRUE(game->Ship->activeSelf());
