@@ -30,7 +30,7 @@ public:
     float lead = 0.0f;           ///< [s] >= 0, of the target's walk shown ahead; 0: none
     float maxLead = 2.0f;        ///< [m] >= 0
     float leadSmoothing = 0.5f;  ///< [s] > 0, how fast the lead follows a walk
-    float leadReturn = 1.2f;     ///< [s] > 0, how fast it goes back at a stand
+    float leadReturn = 0.8f;     ///< [s] > 0, how fast it goes back at a stand
 
     // [m] how far ahead of the target the place is now (along the ground).
     glm::vec3 currentLead() const { return lead_; }
