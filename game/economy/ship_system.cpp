@@ -58,7 +58,8 @@ void ShipSystem::PayOneCoin() {
 engine::Routine ShipSystem::OpenGroundRoutine() {
     while (true) {
         const ResourceData* coins = CoinRecord(*player);
-        if (!coins || coins->Count < 1 || !isPlayerClose) {
+        // A level that has ended takes no more coins, whoever arrives before the reload.
+        if (!coins || coins->Count < 1 || !isPlayerClose || game->GameOver) {
             Tessam::Bootstrap::SaveGame();
             co_return;
         }
@@ -69,12 +70,13 @@ engine::Routine ShipSystem::OpenGroundRoutine() {
             if (coins && coins->Count > threshold && player->ShipPrice > 0) PayOneCoin();
         }
         ShowPrice();
+        if (player->ShipPrice <= 0) paidUp = EndLevel();
         // A step that began inside a physics step (a squad member's arrival) could end its
         // wait in the same frame: at most one step a frame.
         const std::uint64_t frame = engine::Time::frameCount();
         co_await engine::WaitSeconds{0.015f};
         if (engine::Time::frameCount() == frame) co_await engine::NextFrame{};
-        if (!isPlayerClose) co_return;
+        if (!isPlayerClose && !paidUp) co_return;
         if (player->ShipPrice <= 0) {
             GameOver();
             co_return;
@@ -82,12 +84,18 @@ engine::Routine ShipSystem::OpenGroundRoutine() {
     }
 }
 
-void ShipSystem::GameOver() {
-    if (game->GameOver) return;
-    game->GameOver = true;
-    engine::Signals::Clear();
+bool ShipSystem::EndLevel() {
+    if (game->GameOver) return false;
+    game->GameOver = true;  // also keeps the tiles from writing their prices back
     player->Level += 1;
     player->NodeInt.clear();
     Tessam::Bootstrap::SaveGame();
+    return true;
+}
+
+void ShipSystem::GameOver() {
+    if (!EndLevel() && !paidUp) return;
+    paidUp = false;
+    engine::Signals::Clear();
     Tessam::Bootstrap::GameRestart(0);
 }

@@ -97,7 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tessam::PlayerSave(kKey).Load(record);
     Check(Holdable(record));
 
-    // The player's text is never lost: it is still there, and kept aside when changed.
+    // The player's text is never lost: it is still there, and kept aside when changed; one
+    // far beyond any save is moved aside whole.
+    if (text.size() > static_cast<std::size_t>(Tessam::SaveExtension::kMaxTextBytes)) {
+        Check(!store.HasKey(kKey));
+        Check(store.GetString(Tessam::SaveExtension::UnreadableKey(kKey)) == text);
+        return 0;
+    }
     Check(store.GetString(kKey) == text);
     const bool keptAside = store.HasKey(Tessam::SaveExtension::UnreadableKey(kKey));
     Check(keptAside == (engine::Log::Count(engine::LogLevel::Warning) > 0));

@@ -99,7 +99,8 @@ TEST_F(Ship, OneStepTakesOneCoinAndUpToThreeMoreWhileManyAreHeld) {
         Start(c.coins, c.price);
         const int saved = saves;
         AtShip(true);
-        EXPECT_EQ(saves - saved, c.coins - c.coinsAfter) << "one save a coin";
+        EXPECT_EQ(saves - saved, c.coins - c.coinsAfter + (c.priceAfter == 0 ? 1 : 0))
+            << "one save a coin, and the level's end";
         EXPECT_EQ(Coins(), c.coinsAfter);
         EXPECT_EQ(player->ShipPrice, c.priceAfter);
         EXPECT_EQ(game->ShipText->text, std::to_string(c.priceAfter));
@@ -158,6 +159,34 @@ TEST_F(Ship, PayingThePriceCompletesTheLevelOnce) {
     EXPECT_EQ(player->Level, 3);
     EXPECT_TRUE(player->NodeInt.empty());
     EXPECT_EQ(Coins(), 198);
+}
+
+// The step that pays the last coin ends the level in the record at once: the frame's one
+// save holds the paid ship with the next level, so no kill before the reload can undo the
+// payment. Leaving during the last wait still ends the level.
+TEST_F(Ship, TheLastCoinsStepHoldsTheNextLevelAndTheReloadFollowsEvenIfTheSquadLeaves) {
+    player->Level = 1;
+    player->NodeInt = {0, 0, 0};
+    Start(12, 3);
+    AtShip(true);  // 12 -> 11 -> 10: price 1
+    EXPECT_EQ(player->Level, 1) << "not paid yet";
+    Frame();  // the last coin
+    EXPECT_EQ(player->ShipPrice, 0);
+    EXPECT_EQ(Coins(), 9);
+    EXPECT_EQ(player->Level, 2) << "the paid ship and the next level in one record";
+    EXPECT_TRUE(player->NodeInt.empty());
+    EXPECT_TRUE(game->GameOver) << "the tiles write no price back over the next level's";
+    tracking = false;
+    AtShip(false);
+    AtShip(true);  // back before the reload: nothing more is paid
+    EXPECT_EQ(Coins(), 9);
+    EXPECT_EQ(player->ShipPrice, 0);
+    AtShip(false);
+    const int saved = saves;
+    Frame();
+    EXPECT_GT(saves, saved) << "the reload's save";
+    EXPECT_EQ(player->Level, 2) << "the level ends once";
+    EXPECT_EQ(Coins(), 9);
 }
 
 TEST_F(Ship, ASecondCompletionInTheSameSceneIsIgnored) {
