@@ -84,7 +84,7 @@ bool OnScreen(const Box& b, const test::Picture& p) {
 TEST(WorldLabels, TheCoinBesideAPriceIsDrawnAsMuchAsThePrice) {
     test::TempDir data;
     test::Touches t(30);
-    t.Walk(0, 1, 20.0f).Release().Wait(30);
+    t.Walk(0, 1, 20.0f).Release().Wait(150);  // the view, ahead of the walk, settles on him
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::string png = (data.path() / "walk.png").string();
