@@ -56,7 +56,7 @@ void DrawUi(World& world, const EventSystem& events) {
             Color color = image->color;
             if (e.button) color = Multiply(color, e.button->tint());
             scratch.mesh.Clear();
-            scratch.mesh.AddImage(*image, screen, color);
+            scratch.mesh.AddImage(*image, screen, color, PivotOf(screen, e.rect->pivot));
             scratch.vertices.clear();
             for (const UiMeshVertex& v : scratch.mesh.vertices)
                 scratch.vertices.push_back(UiVertex{v.position, v.uv, v.color});

@@ -1,6 +1,6 @@
 // The tutorial's arrows on the real binary, read from --report: the world arrow leads into
 // the main house, the pointing hand then sits on the panel's close button, and free play
-// shows no arrow.
+// leads to a field while the coins are short.
 
 #include <gtest/gtest.h>
 
@@ -74,12 +74,14 @@ TEST(Tutorial, TheWorldArrowLeadsIntoTheMainHouseAndTheHandOntoItsCloseButton) {
     EXPECT_TRUE(inside["arrows"]["world"].is_object());
 }
 
-TEST(Tutorial, FreePlayWithManyLockedTilesShowsNoArrow) {
+// Free play with many tiles locked and no coins: the arrow leads to a field to earn them.
+TEST(Tutorial, FreePlayWithManyLockedTilesLeadsToAFieldWhileTheCoinsAreShort) {
     test::TempDir data;
     Seed(data, [](Json& save) { save["tutorialStage"] = 7; });
     Json r = Play(data, 20);
     EXPECT_EQ(r["tutorialStageName"], "Wait");
-    EXPECT_TRUE(r["arrows"]["world"].is_null());
+    ASSERT_TRUE(r["arrows"]["world"].is_object()) << r["arrows"].dump();
+    EXPECT_EQ(r["arrows"]["world"]["target"], "Level1/Wheat Field");
     EXPECT_TRUE(r["arrows"]["screen"].is_null());
 }
 
