@@ -207,6 +207,11 @@ private:
         screen->WorkerButtonHolder = holder;
         screen->EnableSprite = enable;
         screen->DisableSprite = disable;
+        engine::Object& message = Ui("Message", root);
+        message.SetActive(false);
+        screen->MessagePanel = message;
+        screen->MessageTitle = Label("Title", message);
+        screen->MessageDetail = Label("Detail", message);
         world->CreateObject("UI").AddComponent<Tessam::UIManager>();
     }
     void BuildPlayer() {
