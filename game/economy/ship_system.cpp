@@ -4,7 +4,9 @@
 
 #include "engine/core/time.h"
 #include "engine/render/text.h"
+#include "engine/core/world.h"
 #include "game/framework/bootstrap.h"
+#include "game/screens/level_complete_moment.h"
 #include "game/model/game_signals.h"
 #include "game/support/my.h"
 
@@ -89,5 +91,8 @@ void ShipSystem::GameOver() {
     player->Level += 1;
     player->NodeInt.clear();
     Tessam::Bootstrap::SaveGame();
-    Tessam::Bootstrap::GameRestart(0);
+    // The level's end is saved; a short moment marks it before the next level loads.
+    const auto next = [] { Tessam::Bootstrap::GameRestart(0); };
+    if (!LevelCompleteMoment::Play(engine::World::Current(), player->Level, game->Ship.get(), next))
+        next();
 }

@@ -40,6 +40,7 @@ void TutorialSystem::OnInit() {
     engine::Signals::Get<OnShipCollide>().Subscribe<&TutorialSystem::ShipCollided>(*this);
     engine::Signals::Get<MarketSell>().Subscribe<&TutorialSystem::SetStageAtMarketSale>(*this);
     CorrectSavedStage();
+    GatherFields();
 }
 
 void TutorialSystem::CorrectSavedStage() {
@@ -500,12 +501,15 @@ void TutorialSystem::RememberedNearestNewGround() {
     }
 }
 
+void TutorialSystem::GatherFields() {
+    if (fieldsGathered || !game->Level) return;
+    fieldsGathered = true;  // the level's fields stay for the scene
+    for (CultureComponent* crop : game->Level->GetComponentsInChildren<CultureComponent>())
+        fields.emplace_back(crop);
+}
+
 engine::Object* TutorialSystem::GrownField() {
-    if (!fieldsGathered && game->Level) {
-        fieldsGathered = true;  // the level's fields stay for the scene
-        for (CultureComponent* crop : game->Level->GetComponentsInChildren<CultureComponent>())
-            fields.emplace_back(crop);
-    }
+    GatherFields();  // a level placed after the start
     const auto grown = [](CultureComponent* crop) { return crop && crop->CanInteract(); };
     if (grown(field.get())) return &field->object();
     field = nullptr;

@@ -188,6 +188,7 @@ private:
     // A crop field that can be harvested now, kept until it is harvested bare; null when
     // the level has none.
     engine::Object* GrownField();
+    void GatherFields();  // the level's crop fields, once
     std::int32_t Carried() const;  // the load: every count but the coins
     engine::Object* NearestNewGround() const;
     void PointWorldArrowAt(engine::Object* target);

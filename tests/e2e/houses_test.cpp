@@ -370,7 +370,7 @@ TEST(Ship, PayingTheLastCoinPlacesTheNextLevelWithEverythingKept) {
         save["HiredWorkers"] = Json::array({kFarmer});
     });
     Script walk = WalkToTheShip(start);
-    walk.Wait(60);
+    walk.Wait(60 + 130);  // and the level-complete moment's two seconds
     Json next = Play(data, walk.frame(), &walk);
     EXPECT_EQ(next["level"], 1);
     EXPECT_EQ(Coins(next), 2) << "three coins paid, two kept";

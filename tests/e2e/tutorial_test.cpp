@@ -97,4 +97,24 @@ TEST(Tutorial, OpeningGroundWithTheCoinsForItPointsAtTheNearestLockedTile) {
     EXPECT_EQ(target.rfind("Level1/NewGround", 0), 0u) << target;
 }
 
+// Paying the ship off: "LEVEL COMPLETE!" and the next level's number on the screen while the
+// save already holds the next level.
+TEST(Tutorial, PayingTheShipOffShowsTheLevelsEndWithTheNextLevelSaved) {
+    test::TempDir data;
+    Seed(data, [](Json& save) {
+        for (Json& price : save["NodeInt"]) price = 0;  // every tile open
+        save["tutorialStage"] = 8;
+        save["ResourceInventory"][0]["Count"] = 300;
+    });
+    auto r = test::RunHamlet({"--headless", "--autoplay", "--until-level", "1", "--frames",
+                              "3000", "--report", "--data-dir", data.str()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Json report = Json::parse(r.out);
+    EXPECT_EQ(report["level"], 1);
+    EXPECT_EQ(report["labels"]["LevelCompleteCanvas/Panel/Title"], "LEVEL COMPLETE!");
+    EXPECT_EQ(report["labels"]["LevelCompleteCanvas/Panel/Next"], "NEXT: LEVEL 2");
+    auto store = engine::Preferences::Open(data.str());
+    EXPECT_EQ(Json::parse(store->GetString("saveKey"))["Level"], 1);
+}
+
 }  // namespace tutorial_test
