@@ -55,8 +55,12 @@ void WorkersHiringSystem::OnInit() {
     subscribed = true;
     for (const auto& worker : workers)
         if (worker) workersStorage[worker->Type] = worker;
-    if (screen && screen->RestartButton)
+    // NEXT skips the level once the skip panel's SKIP confirms it (where the screen has one).
+    if (screen && screen->SkipPanel && screen->SkipButton) {
+        screen->SkipButton->onClick.AddListener([this] { Restart(); });
+    } else if (screen && screen->RestartButton) {
         screen->RestartButton->onClick.AddListener([this] { Restart(); });
+    }
     for (HireButtonComponent* button : HireButtons())
         if (!game->Buildings.contains(button->BType)) button->object().SetActive(false);
     engine::Signals::Get<OnCharacterDead>().Subscribe<&WorkersHiringSystem::DeleteWorker>(*this);

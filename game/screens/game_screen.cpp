@@ -13,6 +13,10 @@ void GameScreen::Subscribe() {
             engine::Signals::Get<OnBuildingCollide>().Dispatch(false, BuildingType::MainHouse);
         });
     }
+    if (SkipPanel && RestartButton)
+        RestartButton->onClick.AddListener([this] { SkipPanel->SetActive(true); });
+    if (SkipPanel && KeepPlayingButton)
+        KeepPlayingButton->onClick.AddListener([this] { SkipPanel->SetActive(false); });
 }
 
 void GameScreen::OnDestroy() {

@@ -6,7 +6,9 @@
 //
 // Its own behaviour: the main-house panel opens while the player stands in the main house
 // and closes when the player walks out or presses the close button (which is signalled
-// exactly like walking out). And a word on screen for a few seconds where a tap did less
+// exactly like walking out). The restart button (NEXT) asks before the level is skipped:
+// it opens the skip panel, whose KEEP PLAYING closes it again (its SKIP is the hiring
+// system's restart). And a word on screen for a few seconds where a tap did less
 // than it seemed to (an upgrade that hired nobody, a hire refused) or a fight was lost.
 //
 // Content: content/templates/ui/GameScreen.json.
@@ -54,7 +56,10 @@ public:
     engine::Ref<engine::Object> InventoryFullImage;              ///< shown while the load is full
     engine::Ref<engine::Object> ResourcePanel;                   ///< parent of the resource bars
     std::map<BuildingType, engine::Ref<engine::Object>> BuildingPanels;  ///< filled in code
-    engine::Ref<engine::Button> RestartButton;       ///< goes on to the next level
+    engine::Ref<engine::Button> RestartButton;       ///< asks to go on to the next level
+    engine::Ref<engine::Object> SkipPanel;           ///< "SKIP THIS LEVEL?"
+    engine::Ref<engine::Button> SkipButton;          ///< in SkipPanel: skips the level
+    engine::Ref<engine::Button> KeepPlayingButton;   ///< in SkipPanel: closes it
     engine::Ref<engine::Text> InvetoryCapacityText;  ///< "carried/capacity"
     engine::Ref<engine::Image> InvetoryCapacityBar;  ///< filled: carried share
     std::shared_ptr<engine::Sprite> EnableSprite;    ///< upgrade button that can be paid
@@ -74,6 +79,9 @@ public:
         t.Field("InventoryFullImage", &GameScreen::InventoryFullImage);
         t.Field("ResourcePanel", &GameScreen::ResourcePanel);
         t.Field("RestartButton", &GameScreen::RestartButton);
+        t.Field("SkipPanel", &GameScreen::SkipPanel);
+        t.Field("SkipButton", &GameScreen::SkipButton);
+        t.Field("KeepPlayingButton", &GameScreen::KeepPlayingButton);
         t.Field("InvetoryCapacityText", &GameScreen::InvetoryCapacityText);
         t.Field("InvetoryCapacityBar", &GameScreen::InvetoryCapacityBar);
         t.Field("EnableSprite", &GameScreen::EnableSprite);

@@ -395,6 +395,9 @@ TEST(Ship, NextStartsTheNextLevelsShipAtItsOwnPrice) {
     ASSERT_EQ(start["ship"]["price"], 250);
     Script next(10);
     next.Tap(Centre(start, "UI/GameScreen/Panel/RestartButton")).Wait(30);
+    const Json asked = Play(data, next.frame(), &next);
+    EXPECT_EQ(asked["level"], 0) << "NEXT only asks";
+    next.Tap(Centre(asked, "UI/GameScreen/Panel/SkipPanel/Box/SkipButton")).Wait(30);
     const Json skipped = Play(data, next.frame(), &next);
     EXPECT_EQ(skipped["level"], 1);
     EXPECT_EQ(skipped["ship"]["price"], 500) << "the second level's price, not the first's";

@@ -200,6 +200,22 @@ TEST_F(HousesTest, ALostFightIsSaidOnScreenForAFewSeconds) {
     EXPECT_EQ(screen->MessageShown(), "");
 }
 
+TEST_F(HousesTest, NextAsksBeforeTheLevelIsSkipped) {
+    Start();
+    player->Level = 0;
+    restartButton->Click();
+    EXPECT_TRUE(skipPanel->activeSelf());
+    EXPECT_EQ(player->Level, 0) << "only asked";
+    keepPlayingButton->Click();
+    EXPECT_FALSE(skipPanel->activeSelf());
+    EXPECT_EQ(player->Level, 0);
+    restartButton->Click();
+    const int saved = saves;
+    skipButton->Click();
+    EXPECT_EQ(player->Level, 1);
+    EXPECT_GT(saves, saved);
+}
+
 TEST_F(HousesTest, ARefusedHireStillRefreshesTheTexts) {
     player->SquadCapacity = 5;
     Start();

@@ -712,6 +712,24 @@ TEST_F(TutorialTest, TheScreenArrowLeadsThroughTheMainHousePanel) {
     }
 }
 
+// The hand's picture stands below the button, its fingertip at the middle of the lower
+// edge, so the price on the button stays in view; the screen arrow itself is on the button.
+TEST_F(TutorialTest, TheHandStandsBelowTheButtonItPointsAt) {
+    engine::Object& hand = world->CreateObject("Picture", &tutorial->tutorUIArrow->transform());
+    auto& picture = hand.AddComponent<engine::RectTransform>();
+    tutorial->tutorUIHand = &picture;
+    auto& button = *tutorial->FarmerUpgradeButton->GetComponent<engine::RectTransform>();
+    button.sizeDelta = {520, 180};
+    game->CurrentBuildingUpgradeCost = 10;
+    Set(10, 0);
+    Guide(S::UpgradeFarmerHouse);
+    ASSERT_EQ(tutorial->ScreenArrowButton(), &button.object());
+    const engine::UiRect over = button.ScreenRect();
+    EXPECT_EQ(tutorial->tutorUIArrow->position(), button.position());
+    EXPECT_NEAR(picture.position().x, over.center().x, 1e-3f);
+    EXPECT_NEAR(picture.position().y, over.max.y, 1e-3f);  // y runs down the screen
+}
+
 TEST_F(TutorialTest, AButtonFoundByNameAtRunTimeOrNotAtAll) {
     tutorial->MainExitButton = nullptr;
     tutorial->MainExitButtonName = "CloseButton";
