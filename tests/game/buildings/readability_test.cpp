@@ -13,6 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/font_atlas.h"
+#include "engine/render/text.h"
+
 namespace readability_test {
 
 using Json = nlohmann::json;
@@ -102,6 +105,33 @@ TEST(Readability, EveryLabelOfTheGameScreenStandsOutFromItsBackground) {
 }
 
 // A world label lies on grass, paths, pale locked ground or water: its outline carries it.
+// A resource chip's count of up to four digits stays inside the chip: it fits its label,
+// drawn smaller where it must, and the label inside the chip's cell of the bar.
+TEST(Readability, CountsOfUpToFourDigitsFitTheirChip) {
+    const Json bar = Load("templates/ui/ResourceBar");
+    const Json screen = Load("templates/ui/GameScreen");
+    const Json* grid = nullptr;
+    for (const Json& child : screen["children"][0]["children"])
+        if (child["name"] == "ResourcePanel") grid = Component(child, "GridLayoutGroup");
+    ASSERT_TRUE(grid);
+    const float cell = (*grid)["cellSize"][0];
+    for (const Json& child : bar["children"]) {
+        if (child["name"] != "Count") continue;
+        const Json& rect = *Component(child, "RectTransform");
+        const float left = rect["anchoredPosition"][0], width = rect["sizeDelta"][0];
+        EXPECT_LE(left + width, cell) << "the label inside its chip";
+        engine::Text count;
+        count.text = "9999";
+        count.fontSize = (*Component(child, "Text"))["fontSize"];
+        count.shrinkToFit = Component(child, "Text")->value("shrinkToFit", false);
+        const float drawn = count.FittedHeight(count.fontSize, width);
+        EXPECT_LE(engine::FontAtlas::Default().Measure(count.text, drawn), width + 0.01f);
+        EXPECT_GE(drawn, 28.0f) << "still readable";
+        return;
+    }
+    ADD_FAILURE() << "no Count label in the resource bar";
+}
+
 TEST(Readability, LabelsInTheWorldHaveADarkOutline) {
     const Rgb grounds[] = {Hex("#7cc36a"), Hex("#d8b47c"), Hex("#a9c99e"), Hex("#5db7de")};
     for (const char* path : {"templates/world/NewGround", "templates/world/Ship"}) {
