@@ -132,6 +132,37 @@ TEST(Readability, CountsOfUpToFourDigitsFitTheirChip) {
     ADD_FAILURE() << "no Count label in the resource bar";
 }
 
+// Every house's sign reads whole: its word fits on the board beside the badge, neither
+// running over the badge nor past the board's edge.
+TEST(Readability, EveryHouseSignFitsItsBoard) {
+    for (const char* house : {"Market", "FarmerHouse", "CarrierHouse", "WoodcutterHouse",
+                              "SoldierHouse", "MainHouse"}) {
+        SCOPED_TRACE(house);
+        const Json building = Load(std::string("templates/buildings/") + house);
+        const Json* sign = nullptr;
+        for (const Json& child : building["children"])
+            if (child["name"] == "Sign") sign = &child;
+        ASSERT_TRUE(sign);
+        float boardHalf = 0, badgeRight = 0, labelX = 0;
+        const Json* label = nullptr;
+        for (const Json& part : (*sign)["children"]) {
+            const float x = part["position"][0];
+            if (part["name"] == "Board") boardHalf = 0.5f * part["scale"][0].get<float>();
+            if (part["name"] == "Badge") badgeRight = x + 0.5f * part["scale"][0].get<float>();
+            if (part["name"] == "Label") {
+                label = Component(part, "Text");
+                labelX = x;
+            }
+        }
+        ASSERT_TRUE(label);
+        const float line = (*label)["fontSize"].get<float>() * label->value("worldScale", 0.02f);
+        const float half = 0.5f * engine::FontAtlas::Default().Measure(
+                                      (*label)["text"].get<std::string>(), line);
+        EXPECT_GE(labelX - half, badgeRight) << "over the badge";
+        EXPECT_LE(labelX + half, boardHalf) << "past the board";
+    }
+}
+
 TEST(Readability, LabelsInTheWorldHaveADarkOutline) {
     const Rgb grounds[] = {Hex("#7cc36a"), Hex("#d8b47c"), Hex("#a9c99e"), Hex("#5db7de")};
     for (const char* path : {"templates/world/NewGround", "templates/world/Ship"}) {
