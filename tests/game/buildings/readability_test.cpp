@@ -163,6 +163,39 @@ TEST(Readability, EveryHouseSignFitsItsBoard) {
     }
 }
 
+// The highest point of a template's parts: each one's height plus half its own.
+float Top(const Json& object, float base = 0) {
+    const float y = base + (object.contains("position") ? object["position"][1].get<float>() : 0);
+    float top = y + (object.contains("scale") ? 0.5f * object["scale"][1].get<float>() : 0);
+    if (object.contains("children"))
+        for (const Json& child : object["children"]) top = std::max(top, Top(child, y));
+    return top;
+}
+
+// The tutorial's world arrow floats above the heads of the squad round the player (the
+// health bar and the crown included), so nobody standing by him covers it.
+TEST(Readability, TheWorldArrowFloatsAboveTheSquadsHeads) {
+    float heads = 0;
+    for (const char* kind : {"Player", "Farmer", "Carrier", "Woodcutter", "Soldier"})
+        heads = std::max(heads, Top(Load(std::string("templates/characters/") + kind)));
+    const Json scene = Load("scenes/Game");
+    for (const Json& object : scene["objects"]) {
+        if (object["name"] != "TutorArrow") continue;
+        for (const Json& pointer : object["children"]) {
+            float lowest = 1e9f;
+            for (const Json& part : pointer["children"]) {
+                // A cone laid down (turned 90 degrees about x) stands as tall as it is deep.
+                const bool laid = part.contains("rotation") && part["rotation"][0] == 90;
+                lowest = std::min(lowest, part["position"][1].get<float>() -
+                                              0.5f * part["scale"][laid ? 2 : 1].get<float>());
+            }
+            EXPECT_GT(pointer["position"][1].get<float>() + lowest, heads);
+        }
+        return;
+    }
+    ADD_FAILURE() << "no TutorArrow in the game's scene";
+}
+
 TEST(Readability, LabelsInTheWorldHaveADarkOutline) {
     const Rgb grounds[] = {Hex("#7cc36a"), Hex("#d8b47c"), Hex("#a9c99e"), Hex("#5db7de")};
     for (const char* path : {"templates/world/NewGround", "templates/world/Ship"}) {
