@@ -35,6 +35,7 @@
 #include "engine/ui/event_system.h"
 #include "game/autoplay/autoplay.h"
 #include "game/autoplay/monkey.h"
+#include "game/content_check.h"
 #include "game/game_report.h"
 #include "game/model/save_status.h"
 #include "game/register_types.h"
@@ -49,6 +50,7 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 int CheckContent() {
     std::vector<std::string> errors = engine::Resources::CheckAll();
+    for (std::string& e : game::CheckPlayableContent()) errors.push_back(std::move(e));
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     if (errors.empty()) {
         std::printf("content: no errors in %s\n", engine::Resources::ContentRoot().c_str());
@@ -125,12 +127,19 @@ struct Session::State {
 
 // The store opens before the scene loads (in a window, on the loading thread, beside the
 // window opening: a first start writes and syncs a fresh store). A damaged store is set
-// aside and a fresh one started, so that the game always plays. Returns the error to print,
+// aside and a fresh one started, and one that cannot be used is left as it is and the game
+// kept in memory, so that the game always plays. Returns the error to print,
 // empty when none.
 std::string Session::State::OpenStore(engine::Preferences::Checkpoints checkpoints) {
     try {
         engine::OpenedPreferences opened =
             engine::Preferences::OpenOrStartFresh(dataDir, checkpoints);
+        if (!opened.unusable.empty()) {
+            engine::Log::Warning(opened.unusable +
+                                 "; the game plays on, keeping its progress in memory only "
+                                 "until it ends");
+            Tessam::SaveStatus::SetInMemory(true);
+        }
         if (!opened.damagedKeptAs.empty()) {
             engine::Log::Warning(opened.damage + "; it is kept as '" + opened.damagedKeptAs +
                                  "' and a fresh store was started");
@@ -428,6 +437,13 @@ bool Session::State::Frame(bool draw) {
         }
     }
     lastFrame = start;
+    // Sound starts once the first frame is on the screen: at the next frame's start, since a
+    // browser shows a frame only when the call that drew it has returned. In a window the
+    // scene's first frame already ran while the window opened, so this is the loop's second.
+    if (audible && !audioTried && firstShown) {
+        audioTried = true;
+        OpenAudio();
+    }
     if (measured)
         world.SetRealtime(std::chrono::duration<double>(start - runStart - pausedTime).count());
     // With a script in charge, the window's events still close and resize it.
@@ -503,12 +519,6 @@ bool Session::State::Frame(bool draw) {
             if (script) script->SetScreen(size);
             ApplySafeArea();
         }
-    }
-    // After the first frame of the loop: in a window the scene's first frame already ran
-    // while the window opened, so the frame count is past one by now.
-    if (audible && !audioTried) {
-        audioTried = true;
-        OpenAudio();
     }
     return true;
 }

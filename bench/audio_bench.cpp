@@ -1,6 +1,7 @@
-// The cost of the game's sounds: synthesising every clip of content/sounds (what a game
-// scene's start does once when there is a sound device), the music loop alone, one
-// effect, and the mixer's work for one device buffer with every voice busy.
+// The cost of the game's sounds: synthesising every effect of content/sounds (what a game
+// scene's start does once when there is a sound device), starting the music (its notes,
+// made as it plays), one effect, and the mixer's work for one device buffer with every
+// voice busy and the music made as it plays.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_clip.h"
+#include "engine/audio/tune_stream.h"
 #include "engine/content/resources.h"
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 const char* kClips[] = {"sounds/Harvest", "sounds/Pickup",      "sounds/Sale",
                         "sounds/Coin",    "sounds/TileOpen",    "sounds/Upgrade",
                         "sounds/Hire",    "sounds/ShipArrival", "sounds/ShipDeparture",
-                        "sounds/Tap",     "sounds/EnemyHit",    "sounds/Music"};
+                        "sounds/Tap",     "sounds/EnemyHit"};
 
 std::shared_ptr<engine::SoundClip> Load(const char* path) {
     engine::RegisterAudioTypes();
@@ -33,11 +35,11 @@ void BM_SynthesiseEveryClip(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesiseEveryClip)->Unit(benchmark::kMillisecond);
 
-void BM_SynthesiseMusic(benchmark::State& state) {
+void BM_StartTheMusic(benchmark::State& state) {
     auto clip = Load("sounds/Music");
-    for (auto _ : state) benchmark::DoNotOptimize(engine::Synthesize(*clip, 44100));
+    for (auto _ : state) engine::TuneStream stream(*clip, 44100);
 }
-BENCHMARK(BM_SynthesiseMusic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartTheMusic)->Unit(benchmark::kMillisecond);
 
 void BM_SynthesiseSale(benchmark::State& state) {
     auto clip = Load("sounds/Sale");
@@ -48,12 +50,11 @@ BENCHMARK(BM_SynthesiseSale)->Unit(benchmark::kMicrosecond);
 // One buffer of 1024 frames (23 ms of sound) with the music and every effect voice playing,
 // the most the device's thread ever mixes at once.
 void BM_MixEveryVoice(benchmark::State& state) {
-    const std::vector<std::int16_t> tune =
-        engine::Pcm16(engine::Synthesize(*Load("sounds/Music"), 44100));
+    engine::TuneStream tune(*Load("sounds/Music"), 44100);
     const std::vector<std::int16_t> sale =
         engine::Pcm16(engine::Synthesize(*Load("sounds/Sale"), 44100));
     engine::Mixer mixer;
-    mixer.PlayMusic(tune.data(), tune.size());
+    mixer.PlayMusic(&tune);
     std::vector<std::int16_t> out(2 * 1024);
     for (auto _ : state) {
         // Effects that ended start again, so every voice plays in every buffer.

@@ -1,6 +1,7 @@
 // The cost of the game's save: writing a mid-game PlayerData as its text into the store
-// (what every change of a count does), reading it back at a scene start, and the score
-// display's number text.
+// (what every change of a count does), a frame of a ship payment (four coins, four requests
+// to save), reading it back at a scene start, and the score display's number text. Heap
+// blocks are counted where the C heap hands them out, SQLite's included.
 
 #include <benchmark/benchmark.h>
 
@@ -12,11 +13,15 @@
 #include <thread>
 
 #include "engine/core/allocation_counter.h"
+#include "engine/core/world.h"
 #include "engine/storage/preferences.h"
+#include "game/framework/bootstrap.h"
+#include "game/framework/player_data_installer.h"
 #include "game/model/player_data.h"
 #include "game/model/player_save.h"
 #include "game/model/save_extension.h"
 #include "game/support/my.h"
+#include "support/heap_blocks.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -89,18 +94,19 @@ void BM_SaveInAFrame(benchmark::State& state) {
     auto data = MidGame();
     Tessam::PlayerSave save("saveKey");
     save.Save(*data, 0.0);
-    std::uint64_t allocations = 0;
+    std::uint64_t allocations = 0, heapBlocks = 0;
     double slowest = 0.0;
     std::int64_t overBudget = 0;  // saves above the 0.2 ms budget
     for (auto _ : state) {
         ++data->ResourceInventory[0].Count;
-        const std::uint64_t before = engine::AllocationCount();
+        const std::uint64_t before = engine::AllocationCount(), blocksBefore = test::HeapBlocks();
         const auto start = std::chrono::steady_clock::now();
         save.Save(*data, 0.0);
         const double us =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count();
         allocations += engine::AllocationCount() - before;
+        heapBlocks += test::HeapBlocks() - blocksBefore;
         slowest = std::max(slowest, us);
         if (us > 200.0) ++overBudget;
         if (between.count() > 0) {
@@ -111,6 +117,8 @@ void BM_SaveInAFrame(benchmark::State& state) {
     }
     state.counters["allocationsPerSave"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["heapBlocksPerSave"] =
+        static_cast<double>(heapBlocks) / static_cast<double>(state.iterations());
     state.counters["slowestSaveUs"] = slowest;
     state.counters["overBudgetPerMillion"] =
         1e6 * static_cast<double>(overBudget) / static_cast<double>(state.iterations());
@@ -118,6 +126,44 @@ void BM_SaveInAFrame(benchmark::State& state) {
 BENCHMARK(BM_SaveInAFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
 // Ten seconds of frames: some twenty checkpoints.
 BENCHMARK(BM_SaveInAFrame)->Arg(16667)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// A frame of a ship payment as the game makes it: four coins leave, each asking the
+// bootstrap to save, then the frame ends. Reported: the writes to the store and the heap
+// blocks (operator new and the C heap, SQLite's included) in each frame.
+void BM_ShipPaymentFrame(benchmark::State& state) {
+    InstalledStore store;
+    int writes = 0;
+    engine::Preferences::Current().SetAfterCommit([&writes] { ++writes; });
+    Tessam::SaveExtension::Save(*MidGame(), "saveKey");
+    {
+        engine::World world;
+        auto& installer =
+            world.CreateObject("Installers").AddComponent<Tessam::PlayerDataInstaller>();
+        world.Frame(1.0 / 60.0);
+        installer.data->ResourceInventory[0].Count = 1'000'000;
+        installer.data->ShipPrice = 1'000'000;
+        for (int warm = 0; warm < 10; ++warm) {
+            Tessam::Bootstrap::SaveGame();
+            world.Frame(1.0 / 60.0);
+        }
+        writes = 0;
+        const std::uint64_t blocks = test::HeapBlocks();
+        for (auto _ : state) {
+            for (int coin = 0; coin < 4; ++coin) {
+                --installer.data->ShipPrice;
+                --installer.data->ResourceInventory[0].Count;
+                Tessam::Bootstrap::SaveGame();
+            }
+            world.Frame(1.0 / 60.0);
+        }
+        const auto frames = static_cast<double>(state.iterations());
+        state.counters["writesPerFrame"] = writes / frames;
+        state.counters["heapBlocksPerFrame"] =
+            static_cast<double>(test::HeapBlocks() - blocks) / frames;
+    }
+    engine::Preferences::Current().SetAfterCommit(nullptr);
+}
+BENCHMARK(BM_ShipPaymentFrame)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 void BM_ScoreShow(benchmark::State& state) {
     double score = 1234567.0;

@@ -3,12 +3,25 @@
 set(HAMLET_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the web build's site is made")
 set(HAMLET_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 
-# The font, from Debian's fonts-dejavu-core, goes in beside the content.
+# The font, from Debian's fonts-dejavu-core, goes in beside the content, cut down to the
+# characters the game draws (Latin-1, without hinting, which the game's rasteriser does not
+# read): some 30 KB instead of 740.
 set(HAMLET_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH
     "The font packed into the web build")
 if(NOT EXISTS ${HAMLET_FONT_FILE})
   message(FATAL_ERROR "no font at ${HAMLET_FONT_FILE} (install fonts-dejavu-core)")
 endif()
+find_program(PYFTSUBSET pyftsubset REQUIRED)
+set(HAMLET_WEB_FONT ${CMAKE_BINARY_DIR}/web-font/DejaVuSans.ttf)
+add_custom_command(OUTPUT ${HAMLET_WEB_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-font
+  COMMAND ${PYFTSUBSET} ${HAMLET_FONT_FILE} --unicodes=U+0020-007E,U+00A0-00FF
+          --no-hinting --layout-features= --output-file=${HAMLET_WEB_FONT}
+  DEPENDS ${HAMLET_FONT_FILE}
+  COMMENT "Cutting the font down to the game's characters"
+  VERBATIM)
+add_custom_target(hamlet_web_font DEPENDS ${HAMLET_WEB_FONT})
+add_dependencies(hamlet hamlet_web_font)
 
 # What the program asks of emscripten's runtime: SDL's sound resumes the audio context on the
 # first touch, and calls back through dynCall.
@@ -27,13 +40,26 @@ target_link_options(hamlet PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,addRunDependency,removeRunDependency
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.json
   "SHELL:--js-library ${HAMLET_WEB_DIR}/library.js"
-  # The content as the game reads it (its SVG sources stay behind: the icons come rasterised
-  # from content-generated).
+  # The content as the game reads it: its SVG sources stay behind (the icons come rasterised
+  # from content-generated),
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/content-generated@/content-generated"
   "SHELL:--exclude-file *.svg"
-  "SHELL:--preload-file ${HAMLET_FONT_FILE}@/content/fonts/DejaVuSans.ttf")
-set_property(TARGET hamlet APPEND PROPERTY LINK_DEPENDS ${HAMLET_WEB_DIR}/library.js)
+  # and without the scenes for trying things out on the desktop (the page starts the game's).
+  "SHELL:--exclude-file */scenes/*Showcase*"
+  "SHELL:--exclude-file */scenes/Crowd200.json"
+  "SHELL:--exclude-file */scenes/SquadRun.json"
+  "SHELL:--exclude-file */scenes/EnemyFight.json"
+  "SHELL:--exclude-file */scenes/FarmerAtWork.json"
+  "SHELL:--exclude-file */scenes/FrameworkTest.json"
+  "SHELL:--preload-file ${HAMLET_WEB_FONT}@/content/fonts/DejaVuSans.ttf")
+# Function names kept in the program, for a profile of the page (larger, otherwise the same).
+option(HAMLET_WEB_PROFILING "Keep function names in the web build for profiles" OFF)
+if(HAMLET_WEB_PROFILING)
+  target_link_options(hamlet PRIVATE --profiling-funcs)
+endif()
+set_property(TARGET hamlet APPEND PROPERTY LINK_DEPENDS ${HAMLET_WEB_DIR}/library.js
+                                                        ${HAMLET_WEB_FONT})
 
 # The page: its files, the icons for a home screen, the list of the build's files with their
 # sizes (the page's progress bar, the offline cache) and the offline worker named after it.

@@ -3,8 +3,9 @@
 // On 127.0.0.1 unless --lan, which listens on every address so that a phone on the same
 // network can open it (the addresses to open are printed). Every file goes out gzipped when
 // the browser takes it so (compressed once, at the start), as a real server would send it;
-// nothing is cached by the browser's HTTP cache (the page's offline worker keeps the files of
-// a build itself). Prints
+// the browser keeps what it got and asks again each time, so an unchanged file comes back as
+// "not modified" without its bytes (the page's offline worker keeps the files of a build
+// itself, and fills its cache from the browser's). Prints
 // "serving http://HOST:PORT/" once it listens; --port 0 takes a free port.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -69,7 +70,12 @@ export function serve({ dir, port = 8080, host = '127.0.0.1' }) {
       const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
+        ETag: `W/"${stat.size.toString(36)}-${Math.floor(stat.mtimeMs).toString(36)}"`,
       };
+      if (request.headers['if-none-match'] === headers.ETag) {
+        response.writeHead(304, { ETag: headers.ETag, 'Cache-Control': 'no-cache' }).end();
+        return;
+      }
       if (name === '/sw.js') headers['Service-Worker-Allowed'] = '/';
       const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '');
       if (!gzip) {

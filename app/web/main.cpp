@@ -7,7 +7,7 @@
 //   hamlet_page_hidden(h)    the page was hidden (1) or shown again (0): pause and save
 //   hamlet_set_safe_area(l, t, r, b)   the screen's insets [px] moved (a rotation)
 // and what the program calls on the page: Module.hamletStarted() once the game runs,
-// Module.hamletSaved() after every committed save (the page writes the save through to the
+// Module.hamletDrawn() after the first frame, Module.hamletSaved() after every committed save (the page writes the save through to the
 // browser's storage), Module.hamletEnded(code) when the run is over (QUIT, or a run that
 // cannot go on), Module.hamletPixelRatio() for the pixels a point of the canvas has.
 
@@ -46,7 +46,10 @@ void Frame() {
         const bool going = session->Step();
         if (!drawn) {  // the page's figures: its address to the first frame on the screen
             drawn = true;
-            EM_ASM({ Module.hamletFirstFrameAt = performance.now(); });
+            EM_ASM({
+                Module.hamletFirstFrameAt = performance.now();
+                if (Module.hamletDrawn) Module.hamletDrawn();
+            });
         }
         if (going) return;
         emscripten_cancel_main_loop();

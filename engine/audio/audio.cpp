@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -12,6 +13,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_clip.h"
+#include "engine/audio/tune_stream.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -161,7 +163,7 @@ bool Audio::Take(Sound& sound) {
 }
 
 void Audio::Prepare(const SoundClip& clip) {
-    SoundFor(clip);
+    if (!clip.IsTune()) SoundFor(clip);  // a tune is made as it plays
 }
 
 bool Audio::Ready(const SoundClip& clip) {
@@ -196,12 +198,29 @@ bool Audio::Play(const SoundClip& clip) {
 void Audio::PlayMusic(const SoundClip& clip) {
     tune_ = &clip;
     tuneWaiting_ = true;
-    SoundFor(clip);
+    if (!clip.IsTune()) SoundFor(clip);
     StartTune();
 }
 
 void Audio::StartTune() {
     if (!tune_ || !tuneWaiting_ || !musicOn_) return;
+    if (tune_->IsTune()) {
+        // Notes are made as they play: nothing to wait for, and no samples kept.
+        if (!open_) return;
+        tuneWaiting_ = false;
+        std::unique_ptr<TuneStream> old;
+        if (!stream_ || &stream_->clip() != tune_) {
+            old = std::move(stream_);
+            try {
+                stream_ = std::make_unique<TuneStream>(*tune_, kSampleRate);
+            } catch (const std::invalid_argument&) {
+                // a bad description stays silent, as a bad clip does
+            }
+        }
+        Locked lock(device_);
+        mixer_->PlayMusic(stream_.get());
+        return;  // the old stream goes once the mixer has let it go
+    }
     Sound& sound = SoundFor(*tune_);
     if (!Take(sound)) return;  // AfterUpdate tries again
     tuneWaiting_ = false;

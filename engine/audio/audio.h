@@ -20,7 +20,9 @@
 // voice (with the device locked for that moment: one buffer's mix at most), so it never
 // waits on more and allocates nothing. Clips are synthesised on worker threads from
 // Prepare (or their first play) on: a clip asked for before it is ready is dropped, and
-// the music starts as soon as its loop is made.
+// the music starts as soon as its loop is made. A tune of note tracks is never made whole:
+// the device's thread makes its notes as they play (engine/audio/tune_stream.h), so the
+// music can last minutes at no cost in memory and starts at once.
 //
 // The effects and the music can be switched off one by one. FadeOut lowers everything
 // to silence over a short time and then pauses every voice (a paused game);
@@ -40,6 +42,7 @@
 namespace engine {
 
 class Mixer;
+class TuneStream;
 class SoundClip;
 class World;
 
@@ -133,6 +136,7 @@ private:
     std::uint32_t device_ = 0;      // SDL's audio device id, 0 while closed
     std::unordered_map<const SoundClip*, Sound> sounds_;
     const SoundClip* tune_ = nullptr;
+    std::unique_ptr<TuneStream> stream_;  // the tune_ of note tracks, made as it plays
     bool tuneWaiting_ = false;  // asked to play before its loop was made
     bool waitForClips_ = false;
     bool synthesisThreads_ = true;

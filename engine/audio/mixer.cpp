@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/tune_stream.h"
+
 namespace engine {
 
 namespace {
@@ -37,11 +39,20 @@ void Mixer::StopEffects() {
 }
 
 void Mixer::PlayMusic(const std::int16_t* pcm, std::size_t frames, float gain) {
+    musicStream_ = nullptr;
     music_ = pcm && frames > 0 ? Voice{pcm, frames, 0, gain, nullptr} : Voice{};
+}
+
+void Mixer::PlayMusic(TuneStream* stream, float gain) {
+    music_ = Voice{};
+    music_.gain = gain;
+    musicStream_ = stream;
+    if (stream) stream->Restart();
 }
 
 void Mixer::StopMusic() {
     music_ = Voice{};
+    musicStream_ = nullptr;
 }
 
 void Mixer::SetGainTarget(float target, float step) {
@@ -78,6 +89,7 @@ void Mixer::Mix(std::int16_t* out, int frames) {
         const int n = std::min(kBlockFrames, frames - done);
         std::fill(sum, sum + 2 * n, 0.0f);
         if (!paused_) {
+            if (musicStream_) musicStream_->Add(sum, n, music_.gain);
             if (music_.pcm && !AddVoice(music_, sum, n, true)) music_ = Voice{};
             for (Voice& v : effects_)
                 if (v.pcm && !AddVoice(v, sum, n, false)) v = Voice{};

@@ -2,7 +2,8 @@
 // Mixer: the voices the sound device plays, summed into its buffer.
 //
 // A fixed set of effect voices and one music voice; each voice points into a clip's
-// 16-bit samples with its position and gain. The synthesiser makes every clip mono, so a
+// 16-bit samples with its position and gain, or the music voice plays a tune made as it
+// goes (engine/audio/tune_stream.h). The synthesiser makes every clip mono, so a
 // clip is kept once and heard on both sides of the 16-bit stereo output (half the memory
 // of a stereo copy: a music loop of seconds is megabytes). Mix adds the voices that play
 // into the output, saturating at the top and bottom of the 16-bit range, and applies the
@@ -24,6 +25,8 @@
 
 namespace engine {
 
+class TuneStream;
+
 class Mixer {
 public:
     static constexpr int kEffectVoices = 16;
@@ -38,8 +41,11 @@ public:
 
     // Loops the samples on the music voice, from their start (replacing what played there).
     void PlayMusic(const std::int16_t* pcm, std::size_t frames, float gain = 1.0f);
+    // Loops a tune made as it plays on the music voice, from its start. The stream must
+    // outlive its play, like samples.
+    void PlayMusic(TuneStream* stream, float gain = 1.0f);
     void StopMusic();
-    bool musicPlaying() const { return music_.pcm != nullptr; }
+    bool musicPlaying() const { return music_.pcm != nullptr || musicStream_ != nullptr; }
 
     // Paused, every voice holds where it is and the output is silence; resumed, they go
     // on from there.
@@ -70,6 +76,7 @@ private:
 
     Voice effects_[kEffectVoices];
     Voice music_;
+    TuneStream* musicStream_ = nullptr;  // instead of music_'s samples
     bool paused_ = false;
     float target_ = 1.0f;
     float step_ = 1.0f;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/audio/tone_voice.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/type_builder.h"
 
@@ -47,45 +48,52 @@ double Oscillate(Wave wave, double phase) {
 
 // Adds one tone into `out` from its start; what falls past the end is cut.
 void Render(const Tone& tone, double gain, int rate, std::vector<float>& out) {
-    const std::size_t total = out.size();
     const auto first = static_cast<std::size_t>(std::llround(tone.start * rate));
-    const auto count = static_cast<std::size_t>(std::llround(tone.length * rate));
+    ToneVoice voice(tone, gain, rate, first);
+    for (std::size_t at = first; at < out.size() && !voice.over(); ++at) out[at] += voice.Next();
+}
+
+}  // namespace
+
+ToneVoice::ToneVoice(const Tone& tone, double gain, int rate, std::size_t first)
+    : wave_(tone.wave),
+      rate_(rate),
+      attack_(tone.attack),
+      length_(tone.length),
+      volume_(tone.volume * gain),
+      count_(static_cast<std::size_t>(std::llround(tone.length * rate))),
+      f_(tone.from),
+      seed_(0x9e3779b9u ^ static_cast<std::uint32_t>(first * 2654435761u)) {
     const double to = tone.to > 0.0f ? tone.to : tone.from;
-    double phase = 0.0;
-    double low = 0.0;  // the noise's low-pass state
-    std::uint32_t seed = 0x9e3779b9u ^ static_cast<std::uint32_t>(first * 2654435761u);
     // The glide and the decay are exponential: a constant factor a sample each.
-    double f = tone.from;
-    const double glide = std::pow(to / tone.from, 1.0 / (static_cast<double>(tone.length) * rate));
-    const double fall =
-        tone.decay > 0.0f ? std::exp(-1.0 / (static_cast<double>(tone.decay) * rate)) : 1.0;
-    double decay = 1.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = first + i;
-        if (at >= total) break;
-        const double t = static_cast<double>(i) / rate;
-        double v;
-        if (tone.wave == Wave::Noise) {
-            seed = seed * 1664525u + 1013904223u;
-            const double white = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-            const double k = std::min(1.0, 2.0 * kPi * f / rate);
-            low += k * (white - low);
-            v = low * 1.6;
-        } else {
-            v = Oscillate(tone.wave, phase);
-            phase += f / rate;
-            phase -= std::floor(phase);
-        }
-        f *= glide;
-        double env = decay;
-        if (t < tone.attack)
-            env *= t / tone.attack;
-        else
-            decay *= fall;
-        const double left = tone.length - t;
-        if (left < kEndFade) env *= left / kEndFade;
-        out[at] += static_cast<float>(v * env * tone.volume * gain);
+    glide_ = std::pow(to / tone.from, 1.0 / (static_cast<double>(tone.length) * rate));
+    fall_ = tone.decay > 0.0f ? std::exp(-1.0 / (static_cast<double>(tone.decay) * rate)) : 1.0;
+}
+
+float ToneVoice::Next() {
+    if (at_ >= count_) return 0.0f;
+    const double t = static_cast<double>(at_++) / rate_;
+    double v;
+    if (wave_ == Wave::Noise) {
+        seed_ = seed_ * 1664525u + 1013904223u;
+        const double white = static_cast<double>(seed_ >> 8) / 8388608.0 - 1.0;
+        const double k = std::min(1.0, 2.0 * kPi * f_ / rate_);
+        low_ += k * (white - low_);
+        v = low_ * 1.6;
+    } else {
+        v = Oscillate(wave_, phase_);
+        phase_ += f_ / rate_;
+        phase_ -= std::floor(phase_);
     }
+    f_ *= glide_;
+    double env = decay_;
+    if (t < attack_)
+        env *= t / attack_;
+    else
+        decay_ *= fall_;
+    const double left = length_ - t;
+    if (left < kEndFade) env *= left / kEndFade;
+    return static_cast<float>(v * env * volume_);
 }
 
 // The tones a tune's tracks play.
@@ -113,8 +121,6 @@ std::vector<Tone> TuneTones(const SoundClip& clip, std::size_t* steps) {
     }
     return tones;
 }
-
-}  // namespace
 
 double NoteFrequency(const std::string& name) {
     static const int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C

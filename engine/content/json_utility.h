@@ -3,10 +3,14 @@
 // References to scene objects are written as {"instanceID": n} (0 for none).
 //
 // Reading overwrites an existing record from a text: keys that are present replace their
-// field, absent keys leave the field as it is, unknown keys are ignored, and a value of
-// the wrong kind keeps the field's value and a number out of range or with a fraction is
-// read as the nearest whole number in range (each such key is listed in `warnings`).
-// Enumerations keep whatever number the text holds: the reader knows what it can hold.
+// field, absent keys leave the field as it is, unknown keys are ignored (and listed in
+// `unknownKeys`), and a value of the wrong kind keeps the field's value and a number out of
+// range or with a fraction is read as the nearest whole number in range (each such key is
+// listed in `warnings`). A number too large for a double (1e999) costs only its own value:
+// it is read as null, with a warning, and the rest of the text is read. A reference is read
+// only in the form it is written, {"instanceID": n} or null; any other form keeps the field
+// as it is, with a warning. Enumerations keep whatever number the text holds: the reader
+// knows what it can hold.
 
 #include <string>
 #include <string_view>
@@ -21,6 +25,7 @@ struct OverwriteResult {
     bool parsed = false;                // false: the text is not a JSON object; nothing changed
     std::string error;                  // why it was not parsed
     std::vector<std::string> warnings;  // keys that kept their value
+    std::vector<std::string> unknownKeys;  // keys that name no field, in the text's order
 };
 
 class JsonUtility {

@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "engine/storage/sqlite_memory.h"
+
 namespace engine {
 namespace {
 
@@ -21,9 +23,17 @@ constexpr const char* kFileName = "prefs.sqlite3";
 // frames, so the wait is short: a save that cannot get the file fails and is tried again.
 constexpr int kBusyTimeoutMs = 100;
 
+// The application id in the header of every store this game makes: "hmlt".
+constexpr int kApplicationId = 0x686d6c74;
+
 bool IsDamage(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsLocked(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 std::unique_ptr<Preferences>& InstalledStore() {
@@ -93,10 +103,74 @@ std::string QueryText(sqlite3* database, const char* sql, const std::string& fil
         if (IsDamage(result) || IsDamage(code))
             throw PreferencesDamaged("the preference store " + Quoted(filePath) +
                                      " is damaged: " + message);
+        if (IsLocked(result) || IsLocked(code))
+            throw PreferencesUnusable("the preference store " + Quoted(filePath) +
+                                      " is locked by another program: " + message);
         throw PreferencesError("cannot open the preference store " + Quoted(filePath) + ": " +
                                message);
     }
     return text;
+}
+
+// Every row of a one-column query, read at open time; throws as QueryText does.
+std::vector<std::string> QueryRows(sqlite3* database, const char* sql, const std::string& filePath) {
+    std::vector<std::string> rows;
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(database, sql, -1, &statement, nullptr);
+    while (result == SQLITE_OK && (result = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* value = sqlite3_column_text(statement, 0);
+        rows.emplace_back(value != nullptr ? reinterpret_cast<const char*>(value) : "");
+        result = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    if (result != SQLITE_DONE) QueryText(database, sql, filePath);  // throws with the reason
+    return rows;
+}
+
+// What stands at the store's path, looked at before SQLite opens anything: whether the file
+// existed. A folder, a link to nothing or a device is no file to keep a store in.
+bool LookAtThePath(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status link = fs::symlink_status(file, error);
+    if (link.type() == fs::file_type::not_found) return false;
+    const std::string where = Quoted(file.string());
+    const fs::file_status target = fs::status(file, error);
+    if (fs::is_symlink(link) && target.type() == fs::file_type::not_found)
+        throw PreferencesUnusable("the preference store " + where + " is a link to " +
+                                  Quoted(fs::read_symlink(file, error).string()) +
+                                  ", which does not exist");
+    if (fs::is_directory(target))
+        throw PreferencesUnusable("the preference store " + where + " is a folder, not a file");
+    if (!fs::is_regular_file(target))
+        throw PreferencesUnusable("the preference store " + where + " is not a regular file");
+    return true;
+}
+
+// Whether an existing database is a store of this game, by reading only: its application
+// id (ours or none) and its schema (nothing, or the one table prefs(key, value) with its
+// key's index). Anything else belongs to another program and is not ours to write to.
+void CheckItIsOurs(sqlite3* database, const std::string& filePath) {
+    const std::string id = QueryText(database, "PRAGMA application_id", filePath);
+    if (id != "0" && id != std::to_string(kApplicationId))
+        throw PreferencesDamaged("the file " + Quoted(filePath) +
+                                 " is not a preference store: it belongs to another program "
+                                 "(application id " + id + ")");
+    for (const std::string& entry :
+         QueryRows(database, "SELECT type || ' ' || name FROM sqlite_schema", filePath)) {
+        if (entry != "table prefs" && entry != "index sqlite_autoindex_prefs_1")
+            throw PreferencesDamaged("the file " + Quoted(filePath) +
+                                     " is not a preference store: it holds the " + entry);
+    }
+    const std::vector<std::string> columns = QueryRows(
+        database,
+        "SELECT name || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || pk "
+        "FROM pragma_table_info('prefs')",
+        filePath);
+    if (!columns.empty() &&
+        columns != std::vector<std::string>{"key TEXT 0 1", "value TEXT 1 0"})
+        throw PreferencesDamaged("the file " + Quoted(filePath) +
+                                 " is not a preference store: its table prefs has another shape");
 }
 
 }  // namespace
@@ -113,45 +187,70 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& dataDir,
     if (!fs::is_directory(dataDir, error)) {
         throw PreferencesError("the data folder " + Quoted(dataDir) + " is not a folder");
     }
+    const fs::path file = fs::path(dataDir) / kFileName;
+    const bool existed = LookAtThePath(file);
+    std::unique_ptr<Preferences> store = OpenFile(file.string(), existed);
+    if (checkpoints == Checkpoints::AtOpen) store->StartCheckpoints();
+    return store;
+}
 
-    std::unique_ptr<Preferences> store(new Preferences((fs::path(dataDir) / kFileName).string()));
-    const std::string& filePath = store->filePath;
-    const int result = sqlite3_open_v2(filePath.c_str(), &store->database,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+std::unique_ptr<Preferences> Preferences::OpenInMemory() {
+    return OpenFile(":memory:", false);
+}
+
+std::unique_ptr<Preferences> Preferences::OpenFile(const std::string& filePath, bool existed) {
+    SqliteMemory::Install();  // before SQLite's first use; a no-op later
+    std::unique_ptr<Preferences> store(new Preferences(filePath));
+    // An existing file is opened as it is; only a new store is created.
+    const int flags = SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE);
+    const int result = sqlite3_open_v2(filePath.c_str(), &store->database, flags, nullptr);
     if (result != SQLITE_OK) {
         const char* message =
             store->database != nullptr ? sqlite3_errmsg(store->database) : sqlite3_errstr(result);
-        throw PreferencesError("cannot open the preference store " + Quoted(filePath) + ": " +
-                               message);
+        throw PreferencesUnusable("cannot open the preference store " + Quoted(filePath) + ": " +
+                                  message);
     }
     if (sqlite3_db_readonly(store->database, "main") == 1) {
-        throw PreferencesError("the preference store " + Quoted(filePath) + " is not writable");
+        throw PreferencesUnusable("the preference store " + Quoted(filePath) + " is not writable");
     }
     sqlite3_busy_timeout(store->database, kBusyTimeoutMs);
 
-    // Damage shows here, before anything is written: a file that is not a database fails
-    // the check outright, a damaged one reports what is wrong. Either way the file is left
-    // as it is, for the player or a tool to recover.
+    // Damage and a file of another program show here, before anything is written: a file
+    // that is not a database fails the check outright, a damaged one reports what is wrong,
+    // a foreign one holds what no store of ours does. Either way the file is left as it is,
+    // for the player or a tool to recover.
     const std::string check = QueryText(store->database, "PRAGMA quick_check", filePath);
     if (check != "ok") {
         throw PreferencesDamaged("the preference store " + Quoted(filePath) +
                                  " is damaged: " + Summary(check));
     }
+    CheckItIsOurs(store->database, filePath);
+    const bool fresh =
+        QueryText(store->database, "SELECT count(*) FROM sqlite_schema", filePath) == "0";
 
     // WAL with synchronous=NORMAL: a commit has been written to the WAL file when SetString
     // returns, so killing the process right after keeps it (the operating system holds the
     // data). Only a power cut may roll back the last few commits, never half of one, and
     // the file stays consistent. FULL would add an fsync to every save, a cost in the
     // milliseconds on phone storage, against the 0.2 ms budget of a save. Where WAL is not
-    // available SQLite keeps its rollback journal, which is just as safe against a kill.
-    const std::string journal = QueryText(store->database, "PRAGMA journal_mode=WAL", filePath);
+    // available SQLite keeps its rollback journal, which is just as safe against a kill; so
+    // does a store another program holds locked now (its saves wait for the lock to go).
+    std::string journal;
+    try {
+        journal = QueryText(store->database, "PRAGMA journal_mode=WAL", filePath);
+    } catch (const PreferencesUnusable&) {
+        journal = QueryText(store->database, "PRAGMA journal_mode", filePath);
+    }
     QueryText(store->database, "PRAGMA synchronous=NORMAL", filePath);
-    QueryText(store->database,
-              "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-              filePath);
+    if (fresh) {
+        QueryText(store->database,
+                  "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+                  filePath);
+        QueryText(store->database,
+                  ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str(), filePath);
+    }
     store->Prepare();
     store->writeAheadLog = journal == "wal";
-    if (checkpoints == Checkpoints::AtOpen) store->StartCheckpoints();
     return store;
 }
 
@@ -240,6 +339,11 @@ OpenedPreferences Preferences::OpenOrStartFresh(const std::string& dataDir,
         return opened;
     } catch (const PreferencesDamaged& damaged) {
         opened.damage = damaged.what();
+    } catch (const PreferencesUnusable& unusable) {
+        // Nothing is written over what is there: the game keeps its progress in memory.
+        opened.unusable = unusable.what();
+        opened.store = OpenInMemory();
+        return opened;
     }
     // The damaged connection is closed by now; move the file and its companions aside.
     const fs::path file = fs::path(dataDir) / kFileName;
@@ -265,7 +369,8 @@ Preferences::Preferences(std::string filePath) : filePath(std::move(filePath)) {
 
 Preferences::~Preferences() {
     checkpointer.reset();  // before the game's connection, whose close checkpoints the rest
-    for (sqlite3_stmt* statement : {selectValue, selectExists, upsertValue, deleteKey, deleteAll}) {
+    for (sqlite3_stmt* statement : {selectValue, selectExists, upsertValue, deleteKey, deleteAll,
+                                    selectRowId, renameKey, selectPrefixed}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close_v2(database);
@@ -279,6 +384,10 @@ void Preferences::Prepare() {
         "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     deleteKey = PrepareOne("DELETE FROM prefs WHERE key = ?1");
     deleteAll = PrepareOne("DELETE FROM prefs");
+    selectRowId = PrepareOne("SELECT rowid FROM prefs WHERE key = ?1");
+    renameKey = PrepareOne(
+        "INSERT OR REPLACE INTO prefs(key, value) SELECT ?2, value FROM prefs WHERE key = ?1");
+    selectPrefixed = PrepareOne("SELECT key FROM prefs WHERE substr(key, 1, length(?1)) = ?1");
 }
 
 sqlite3_stmt* Preferences::PrepareOne(const char* sql) {
@@ -366,6 +475,69 @@ void Preferences::DeleteAll() {
                                sqlite3_errmsg(database));
     }
     Committed();
+}
+
+std::int64_t Preferences::ValueSize(std::string_view key) {
+    sqlite3_int64 row = 0;
+    {
+        StatementUse use(selectRowId);
+        if (BindText(selectRowId, 1, key) != SQLITE_OK) Fail("look up", key);
+        const int result = sqlite3_step(selectRowId);
+        if (result == SQLITE_DONE) return -1;
+        if (result != SQLITE_ROW) Fail("look up", key);
+        row = sqlite3_column_int64(selectRowId, 0);
+    }
+    // A blob handle reads the row's header only: a text of any size is measured in place.
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(database, "main", "prefs", "value", row, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        Fail("measure", key);
+    }
+    const std::int64_t size = sqlite3_blob_bytes(blob);
+    sqlite3_blob_close(blob);
+    return size;
+}
+
+void Preferences::RenameKey(std::string_view from, std::string_view to) {
+    // One statement, so the move commits whole: the value is under one key or the other.
+    char* message = nullptr;
+    if (sqlite3_exec(database, "SAVEPOINT rename", nullptr, nullptr, &message) != SQLITE_OK) {
+        sqlite3_free(message);
+        Fail("move", from);
+    }
+    bool moved = false;
+    {
+        StatementUse use(renameKey);
+        if (BindText(renameKey, 1, from) == SQLITE_OK && BindText(renameKey, 2, to) == SQLITE_OK &&
+            sqlite3_step(renameKey) == SQLITE_DONE && sqlite3_changes(database) == 1) {
+            StatementUse remove(deleteKey);
+            moved = BindText(deleteKey, 1, from) == SQLITE_OK && sqlite3_step(deleteKey) == SQLITE_DONE;
+        }
+    }
+    if (!moved) {
+        const std::string error =
+            sqlite3_errcode(database) == SQLITE_OK ? "there is no such key" : sqlite3_errmsg(database);
+        sqlite3_exec(database, "ROLLBACK TO rename; RELEASE rename", nullptr, nullptr, nullptr);
+        throw PreferencesError("cannot move " + Quoted(from) + " in " + Quoted(filePath) + ": " +
+                               error);
+    }
+    if (sqlite3_exec(database, "RELEASE rename", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fail("move", from);
+    Committed();
+}
+
+std::vector<std::string> Preferences::KeysStartingWith(std::string_view prefix) {
+    StatementUse use(selectPrefixed);
+    if (BindText(selectPrefixed, 1, prefix) != SQLITE_OK) Fail("list", prefix);
+    std::vector<std::string> keys;
+    int result;
+    while ((result = sqlite3_step(selectPrefixed)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectPrefixed, 0));
+        if (text != nullptr)
+            keys.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes(selectPrefixed, 0)));
+    }
+    if (result != SQLITE_DONE) Fail("list", prefix);
+    return keys;
 }
 
 void Preferences::SetAfterCommit(std::function<void()> listener) {

@@ -10,12 +10,17 @@
 // checkpoint, milliseconds of disk work) never happens inside a save: a thread of the store
 // does it from a connection of its own, every half second, without blocking saves. A kill
 // at any moment keeps every committed save, checkpointed or not.
+//
+// SQLite works in memory of its own, set aside at the first open (SqliteMemory): a save
+// takes nothing from the process heap.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,8 +37,16 @@ public:
 // What OpenOrStartFresh found: the store, and where a damaged file was put.
 struct OpenedPreferences;
 
-// The file is there but is not a readable store: not a database, or damaged.
+// The file is there but is not a readable store: not a database, damaged, or a database of
+// another program (other tables, another application id).
 class PreferencesDamaged : public PreferencesError {
+public:
+    using PreferencesError::PreferencesError;
+};
+
+// The file cannot be used now and cannot be set aside either: it is a folder, a link to
+// nothing, not a regular file, not writable, or locked by another program.
+class PreferencesUnusable : public PreferencesError {
 public:
     using PreferencesError::PreferencesError;
 };
@@ -47,13 +60,20 @@ public:
     enum class Checkpoints { AtOpen, Later };
 
     // Opens or creates DATA_DIR/prefs.sqlite3, creating DATA_DIR and its parents if missing.
-    // A damaged file is reported (PreferencesDamaged) and left untouched.
+    // The file is looked at before anything is written to it: a damaged or foreign one is
+    // reported (PreferencesDamaged) and left byte for byte as it was; one that cannot be
+    // used is reported as PreferencesUnusable. A store locked by another program while it
+    // keeps a rollback journal is opened as it is, its saves refused until the lock goes.
     static std::unique_ptr<Preferences> Open(const std::string& dataDir,
                                              Checkpoints checkpoints = Checkpoints::AtOpen);
-    // As Open, but a damaged file (not a database, malformed pages, a table of another
-    // shape) is renamed aside byte for byte, to "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS"
-    // next to it (with its -wal and -shm files), and a fresh store is started. A folder
-    // that cannot be made or written, or a store locked by another process, still throws.
+    // A store in memory only: it works like any other and keeps nothing past the process.
+    static std::unique_ptr<Preferences> OpenInMemory();
+    // As Open, but a damaged or foreign file (not a database, malformed pages, tables of
+    // another program) is renamed aside byte for byte, to
+    // "prefs.sqlite3.damaged-YYYYMMDD-HHMMSS" next to it (with its -wal and -shm files), and
+    // a fresh store is started; a file that cannot be used (PreferencesUnusable) is left as
+    // it is and a store in memory is given instead. A folder that cannot be made still
+    // throws.
     static OpenedPreferences OpenOrStartFresh(const std::string& dataDir,
                                               Checkpoints checkpoints = Checkpoints::AtOpen);
     // Starts the checkpoint thread of a store opened with Checkpoints::Later (once; nothing
@@ -72,9 +92,18 @@ public:
                       std::string* error = nullptr) noexcept;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // The size in bytes of the value under `key`, read without reading the value; -1 when
+    // there is none.
+    std::int64_t ValueSize(std::string_view key);
+    // Moves the value under `from` to the key `to` (replacing what is there) without
+    // reading it, and commits.
+    void RenameKey(std::string_view from, std::string_view to);
+    // Every key that starts with `prefix`, in no particular order.
+    std::vector<std::string> KeysStartingWith(std::string_view prefix);
 
-    // The database file.
+    // The database file (":memory:" for a store in memory).
     std::string path() const { return filePath; }
+    bool inMemory() const { return filePath == ":memory:"; }
 
     // Called after every write that committed (where the file is copied on to storage of
     // the platform's own, a browser's, once it is on the disk). Nothing by default.
@@ -94,6 +123,7 @@ public:
 
 private:
     explicit Preferences(std::string filePath);
+    static std::unique_ptr<Preferences> OpenFile(const std::string& filePath, bool existed);
     void Prepare();
     sqlite3_stmt* PrepareOne(const char* sql);
     [[noreturn]] void Fail(std::string_view what, std::string_view key) const;
@@ -113,12 +143,16 @@ private:
     sqlite3_stmt* upsertValue = nullptr;
     sqlite3_stmt* deleteKey = nullptr;
     sqlite3_stmt* deleteAll = nullptr;
+    sqlite3_stmt* selectRowId = nullptr;
+    sqlite3_stmt* renameKey = nullptr;
+    sqlite3_stmt* selectPrefixed = nullptr;
 };
 
 struct OpenedPreferences {
     std::unique_ptr<Preferences> store;
     std::string damagedKeptAs;  ///< the damaged file's new path; empty when none was found
     std::string damage;         ///< what was wrong with it, on one line
+    std::string unusable;  ///< why the store is in memory (naming the file); empty when it is not
 };
 
 // Where the game keeps its data when `--data-dir` is not given: `$XDG_DATA_HOME/hamlet`,

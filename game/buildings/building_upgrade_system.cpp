@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/framework/bootstrap.h"
+#include "game/model/amount.h"
 #include "game/model/game_signals.h"
 #include "game/support/my.h"
 
@@ -122,12 +123,8 @@ void BuildingUpgradeSystem::Upgrade() {
     if (Coins() < game->CurrentBuildingUpgradeCost) return;
     WorkerHouseUpgradeData* upgrade = CurrentUpgrade();
     if (!upgrade || upgrade->UpgradeLevel >= currentConfig.MaxLevel) return;
+    if (!player->PayCoins(game->CurrentBuildingUpgradeCost)) return;
     ++upgrade->UpgradeLevel;
-    for (ResourceData& r : player->ResourceInventory) {
-        if (r.Type != ResourceType::Coin) continue;
-        r.Count -= game->CurrentBuildingUpgradeCost;
-        break;
-    }
     engine::Signals::Get<OnHiringButtonClick>().Dispatch(currentConfig.characterType,
                                                          currentConfig.buildingType, true);
     Show();

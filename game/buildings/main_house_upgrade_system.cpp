@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/framework/bootstrap.h"
+#include "game/model/amount.h"
 #include "game/model/game_signals.h"
 
 void MainHouseUpgradeSystem::OnInit() {
@@ -45,12 +46,8 @@ void MainHouseUpgradeSystem::UpdadeText() {
 
 void MainHouseUpgradeSystem::Upgrade() {
     if (Coins() < game->CurrentBuildingUpgradeCost) return;
-    for (ResourceData& r : player->ResourceInventory) {
-        if (r.Type != ResourceType::Coin) continue;
-        r.Count -= game->CurrentBuildingUpgradeCost;
-        break;
-    }
-    player->SquadCapacity += 1;
+    if (!player->PayCoins(game->CurrentBuildingUpgradeCost)) return;
+    player->SquadCapacity = Tessam::SaturatingAdd(player->SquadCapacity, 1);
     UpdadeText();
     engine::Signals::Get<UpdateInventory>().Dispatch();
     Tessam::Bootstrap::SaveGame();

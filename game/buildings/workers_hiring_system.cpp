@@ -285,6 +285,8 @@ void WorkersHiringSystem::Restart() {
     player->Level += 1;
     // The next level's ship asks its own price, whatever was left of this one's.
     player->ShipPrice = 0;
+    // Its tiles are the next level's own, at their authored prices.
+    player->NodeInt.clear();
     Tessam::Bootstrap::SaveGame();
     engine::Signals::Clear();
     Tessam::Bootstrap::GameRestart(0);

@@ -18,9 +18,9 @@ public:
     void OnInit() override;
     void OnDestroy() override;
 
-    // Appends the starting records the save lacks, then copies every starting record's
-    // kind, icon, name, model and price over the saved one at the same place (never the
-    // count).
+    // Matches the saved records to the starting list by kind: the starting list's records,
+    // in its order, each with the saved count of its kind (the starting count where the save
+    // has none), then any saved kind the list lacks. A save in another order is kept aside.
     void InitInventory();
     // One unit of `type`, if the non-coin load is below the capacity (coins included:
     // a full load refuses every kind). Dispatches UpdateInventory in every case.

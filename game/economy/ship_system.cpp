@@ -1,14 +1,15 @@
 #include "game/economy/ship_system.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/time.h"
-#include "engine/render/text.h"
 #include "engine/core/world.h"
+#include "engine/render/text.h"
 #include "game/framework/bootstrap.h"
-#include "game/screens/level_complete_moment.h"
+#include "game/model/amount.h"
 #include "game/model/game_signals.h"
-#include "game/support/my.h"
+#include "game/screens/level_complete_moment.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ ResourceData* CoinRecord(Tessam::PlayerData& player) {
 }  // namespace
 
 std::int32_t ShipSystem::PriceOfLevel(std::int32_t level) {
-    return level * 250 + 250;
+    return Tessam::BoundedAmount(level, 250, 250);
 }
 
 void ShipSystem::OnInit() {
@@ -36,7 +37,12 @@ void ShipSystem::OnDestroy() {
 }
 
 void ShipSystem::OnUpdate() {
-    if (My::Summ(player->NodeInt) > 0 || shipReady) return;
+    // Some tile still has a price. Not a sum of the prices: a sum of large ones would
+    // wrap round to 0 or below and show the ship over locked tiles.
+    const auto& prices = player->NodeInt;
+    if (shipReady ||
+        std::any_of(prices.begin(), prices.end(), [](std::int32_t p) { return p > 0; }))
+        return;
     shipReady = true;
     if (game->Ship) game->Ship->SetActive(true);
     engine::Signals::Get<ShipReady>().Dispatch();
@@ -60,7 +66,8 @@ void ShipSystem::PayOneCoin() {
 engine::Routine ShipSystem::OpenGroundRoutine() {
     while (true) {
         const ResourceData* coins = CoinRecord(*player);
-        if (!coins || coins->Count < 1 || !isPlayerClose) {
+        // A level that has ended takes no more coins, whoever arrives before the reload.
+        if (!coins || coins->Count < 1 || !isPlayerClose || game->GameOver) {
             Tessam::Bootstrap::SaveGame();
             co_return;
         }
@@ -71,12 +78,13 @@ engine::Routine ShipSystem::OpenGroundRoutine() {
             if (coins && coins->Count > threshold && player->ShipPrice > 0) PayOneCoin();
         }
         ShowPrice();
+        if (player->ShipPrice <= 0) paidUp = EndLevel();
         // A step that began inside a physics step (a squad member's arrival) could end its
         // wait in the same frame: at most one step a frame.
         const std::uint64_t frame = engine::Time::frameCount();
         co_await engine::WaitSeconds{0.015f};
         if (engine::Time::frameCount() == frame) co_await engine::NextFrame{};
-        if (!isPlayerClose) co_return;
+        if (!isPlayerClose && !paidUp) co_return;
         if (player->ShipPrice <= 0) {
             GameOver();
             co_return;
@@ -84,13 +92,19 @@ engine::Routine ShipSystem::OpenGroundRoutine() {
     }
 }
 
-void ShipSystem::GameOver() {
-    if (game->GameOver) return;
-    game->GameOver = true;
-    engine::Signals::Clear();
-    player->Level += 1;
+bool ShipSystem::EndLevel() {
+    if (game->GameOver) return false;
+    game->GameOver = true;  // also keeps the tiles from writing their prices back
+    player->Level = Tessam::SaturatingAdd(player->Level, 1);
     player->NodeInt.clear();
     Tessam::Bootstrap::SaveGame();
+    return true;
+}
+
+void ShipSystem::GameOver() {
+    if (!EndLevel() && !paidUp) return;
+    paidUp = false;
+    engine::Signals::Clear();
     // The level's end is saved; a short moment marks it before the next level loads.
     const auto next = [] { Tessam::Bootstrap::GameRestart(0); };
     if (!LevelCompleteMoment::Play(engine::World::Current(), player->Level, game->Ship.get(), next))

@@ -9,7 +9,10 @@
 //
 // The price of a level is Level x 250 + 250; a positive saved price (a payment in
 // progress) is kept. Before each coin leaves, the price is lowered, so the save that the
-// coin's removal makes holds both: a game killed mid-payment loses no coins.
+// coin's removal makes holds both: a game killed mid-payment loses no coins. The step that
+// pays the last coin also ends the level in the record (the next level, no tile prices),
+// so that one save holds the paid ship and the level it leads to; the scene reloads after
+// the step's wait, whether or not the squad stays.
 
 #include <cstdint>
 
@@ -49,8 +52,11 @@ private:
     void ShowPrice();
     // Lowers the price by one, then takes one coin.
     void PayOneCoin();
+    // The level's end in the record, once per scene: false when it has ended already.
+    bool EndLevel();
 
     engine::RoutineHandle enumerator;
     bool isPlayerClose = false;
     bool subscribed = false;
+    bool paidUp = false;  // the last coin's step ended the level; the reload is to come
 };

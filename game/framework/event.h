@@ -34,6 +34,11 @@ public:
         for (Entry& e : entries) e.removed = true;
         Compact();
     }
+    bool IsSubscribed(const void* owner) const {
+        for (const Entry& e : entries)
+            if (!e.removed && e.owner == owner) return true;
+        return false;
+    }
     bool HasSubscribers() const {
         for (const Entry& e : entries)
             if (!e.removed) return true;

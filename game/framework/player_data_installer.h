@@ -1,7 +1,7 @@
 #pragma once
 // PlayerDataInstaller: loads the player's progress when the scene starts and saves it
-// whenever the bootstrap is asked to save (callback order 10, before the injection
-// installer and the bootstrap).
+// after every frame in which the bootstrap was asked to save (callback order 10, before the
+// injection installer and the bootstrap).
 //
 // At first activation it reads a fresh PlayerData over the text under "saveKey" (see
 // PlayerSave for what happens to a text it cannot read or that the game cannot hold),
@@ -9,6 +9,12 @@
 // gets it, and subscribes its save to the bootstrap's save event. It owns the record for
 // the scene's lifetime; systems and characters share it. A save the store refuses never
 // reaches the game: it is tried again from Update until it is written.
+//
+// At most one save a frame: a request (a coin paid, a count changed) only marks the record
+// as changed, and the frame's LateUpdate writes it once, whole. A ship payment that moves
+// four coins in a frame writes once, and a process killed at any moment loses at most what
+// its last frame changed. A scene that ends (a restart, the next level) writes what is
+// left before it goes.
 
 #include <memory>
 #include <string>
@@ -38,8 +44,10 @@ public:
     void Update() override {
         if (data) save.Update(*data, Now());
     }
+    void LateUpdate() override { WriteChanges(); }
     // The save event outlives the scene: this installer leaves it with its scene.
     void OnDestroy() override {
+        WriteChanges();
         Bootstrap::OnSaveEvent().Unsubscribe(this);
         if (Current() == this) Current() = nullptr;
     }
@@ -49,9 +57,20 @@ public:
         if (Current() == this) Current() = nullptr;
     }
 
-    // Writes the whole record under saveKey; never throws (see PlayerSave).
-    void Save() {
-        if (data) save.Save(*data, Now());
+    // Marks the record as changed: it is written at the end of the frame.
+    void Save() { changed = true; }
+    // Writes the whole record under saveKey now if it changed; never throws (see
+    // PlayerSave). A save event cleared since (a reset of the whole game) drops the change.
+    void WriteChanges() {
+        if (!changed) return;
+        changed = false;
+        if (data && Bootstrap::OnSaveEvent().IsSubscribed(this)) save.Save(*data, Now());
+    }
+
+    // Writes a change asked for in this frame at once, before the frame ends: for a game
+    // about to be paused or sent to the background, where the frame may never end.
+    static void WriteNow() {
+        if (Current()) Current()->WriteChanges();
     }
 
     // A system changed the loaded record at start because of what it held (one line):
@@ -76,6 +95,7 @@ private:
         return world ? world->clock().realtime : 0.0;
     }
     PlayerSave save{saveKey};
+    bool changed = false;  // asked to save since the last write
 
 public:
     template <class B>

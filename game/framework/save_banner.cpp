@@ -29,7 +29,7 @@ void SaveBanner::Show() {
     shown = SaveStatus::Generation();
     const char* text = SaveStatus::BannerText();
     // The fresh-store line has had its time; a refused save is told until it is written.
-    if (freshExpired && !SaveStatus::CannotSave()) text = "";
+    if (freshExpired && !SaveStatus::CannotSave() && !SaveStatus::InMemory()) text = "";
     const bool visible = std::strlen(text) > 0;
     if (label && visible) label->text = text;
     if (panel) panel->SetActive(visible);

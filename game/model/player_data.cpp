@@ -1,21 +1,19 @@
 #include "game/model/player_data.h"
 
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/enum_names.h"
+#include "game/model/amount.h"
 
 namespace Tessam {
 namespace {
 
-// Nearest integer, ties to the even one; out-of-range prices stop at the int32 limits.
+// Nearest integer, ties to the even one, kept within 0 ... kMaxAmount.
 std::int32_t RoundToEven(float value) {
-    constexpr float kMax = 2147483520.0f;  // the largest float below 2^31
-    if (std::isnan(value)) return 0;
-    if (value >= kMax) return std::numeric_limits<std::int32_t>::max();
-    if (value <= -kMax) return std::numeric_limits<std::int32_t>::min();
+    if (!(value > 0.0f)) return 0;  // NaN too
+    if (value >= static_cast<float>(kMaxAmount)) return kMaxAmount;
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
@@ -23,9 +21,7 @@ std::int32_t RoundToEven(float value) {
 
 std::int32_t PlayerData::UpgradeCost(BuildingType BType) const {
     if (BType == BuildingType::MainHouse) {
-        // In wrapping 32-bit arithmetic, whatever a save holds.
-        auto capacity = static_cast<std::uint32_t>(SquadCapacity);
-        return static_cast<std::int32_t>(capacity * 15u - 10u);
+        return BoundedAmount(SquadCapacity, 15, -10);
     }
     auto config = Configs.find(BType);
     if (config == Configs.end())
@@ -38,6 +34,12 @@ std::int32_t PlayerData::UpgradeCost(BuildingType BType) const {
     }
     throw std::out_of_range("PlayerData::UpgradeCost: no upgrade entry for " +
                             engine::EnumName(BType));
+}
+
+bool PlayerData::PayCoins(std::int32_t price) {
+    for (ResourceData& r : ResourceInventory)
+        if (r.Type == ResourceType::Coin) return Pay(r.Count, price);
+    return false;
 }
 
 }  // namespace Tessam

@@ -24,8 +24,12 @@ public:
     // The coin price of the next upgrade of a building. The main house costs
     // SquadCapacity * 15 - 10; any other house 1.5^UpgradeLevel * StartCost rounded to the
     // nearest integer, ties to the even one (10, 15, 22, 34, 51, 76 for a start cost of 10).
+    // Either stays within 0 ... kMaxAmount (amount.h), whatever the save or content holds.
     // Throws std::out_of_range when a worker house has no entry in Configs or UpgradeData.
     std::int32_t UpgradeCost(BuildingType BType) const;
+    // Takes `price` from the coin record (the first of kind Coin) when it covers the price;
+    // false, taking nothing, without a coin record, for a negative price or too few coins.
+    bool PayCoins(std::int32_t price);
 
     std::int32_t Level = 0;                       ///< index of the current level; 0 for a new game
     std::vector<ResourceData> ResourceInventory;  ///< one record per kind, starting-list order

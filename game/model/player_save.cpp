@@ -31,11 +31,29 @@ void PlayerSave::Load(PlayerData& data) {
         return;
     }
     if (!report.found) return;
+    if (report.tooLarge) {
+        // Moved aside unread: reading it would take more memory than the whole game.
+        const std::string what = "The saved progress under \"" + key + "\" is " + report.error;
+        try {
+            const std::string where = SaveExtension::MoveAside(key);
+            engine::Log::Warning(what + "; it is kept under \"" + where +
+                                 "\" and a new game is played.");
+        } catch (const std::exception& e) {
+            blocked = true;  // it stays where it is, and nothing is saved over it
+            SaveStatus::SetCannotSave(true);
+            engine::Log::Warning(what + " and cannot be moved aside (" + e.what() +
+                                 "); a new game is played and nothing is saved over it.");
+        }
+        return;
+    }
     original = std::move(report.text);
     hasOriginal = true;
     std::vector<std::string> changes;
     if (!report.parsed) changes.push_back("the text cannot be read (" + report.error + ")");
     for (std::string& w : report.warnings) changes.push_back(std::move(w));
+    // A key of another version of the game: the record cannot hold it, the copy aside does.
+    for (const std::string& k : report.unknownKeys)
+        changes.push_back("the key \"" + k + "\" is not part of the progress, not read");
     for (std::string& line : RepairPlayerData(data)) changes.push_back(std::move(line));
     if (changes.empty()) return;
     std::string what = changes.front();
@@ -109,7 +127,12 @@ void PlayerSave::Refused(const std::string& error, double now) {
         refusing = true;
         backoff = kFirstPause;
         SaveStatus::SetCannotSave(true);
-        engine::Log::Warning("Progress cannot be saved (" + error +
+        std::string where;
+        try {
+            where = "; the store is '" + engine::Preferences::Current().path() + "'";
+        } catch (const std::exception&) {
+        }
+        engine::Log::Warning("Progress cannot be saved (" + error + where +
                              "); the game goes on and tries again.");
     } else {
         backoff = std::min(backoff * 2.0, kLongestPause);

@@ -4,9 +4,11 @@
 //
 // Loading: the text is read over the record (see SaveExtension), then repaired into one the
 // game can hold (RepairPlayerData). Whenever the record differs from the text for any
-// reason (a text that does not parse, values of the wrong kind, repairs, and later changes
-// the game's rules make at start: NoteChangedOnLoad), the original text is kept aside under
-// "KEY.unreadable" and one warning says what changed. A store that cannot be read leaves a
+// reason (a text that does not parse, values of the wrong kind or form, keys the record
+// does not have, repairs, and later changes the game's rules make at start:
+// NoteChangedOnLoad), the original text is kept aside under "KEY.unreadable" and one warning
+// says what changed. A text far longer than any save (SaveExtension::kMaxTextBytes) is moved
+// aside unread and a new game is played. A store that cannot be read leaves a
 // fresh record and no save is written over the unread text for the rest of the run.
 //
 // Saving never throws, and writes only when the record's text differs from the one last

@@ -107,11 +107,6 @@ void RepairUpgrades(std::vector<WorkerHouseUpgradeData>& upgrades, Repairs& r) {
 
 }  // namespace
 
-std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, kMaxAmount));
-}
-
 std::vector<std::string> RepairPlayerData(PlayerData& data) {
     Repairs r;
     r.Bound(data.Level, "Level");

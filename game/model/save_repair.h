@@ -19,17 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "game/model/amount.h"
 #include "game/model/player_data.h"
 
 namespace Tessam {
 
-// The bound of every count, price and capacity, saved or reached in play.
-inline constexpr std::int32_t kMaxAmount = 1'000'000'000;
 inline constexpr std::size_t kMaxTiles = 1024;  ///< tile prices one level can have
 inline constexpr std::size_t kMaxHired = 256;   ///< workers one squad can have hired
-
-// `a + b` kept within 0 ... kMaxAmount (both may be anything an int32 holds).
-std::int32_t SaturatingAdd(std::int32_t a, std::int64_t b);
 
 // Mends `data` in place; returns one line per change, empty when nothing was wrong.
 std::vector<std::string> RepairPlayerData(PlayerData& data);

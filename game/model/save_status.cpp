@@ -6,6 +6,7 @@ namespace {
 struct State {
     bool cannotSave = false;
     bool freshStore = false;
+    bool inMemory = false;
     std::uint64_t generation = 0;
 };
 
@@ -24,6 +25,14 @@ void SaveStatus::SetCannotSave(bool cannotSave) {
     S().cannotSave = cannotSave;
     ++S().generation;
 }
+bool SaveStatus::InMemory() {
+    return S().inMemory;
+}
+void SaveStatus::SetInMemory(bool inMemory) {
+    if (S().inMemory == inMemory) return;
+    S().inMemory = inMemory;
+    ++S().generation;
+}
 bool SaveStatus::FreshStore() {
     return S().freshStore;
 }
@@ -36,7 +45,7 @@ std::uint64_t SaveStatus::Generation() {
     return S().generation;
 }
 const char* SaveStatus::BannerText() {
-    if (S().cannotSave) return "Progress cannot be saved right now";
+    if (S().cannotSave || S().inMemory) return "Progress cannot be saved right now";
     if (S().freshStore) return "The save was damaged: a fresh store was started";
     return "";
 }

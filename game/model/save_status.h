@@ -12,6 +12,10 @@ public:
     // A save did not reach the store; true until one does.
     static bool CannotSave();
     static void SetCannotSave(bool cannotSave);
+    // Set at start when the store file cannot be used and the game keeps its progress in
+    // memory only, for this run.
+    static bool InMemory();
+    static void SetInMemory(bool inMemory);
     // Set at start when the store file was damaged and a fresh one was started.
     static bool FreshStore();
     static void SetFreshStore(bool freshStore);

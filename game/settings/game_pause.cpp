@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/frame_pacer.h"
 #include "game/framework/bootstrap.h"
+#include "game/framework/player_data_installer.h"
 
 namespace {
 const GamePause* current = nullptr;
@@ -50,6 +51,7 @@ bool GamePause::paused() const {
 
 void GamePause::Save() {
     Tessam::Bootstrap::SaveGame();
+    Tessam::PlayerDataInstaller::WriteNow();
     ++saves_;
 }
 

@@ -251,6 +251,13 @@ void My::FindChildrenByNameRecursion(engine::Transform& obj, std::string_view Na
     for (engine::Transform* child : obj.children()) FindChildrenByNameRecursion(*child, Name, out);
 }
 
+std::string My::PathOf(const engine::Object& obj) {
+    std::string path = obj.name();
+    for (const engine::Transform* t = obj.transform().parent(); t; t = t->parent())
+        path = t->object().name() + "/" + path;
+    return path;
+}
+
 engine::Transform& My::FindGameobject(std::string_view name) {
     engine::Object* found = engine::World::Current().Find(name);
     if (!found)

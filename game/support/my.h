@@ -132,6 +132,8 @@ public:
                                                              std::string_view Name);
     static std::vector<engine::Transform*> FindChildrenByName(engine::Transform& obj,
                                                               std::string_view Name);
+    // "Level1/NewGround/Label": the names from the hierarchy's root down to obj.
+    static std::string PathOf(const engine::Object& obj);
     // The transform of the current world's first active object with that name. Throws
     // std::out_of_range when there is none.
     static engine::Transform& FindGameobject(std::string_view name);

@@ -1,13 +1,17 @@
 #include "game/world/level_loading_system.h"
 
 #include "engine/content/resources.h"
+#include "engine/content/scene_manager.h"
 #include "engine/render/text.h"
+#include "game/buildings/building_upgrade_system.h"
 #include "game/economy/node_component.h"
+#include "game/economy/resource_system.h"
 #include "game/framework/bootstrap.h"
 #include "game/framework/player_data_installer.h"
 #include "game/model/building_component.h"
 #include "game/model/game_signals.h"
 #include "game/support/my.h"
+#include "game/world/level_check.h"
 
 std::int32_t LevelLoadingSystem::TemplateNumber(std::int32_t level, std::int32_t maxLevels) {
     if (maxLevels <= 0) throw std::logic_error("LevelLoadingSystem: maxLevels must be positive");
@@ -45,6 +49,7 @@ void LevelLoadingSystem::OnInit() {
         throw;
     }
     engine::Object& prototype = *found;
+    RefuseUnplayableContent(prototype, engine::Resources::FilePath(FormatPath(levelPath, number)));
     engine::Object& level = world.Instantiate(prototype, glm::vec3(2.0f, 1.0f, 16.0f),
                                               glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     game->Level = &level;
@@ -77,6 +82,27 @@ void LevelLoadingSystem::OnInit() {
         }
     }
     SetShip();
+}
+
+void LevelLoadingSystem::RefuseUnplayableContent(engine::Object& level, const std::string& file) {
+    engine::World& world = object().world() ? *object().world() : engine::World::Current();
+    const bool gameLevels = engine::SceneManager::activeSceneIndex() >= 0;
+    const std::string scene = engine::Resources::FilePath(engine::SceneManager::activeScenePath());
+    std::vector<std::string> errors = level_check::CheckLevels(*this, scene, gameLevels, false);
+    for (const std::string& e : level_check::CheckLevel(level, file, gameLevels))
+        errors.push_back(e);
+    const auto upgrades = world.FindObjectsOfType<BuildingUpgradeSystem>();
+    const auto resources = world.FindObjectsOfType<ResourceSystem>();
+    for (const std::string& e :
+         level_check::CheckPrices(upgrades.empty() ? nullptr : upgrades.front(),
+                                  resources.empty() ? nullptr : resources.front(), scene))
+        errors.push_back(e);
+    if (errors.empty()) return;
+    std::string message;
+    for (const std::string& e : errors) message += (message.empty() ? "" : "\n") + e;
+    // The same lines as --check-content; the run ends with them.
+    world.Fail(message);
+    throw engine::ContentError(errors.front());
 }
 
 void LevelLoadingSystem::SetShip() {

@@ -35,5 +35,9 @@ public:
     }
 
 private:
+    // Ends the run (World::Fail, and a ContentError out of OnInit) when the content cannot
+    // be played: a level file missing, the level being placed broken, a negative price.
+    void RefuseUnplayableContent(engine::Object& level, const std::string& file);
+
     bool subscribed = false;
 };

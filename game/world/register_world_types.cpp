@@ -2,6 +2,7 @@
 
 #include "engine/core/type_builder.h"
 #include "game/world/level_loading_system.h"
+#include "game/world/level_look.h"
 #include "game/world/placed_squad_system.h"
 #include "game/world/world_setup_systems.h"
 
@@ -11,4 +12,5 @@ void RegisterWorldTypes() {
     engine::Types::Register<PlayerLoadingSystem>("PlayerLoadingSystem");
     engine::Types::Register<JoystickLoadingSystem>("JoystickLoadingSystem");
     engine::Types::Register<PlacedSquadSystem>("PlacedSquadSystem");
+    engine::Types::Register<LevelLook>("LevelLook");
 }

@@ -19,8 +19,8 @@ namespace autoplay_test {
 using Json = nlohmann::json;
 using Names = std::vector<std::string>;
 
-// [simulated minutes] the longest a level may take the bot. A player takes 3 to 8; the bot
-// plays plainly (it finds its way round things by trial) and takes about 8, 10 and 14.
+// [simulated minutes] the longest a level may take the bot, far above its pace: it takes
+// about 3, 4½ and 4 (docs/pacing.md), a player somewhat longer.
 constexpr double kLevelMinutes = 20.0;
 constexpr int kFramesPerMinute = 60 * 60;
 
@@ -143,14 +143,14 @@ TEST_P(FromTheMiddle, TheBotPlaysOnFromASaveLeftInALesson) {
 
 INSTANTIATE_TEST_SUITE_P(Lessons, FromTheMiddle,
                          testing::Values(MiddleCase{"FirstLevelEarningForTheFarmerHouse", 0, 300},
-                                         MiddleCase{"FirstLevelOpeningNewGround", 0, 2000},
-                                         MiddleCase{"FirstLevelEarningForTheCarrierHouse", 0, 3600},
-                                         MiddleCase{"FirstLevelEarningForTheMainHouse", 0, 5200},
+                                         MiddleCase{"FirstLevelOpeningNewGround", 0, 1200},
+                                         MiddleCase{"FirstLevelEarningForTheCarrierHouse", 0, 1900},
+                                         MiddleCase{"FirstLevelEarningForTheMainHouse", 0, 2150},
                                          MiddleCase{"SecondLevelEarningForTheWoodcutterHouse", 1,
                                                     300},
                                          MiddleCase{"SecondLevelGoingToHireAWoodcutter", 1, 1200},
-                                         MiddleCase{"ThirdLevelEarningForTheSoldierHouse", 2, 600},
-                                         MiddleCase{"ThirdLevelGoingToHireASoldier", 2, 800}),
+                                         MiddleCase{"ThirdLevelEarningForTheSoldierHouse", 2, 150},
+                                         MiddleCase{"ThirdLevelGoingToHireASoldier", 2, 450}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A save where the main-house lesson ends with the hand on a hire the carrier house refuses:

@@ -1,5 +1,6 @@
 // Enemies on the real binary, headless: a soldier against one enemy on the fight ground
 // (scenes/EnemyFight: the player and a soldier at the start, an enemy 8 units ahead), an
+// soldier that stopped out of its sword's reach stepping up to end the fight, an
 // enemy going back to its post when the squad walks off, and the third level's three
 // spawn points.
 
@@ -106,6 +107,31 @@ TEST(Enemies, ASoldierStopsNextToAnEnemyAndEachSwingCostsItOnePointUntilItIsGone
     // Nothing brings it back.
     Json later = Play("scenes/EnemyFight", 900, input);
     EXPECT_EQ(later["enemies"], 0);
+}
+
+// The finger lets go a little short of the enemy: the soldier stops some two units off it,
+// inside the distance at which it still sees the enemy but out of its sword's reach, while
+// the enemy swings at the player. The soldier steps up to it and the fight ends, whoever
+// wins; standing off, both swung at the air for as long as the finger stayed up.
+TEST(Enemies, ASoldierThatStoppedOutOfReachStepsUpAndTheFightEnds) {
+    test::TempDir dir;
+    for (int walk : {70, 72}) {
+        SCOPED_TRACE(walk);
+        const std::string input =
+            dir.Write("short" + std::to_string(walk) + ".txt", WalkUp(walk)).string();
+        Json started = Play("scenes/EnemyFight", 8 + walk, input);  // just after the stop
+        ASSERT_EQ(started["enemies"], 1);
+        ASSERT_EQ(SquadState(started, "Soldier"), "Attack");
+        EXPECT_GT(Distance(started["squad"][1]["position"], started["enemyList"][0]["position"]),
+                  1.8f)
+            << "the soldier stopped out of reach";
+
+        Json later = Play("scenes/EnemyFight", 1800, input);  // 30 s on
+        const bool enemyGone = later["enemies"] == 0;
+        const bool soldierGone = SquadState(later, "Soldier").empty();
+        EXPECT_TRUE(enemyGone || soldierGone) << "enemy " << later["enemyList"].dump()
+                                              << ", soldier " << SquadState(later, "Soldier");
+    }
 }
 
 TEST(Enemies, AnEnemyWhoseTargetWalksOffWalksBackAndStandsWithTheMadFace) {

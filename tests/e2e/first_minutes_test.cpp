@@ -114,7 +114,7 @@ TEST(FirstMinutes, OnlyTheTileThePlayerStandsAgainstTakesCoins) {
         test::TempDir data;
         SeedCoins(data, 10);  // fewer than any tile's price: no tile opens
         Json report = Play(data, c.walk);
-        const int prices[] = {15, 20, 25, 30, 40, 50};
+        const int prices[] = {15, 20, 25, 30, 35, 40};
         int paidTiles = 0, paidCoins = 0;
         for (std::size_t i = 0; i < std::size(prices); ++i) {
             const int paid = prices[i] - report["nodes"][i]["price"].get<int>();

@@ -58,12 +58,12 @@ TEST(FirstPlayable, HarvestSellAndKeepTheCoins) {
     sell.Walk(0, -1, 2.4f).Walk(-1, 0, 7.5f).Release().Wait(120);
     Json afterSale = Play(data, sell.frame(), sell.Write(data, "sell.txt"));
     EXPECT_EQ(test::InventoryCount(afterSale, "Wheat"), 0) << afterSale["player"].dump();
-    EXPECT_EQ(test::InventoryCount(afterSale, "Coin"), wheat * 2)
-        << "wheat sells for 2 coins a unit";
+    EXPECT_EQ(test::InventoryCount(afterSale, "Coin"), wheat * 4)
+        << "wheat sells for 4 coins a unit";
 
     // A third run: the coins are still there.
     Json later = Play(data, 5);
-    EXPECT_EQ(test::InventoryCount(later, "Coin"), wheat * 2);
+    EXPECT_EQ(test::InventoryCount(later, "Coin"), wheat * 4);
 }
 
 // Writes coins (and, when given, a tile's remaining price) into the save of a new game.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -45,12 +46,17 @@ Json Play(const test::TempDir& data, int frames, const Script* script = nullptr)
     return report;
 }
 
-// The same run on a copy of the save: the save itself stays as it was.
-Json Probe(const test::TempDir& data, int frames, const Script& script) {
-    test::TempDir copy;
+// Copies the store of `data` into `copy`.
+void CopyStore(const test::TempDir& data, const test::TempDir& copy) {
     for (const auto& file : std::filesystem::directory_iterator(data.path()))
         if (file.path().filename().string().rfind("prefs", 0) == 0)
             std::filesystem::copy(file.path(), copy.path() / file.path().filename());
+}
+
+// The same run on a copy of the save: the save itself stays as it was.
+Json Probe(const test::TempDir& data, int frames, const Script& script) {
+    test::TempDir copy;
+    CopyStore(data, copy);
     return Play(copy, frames, &script);
 }
 
@@ -404,6 +410,37 @@ TEST(Ship, NextStartsTheNextLevelsShipAtItsOwnPrice) {
     EXPECT_EQ(Saved(data)["ShipPrice"], 500);
 }
 
+// Every key of the store and the bytes its values take.
+std::pair<std::vector<std::string>, std::size_t> StoreContents(const test::TempDir& data) {
+    auto store = engine::Preferences::Open(data.str());
+    std::vector<std::string> keys = store->KeysStartingWith("");
+    std::sort(keys.begin(), keys.end());
+    std::size_t bytes = 0;
+    for (const std::string& key : keys) bytes += store->GetString(key).size();
+    return {keys, bytes};
+}
+
+// NEXT onto levels of other numbers of tiles is the game's own way on: no copy of the save
+// is kept aside for it, and the store stays the size it was.
+TEST(Ship, FourHundredLevelChangesLeaveTheStoreTheSameSize) {
+    test::TempDir data;
+    const Json start = Play(data, 2);
+    const auto next = Centre(start, "UI/GameScreen/Panel/RestartButton");
+    auto skip = [&](int levels) {
+        Script taps(10);
+        for (int i = 0; i < levels; ++i) taps.Tap(next).Wait(6);
+        return Play(data, taps.frame(), &taps);
+    };
+    EXPECT_EQ(skip(10)["level"], 10);
+    const auto [keys, bytes] = StoreContents(data);
+    // A tap in the frame of a reload may be lost to the old scene's button.
+    EXPECT_GE(skip(390)["level"], 390);
+    const auto [keysAfter, bytesAfter] = StoreContents(data);
+    EXPECT_EQ(keysAfter, keys);
+    EXPECT_NEAR(static_cast<double>(bytesAfter), static_cast<double>(bytes), 64.0)
+        << "the save's own text may differ by a few digits and tiles";
+}
+
 TEST(Ship, KillingTheGameWhilePayingTheShipLosesNoCoin) {
     test::TempDir data;
     const int coins = 200000, price = 200000;
@@ -452,6 +489,102 @@ TEST(Ship, KillingTheGameWhilePayingTheShipLosesNoCoin) {
         EXPECT_LT(left, held) << "this run paid";
         EXPECT_EQ(left + (price - remaining), total) << "coins plus the price already paid";
     }
+}
+
+// A payment's last coin, killed at every frame around it: on a copy of the seeded save, the
+// run is killed before frame `kill`, then started again for two frames. `consistent` tells
+// whether the restart shows either the state before the payment's end or the state after
+// it, with every coin accounted for.
+struct KillLoop {
+    const char* name;
+    std::function<void(Json& save)> seed;
+    std::function<Script(const test::TempDir& data, const Json& start)> script;
+    std::function<bool(const Json& report)> ended;  // the payment has ended in this report
+    std::function<bool(const Json& report)> consistent;
+};
+
+int HouseLevel(const Json& report, const char* house) {
+    return report["houses"].contains(house) ? report["houses"][house].get<int>() : 0;
+}
+
+TEST(Crash, KilledAtEveryFrameAroundALastCoinTheRestartLosesNothing) {
+    const KillLoop loops[] = {
+        {"the ship's last coin", [](Json& save) { ShipWaiting(save, 30, 8); },
+         [](const test::TempDir&, const Json& start) {
+             Script walk = WalkToTheShip(start);
+             walk.Wait(60);
+             return walk;
+         },
+         [](const Json& r) { return Coins(r) == 22 || r["level"] == 1; },
+         [](const Json& r) {
+             // 30 coins, 8 of them for the ship: paying, or on the next level with 22.
+             if (r["level"] == 0) return Coins(r) + (8 - r["ship"]["price"].get<int>()) == 30;
+             return r["level"] == 1 && Coins(r) == 22 && r["ship"]["price"] == 500;
+         }},
+        {"a tile's last coin",
+         [](Json& save) {
+             LastTileLeft(save, 5);
+             save["NodeInt"][1] = 3;
+         },
+         [](const test::TempDir&, const Json& start) {
+             const auto from = XZ(start["player"]["position"]);
+             const auto tile = XZ(start["nodes"][1]["position"]);
+             Script walk;
+             walk.Walk(tile.first < from.first ? -1.0f : 1.0f, 0, std::abs(tile.first - from.first))
+                 .Walk(0, 1, tile.second - 4.0f - from.second)
+                 .Release()
+                 .Wait(30);
+             return walk;
+         },
+         [](const Json& r) { return r["nodes"][1]["price"] == 0; },
+         [](const Json& r) { return Coins(r) + (3 - r["nodes"][1]["price"].get<int>()) == 5; }},
+        {"a house upgrade", [](Json& save) { SetCoins(save, 10); },
+         [](const test::TempDir& data, const Json& start) {
+             Script walk;
+             walk.WalkTo(XZ(start["player"]["position"]), DoorOf(start, "FarmerHouse"))
+                 .Release()
+                 .Wait(20);
+             Json open = Probe(data, walk.frame(), walk);
+             walk.Tap(Centre(open, kUpgradePanel + "UpgradeWorkerHouseButton")).Wait(10);
+             return walk;
+         },
+         [](const Json& r) { return HouseLevel(r, "FarmerHouse") == 1; },
+         [](const Json& r) {
+             if (HouseLevel(r, "FarmerHouse") == 0) return Coins(r) == 10 && r["hiredWorkers"].empty();
+             return HouseLevel(r, "FarmerHouse") == 1 && Coins(r) == 0 &&
+                    r["hiredWorkers"] == Json::array({"Farmer"});
+         }},
+    };
+    int tried = 0, lost = 0;
+    for (const KillLoop& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        test::TempDir data;
+        Json start = Seed(data, loop.seed);
+        const Script walk = loop.script(data, start);
+        const std::string input = data.Write("walk.txt", walk.text()).string();
+        const int ended =
+            FirstFrame(1, walk.frame(), [&](int frames) { return loop.ended(Probe(data, frames, walk)); });
+        ASSERT_LT(ended, walk.frame()) << "the payment never ended";
+        for (int kill = ended - 4; kill <= ended + 4; ++kill) {
+            test::TempDir copy;
+            CopyStore(data, copy);
+            auto r = test::RunHamlet({"--headless", "--frames", std::to_string(walk.frame()),
+                                      "--kill-at-frame", std::to_string(kill), "--input", input,
+                                      "--data-dir", copy.str()});
+            ASSERT_EQ(r.exitCode, -SIGKILL) << r.err;
+            const Json restart = Play(copy, 2);
+            ++tried;
+            if (!loop.consistent(restart)) {
+                ++lost;
+                ADD_FAILURE() << "killed before frame " << kill << " (the payment ends in frame "
+                              << ended << "): the restart shows level " << restart["level"]
+                              << ", " << restart["inventory"].dump() << ", ship "
+                              << restart["ship"].dump() << ", houses " << restart["houses"].dump()
+                              << ", tiles " << restart["nodes"].dump();
+            }
+        }
+    }
+    std::printf("kill loop: %d frames tried, %d lost\n", tried, lost);
 }
 
 }  // namespace houses_test

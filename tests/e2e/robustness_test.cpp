@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -100,8 +101,9 @@ int BaselineWheatSold() {
 }
 
 // Another program holding the store's write lock (a backup tool, a second reader that
-// writes): BEGIN IMMEDIATE in a child process, held until it is killed.
-pid_t HoldTheStoreLocked(const test::TempDir& data) {
+// writes): `begin` (BEGIN IMMEDIATE, or BEGIN EXCLUSIVE, which keeps readers out too in a
+// rollback journal) in a child process, held until it is killed.
+pid_t HoldTheStoreLocked(const test::TempDir& data, const char* begin = "BEGIN IMMEDIATE") {
     int ready[2];
     if (pipe(ready) != 0) return -1;
     const pid_t pid = fork();
@@ -110,8 +112,9 @@ pid_t HoldTheStoreLocked(const test::TempDir& data) {
         sqlite3* db = nullptr;
         const std::string file = (data.path() / "prefs.sqlite3").string();
         if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) _exit(3);
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES('holder', 'x');",
-                         nullptr, nullptr, nullptr) != SQLITE_OK)
+        const std::string sql =
+            std::string(begin) + "; INSERT OR REPLACE INTO prefs VALUES('holder', 'x');";
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             _exit(4);
         const char byte = 1;
         if (write(ready[1], &byte, 1) != 1) _exit(5);
@@ -197,6 +200,64 @@ GameRun PlayWatching(const test::TempDir& data, int frames, const std::string& i
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     if (run.exitCode == 0) run.report = Json::parse(ReadText(out));
     return run;
+}
+
+// A store file the game cannot use (and cannot set aside) leaves a game that plays, keeping
+// its progress in memory, with the banner on the screen and the store's path in the log;
+// the file itself is left as it was.
+TEST(Robustness, AStoreThatCannotBeUsedStillPlaysInMemoryAndSaysWhereTheStoreIs) {
+    struct Case {
+        const char* name;
+        std::function<pid_t(const test::TempDir& data, const fs::path& file)> make;  // a holder
+    };
+    // A store of a new game, then kept by a rollback journal, as SQLite's default is.
+    auto rollbackStore = [](const test::TempDir& data, const fs::path& file) {
+        EXPECT_EQ(Play(data, 2).exitCode, 0);
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const test::TempDir&, const fs::path& file) {
+             fs::create_directory(file);
+             return pid_t{0};
+         }},
+        {"a link to nothing",
+         [](const test::TempDir& data, const fs::path& file) {
+             fs::create_symlink(data.path() / "gone" / "prefs.sqlite3", file);
+             return pid_t{0};
+         }},
+        {"a rollback-journal store locked for writing",
+         [&](const test::TempDir& data, const fs::path& file) {
+             rollbackStore(data, file);
+             return HoldTheStoreLocked(data);
+         }},
+        {"a rollback-journal store locked outright",
+         [&](const test::TempDir& data, const fs::path& file) {
+             rollbackStore(data, file);
+             return HoldTheStoreLocked(data, "BEGIN EXCLUSIVE");
+         }},
+    };
+    const int wheat = BaselineWheatSold();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir data;
+        const fs::path file = data.path() / "prefs.sqlite3";
+        const pid_t holder = c.make(data, file);
+        const bool regular = fs::is_regular_file(fs::symlink_status(file));
+        const std::string before = regular ? ReadText(file.string()) : "";
+        Touches t = HarvestAndSell();
+        GameRun run = Play(data, t.frame(), t.Write(data, "play.txt"));
+        if (holder > 0) Reap(holder, true);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(test::InventoryCount(run.report, "Coin"), 2 * wheat) << "the game plays";
+        EXPECT_TRUE(BannerShown(run.report)) << run.report["labels"].dump();
+        EXPECT_NE(run.err.find(file.string()), std::string::npos) << "says where: " << run.err;
+        if (regular) EXPECT_EQ(ReadText(file.string()), before) << "the file is left as it was";
+    }
 }
 
 TEST(Robustness, AStoreLockedForAWhileGetsTheProgressOnceItIsFree) {
@@ -291,6 +352,19 @@ TEST(Robustness, ADamagedStoreIsKeptAsideByteForByteAndAFreshGamePlays) {
         {"malformed pages",
          [](const fs::path& file) {
              WriteBytes(file, NoiseBytes(fs::file_size(file) - 4096), 4096);
+         }},
+        // A sound database of another program, in its rollback journal: nothing of it may
+        // change, its header included, before it is set aside.
+        {"another program's database",
+         [](const fs::path& file) {
+             fs::remove(file);
+             sqlite3* db = nullptr;
+             sqlite3_open(file.c_str(), &db);
+             sqlite3_exec(db,
+                          "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT);"
+                          "INSERT INTO notes(text) VALUES('shopping'), ('the ship');",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
          }},
     };
     const int wheat = BaselineWheatSold();
@@ -415,6 +489,14 @@ TEST(Robustness, CraftedSavesAreRepairedWarnedAboutKeptAsideAndPlayed) {
          [](const Json& report) {
              for (const auto& item : report["inventory"]) EXPECT_NE(item["type"], "9");
          }},
+        {"the coins after the stone",
+         [](Json& s) {
+             Record(s, 4)["Count"] = 3;
+             Json& inventory = s["ResourceInventory"];
+             std::stable_partition(inventory.begin(), inventory.end(),
+                                   [](const Json& item) { return item["Type"] == 0; });
+         },
+         3, [](const Json& report) { EXPECT_EQ(test::InventoryCount(report, "Stone"), 0); }},
         {"tutorial stage 99", [](Json& s) { s["tutorialStage"] = 99; }, 0,
          [](const Json& report) { EXPECT_EQ(report["tutorialStage"], 0); }},
         {"a hired worker of kind 42", [](Json& s) { s["HiredWorkers"] = {42}; }, 0,

@@ -78,7 +78,10 @@ TEST(Runner, AnUnwritableDataFolderIsAClearErrorNotACrash) {
 // In a window the store opens on the loading thread and the font is made on a thread of its
 // own, both while the window opens; either failing still ends the run with the file's name,
 // and nothing is drawn.
-TEST(Runner, AStoreOrAFontThatCannotOpenEndsADrawnRunWithItsName) {
+// A font that cannot be read ends a drawn run with its name; a store that cannot be used
+// (a folder where it goes) does not: the run draws, keeping its progress in memory, and
+// names the store.
+TEST(Runner, AFontThatCannotOpenEndsADrawnRunAndAStoreThatCannotIsNamedAndPlayed) {
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
     for (const bool badFont : {false, true}) {
         SCOPED_TRACE(badFont ? "a font that is not one" : "a folder where the store goes");
@@ -96,9 +99,9 @@ TEST(Runner, AStoreOrAFontThatCannotOpenEndsADrawnRunWithItsName) {
         const fs::path frame = data.path() / "frame.png";
         args.insert(args.end(), {"--screenshot", frame.string()});
         auto r = test::RunHamlet(args);
-        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(r.exitCode, badFont ? 1 : 0) << r.err;
         EXPECT_NE(r.err.find(named.string()), std::string::npos) << r.err;
-        EXPECT_FALSE(fs::exists(frame));
+        EXPECT_EQ(fs::exists(frame), !badFont);
     }
 }
 

@@ -128,29 +128,40 @@
                                        : 'Starting…';
   }
 
-  // Fetches the program and compiles it as it arrives; a copy of the stream counts the bytes
-  // for the progress bar. The browser's own response goes to the compiler, so that a second
-  // start takes the compiled code from the browser's cache instead of compiling again.
-  const wasmResponse = fetch('hamlet.wasm');
-  wasmResponse.catch(() => {});  // a failure is shown when the program is compiled
-  function instantiateWasm(imports, done) {
-    wasmResponse.then((response) => {
-      if (!response.ok) throw new Error('hamlet.wasm: ' + response.status);
-      const counted = response.clone();
-      const reader = counted.body.getReader();
-      let bytes = 0;
-      const count = () => reader.read().then(({ done: end, value }) => {
-        if (end) return;
-        bytes += value.byteLength;
-        showProgress('hamlet.wasm', bytes);
-        return count();
-      });
-      count().catch(() => {});
-      return WebAssembly.instantiateStreaming(response, imports);
-    }).then((result) => done(result.instance, result.module)).catch((error) => {
-      showMessage('hamlet could not be loaded (' + error.message + '). Check the ' +
-                  'connection and try again.', true);
+  // All three downloads start at once: the program (compiled as it arrives, by itself, so
+  // that the compiling overlaps the rest), the content and the script that starts them. The
+  // browser's own response goes to the compiler, so that a second start takes the compiled
+  // code from the browser's cache instead of compiling again; a copy of each stream counts
+  // the bytes for the progress bar.
+  function checked(name, response) {
+    if (!response.ok) throw new Error(name + ': ' + response.status);
+    const reader = response.clone().body.getReader();
+    let bytes = 0;
+    const count = () => reader.read().then(({ done, value }) => {
+      if (done) return undefined;
+      bytes += value.byteLength;
+      showProgress(name, bytes);
+      return count();
     });
+    count().catch(() => {});
+    return response;
+  }
+  const downloads = {
+    program: fetch('hamlet.wasm').then((r) => WebAssembly.compileStreaming(checked('hamlet.wasm', r))),
+    content: fetch('hamlet.data').then((r) => checked('hamlet.data', r).arrayBuffer()),
+    script: fetch('hamlet.js').then((r) => checked('hamlet.js', r).text()),
+  };
+  // Each download's end is marked on the page's timeline (performance.getEntriesByType('mark')).
+  for (const [name, download] of Object.entries(downloads)) {
+    download.then(() => performance.mark('hamlet ' + name), () => {});
+  }
+  function cannotLoad(error) {
+    showMessage('hamlet could not be loaded (' + error.message + '). Check the ' +
+                'connection and try again.', true);
+  }
+  function instantiateWasm(imports, done) {
+    downloads.program.then((module) => WebAssembly.instantiate(module, imports).then(
+      (instance) => done(instance, module))).catch(cannotLoad);
     return {};
   }
 
@@ -173,12 +184,15 @@
     });
   }
 
+  // Runs as soon as the script has run, so the save is read from IndexedDB while the program
+  // is still being compiled.
   function mountSave() {
     FS.mkdir(DATA_DIR);
     FS.mount(IDBFS, {}, DATA_DIR);
     addRunDependency('save');
     FS.syncfs(true, (error) => {
       if (error) console.error('hamlet: the save could not be read from the browser: ' + error);
+      performance.mark('hamlet save read');
       removeRunDependency('save');
     });
   }
@@ -189,7 +203,7 @@
       canvas,
       arguments: gameArguments(),
       instantiateWasm,
-      preRun: [mountSave],
+      preInit: [mountSave],
       // The game's log, each line at its level ("[info] ...", "[warning] ...", "[error] ...";
       // "hamlet: ..." is why the run stopped).
       print: (text) => console.log(text),
@@ -198,12 +212,12 @@
         else if (/^\[warning\]/.test(text)) console.warn(text);
         else console.error(text);
       },
-      setStatus: (text) => {
-        const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-        if (m) showProgress('hamlet.data', Number(m[1]));
-      },
+      // The content arrived before the script runs (see start below).
+      getPreloadedPackage: () => content,
       hamletPixelRatio: pixelRatio,
       hamletSaved: persist,
+      hamletDrawn: () => setTimeout(keepForOffline, 0),
+      onRuntimeInitialized: () => performance.mark('hamlet main'),
       hamletStarted: () => {
         started = true;
         loading.hidden = true;
@@ -238,15 +252,22 @@
     addEventListener('resize', () => {
       if (Module._hamlet_set_safe_area) Module._hamlet_set_safe_area(...safeArea());
     });
-    const script = document.createElement('script');
-    script.src = 'hamlet.js';
-    script.onerror = () => showMessage('hamlet could not be loaded. Check the connection and ' +
-                                       'try again.', true);
-    document.body.appendChild(script);
+    // The script runs once the content is here: it hands the content to the file system at
+    // once instead of asking for it again.
+    let content = null;
+    Promise.all([downloads.content, downloads.script]).then(([data, text]) => {
+      content = data;
+      const script = document.createElement('script');
+      script.textContent = text + '\n//# sourceURL=hamlet.js';
+      document.body.appendChild(script);
+    }).catch(cannotLoad);
   }
 
-  // Plays offline after the first visit; a new build is fetched when one is served.
-  if ('serviceWorker' in navigator && !params.has('no-offline')) {
+  // Plays offline after the first visit; a new build is fetched when one is served. The worker
+  // is registered once the game has drawn, so that a first visit's downloads do not share
+  // the line with the worker's copies (which then come from the browser's cache).
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || params.has('no-offline')) return;
     navigator.serviceWorker.register('sw.js').catch((error) => {
       console.warn('hamlet: no offline play: ' + error.message);
     });

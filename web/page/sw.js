@@ -13,6 +13,16 @@ self.addEventListener('install', (event) => {
     await cache.addAll(['./', 'build.json', ...Object.keys(build.files)]);
     await self.skipWaiting();
   })());
+  // Where the browser can route requests itself, the page and its files come straight from
+  // the cache, without starting this worker: a start saves the worker's own start. An address
+  // with parameters (?autoplay) still comes through the worker below, which ignores them.
+  if (event.addRoutes) {
+    event.addRoutes([{
+      condition: { urlPattern: new URLPattern({ pathname: new URL(self.registration.scope).pathname + '*',
+                                                search: '' }) },
+      source: { cacheName: CACHE },
+    }]).catch((error) => console.warn('hamlet: files through the worker: ' + error.message));
+  }
 });
 
 self.addEventListener('activate', (event) => {

@@ -60,12 +60,22 @@ bool PlayerIs(const GameData& game, StateType state) {
 }
 
 bool AnyEnemyInRadius(const CharacterComponent& character, const GameData& game, float radius) {
+    return NearestEnemyInRadius(character, game, radius) != nullptr;
+}
+
+EnemyComponent* NearestEnemyInRadius(const CharacterComponent& character, const GameData& game,
+                                     float radius) {
     const glm::vec3 here = character.transform().position();
+    EnemyComponent* nearest = nullptr;
+    float best = 0.0f;
     for (const engine::Ref<EnemyComponent>& enemy : game.Enemies) {
         if (!enemy || enemy->Health <= 0) continue;
-        if (glm::distance(here, enemy->transform().position()) <= radius) return true;
+        const float d = glm::distance(here, enemy->transform().position());
+        if (d > radius || (nearest && d >= best)) continue;
+        nearest = enemy.get();
+        best = d;
     }
-    return false;
+    return nearest;
 }
 
 bool TouchBegan() {

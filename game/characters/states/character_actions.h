@@ -10,6 +10,7 @@
 #include "game/model/game_data.h"
 
 class CharacterComponent;
+class EnemyComponent;
 
 namespace character_actions {
 
@@ -36,6 +37,9 @@ bool PlayerIs(const GameData& game, StateType state);
 // Some enemy of GameData.Enemies, in list order, alive (Health > 0) and at most `radius`
 // away (3D). False for an empty list.
 bool AnyEnemyInRadius(const CharacterComponent& character, const GameData& game, float radius);
+// The nearest of those enemies (the first of equally near ones); null when there is none.
+EnemyComponent* NearestEnemyInRadius(const CharacterComponent& character, const GameData& game,
+                                     float radius);
 // The touch of the primary pointer: began, ended this frame; held now.
 bool TouchBegan();
 bool TouchEnded();

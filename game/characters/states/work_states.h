@@ -36,18 +36,24 @@ public:
     static constexpr float kCheckInterval = 1.0f;  ///< [s] between the fight check's looks
 
     AttackState() { type = StateType::Attack; }
+    // Swings at the nearest living enemy within radiusFindingTargets, facing it, and steps
+    // up to it while it stands farther than attackDistance: a soldier that stopped a few
+    // steps off would otherwise swing at the air for as long as the enemy stood there.
     void Work(CharacterComponent& character) override;
 
     float radiusFindingTargets = 0.5f;  ///< [m] 0..3
+    float attackDistance = 1.2f;        ///< [m] > 0, from the enemy: where the sword reaches it
 
     template <class B>
     static void Describe(B& t) {
         CharacterState::Describe(t);
         t.Field("radiusFindingTargets", &AttackState::radiusFindingTargets);
+        t.Field("attackDistance", &AttackState::attackDistance);
     }
 
 private:
     bool AnyEnemyInRadius(const CharacterComponent& component) const;
+    void StepUpToTheEnemy(CharacterComponent& character) const;
     // False while an enemy is near; otherwise stops the fight and returns true.
     bool CheckEnemyInRadius(CharacterComponent& component);
     engine::Routine Check(CharacterComponent& character);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/sound_clip.h"
+#include "engine/audio/tune_stream.h"
 #include "engine/content/resources.h"
 #include "engine/core/allocation_counter.h"
 
@@ -181,8 +182,8 @@ TEST(Mixer, StartingAndMixingAllocateNothing) {
     EXPECT_EQ(AllocationCount(), before);
 }
 
-// A game clip mixed alone, in the device's buffers, is exactly its own samples: what the
-// player hears is what the synthesiser made.
+// A game clip mixed alone, in the device's buffers, is its own samples: what the player
+// hears is what the synthesiser made (the music, made as it plays, within rounding).
 TEST(Mixer, AGameClipComesOutAsItsOwnSamples) {
     const std::string oldRoot = Resources::ContentRoot();
     Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
@@ -195,8 +196,9 @@ TEST(Mixer, AGameClipComesOutAsItsOwnSamples) {
         ASSERT_GT(frames, 1000u) << path;
         Mixer mixer;
         const bool tune = clip->IsTune();
+        TuneStream stream(*clip, 44100);  // a tune is made as it plays
         if (tune)
-            mixer.PlayMusic(pcm.data(), frames);
+            mixer.PlayMusic(&stream);
         else
             ASSERT_TRUE(mixer.Play(pcm.data(), frames, clip.get(), clip->maxVoices));
         // Buffers of 1024 frames up to past its end (a tune: into its second time round).
@@ -205,8 +207,8 @@ TEST(Mixer, AGameClipComesOutAsItsOwnSamples) {
         for (std::size_t b = 0; b < buffers; ++b) mixer.Mix(out.data() + b * 2048, 1024);
         for (std::size_t i = 0; i < out.size() / 2; ++i) {
             const std::int16_t want = i < frames ? pcm[i] : tune ? pcm[i - frames] : 0;
-            ASSERT_EQ(out[2 * i], want) << path << " frame " << i;
-            ASSERT_EQ(out[2 * i + 1], want) << path << " frame " << i;
+            ASSERT_NEAR(out[2 * i], want, tune ? 2 : 0) << path << " frame " << i;
+            ASSERT_EQ(out[2 * i + 1], out[2 * i]) << path << " frame " << i;
         }
         EXPECT_EQ(mixer.VoicesOf(clip.get()), 0) << path;
     }

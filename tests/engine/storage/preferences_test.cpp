@@ -164,6 +164,30 @@ TEST_F(PreferencesTest, TheListenerHearsOfEveryCommittedWriteOnce) {
     EXPECT_TRUE(heard.empty());
 }
 
+// What keeping texts aside needs: a value's size unread, a move under another key, the keys
+// of one prefix (with the prefix's own characters taken as they are, never as a pattern).
+TEST_F(PreferencesTest, AValueIsMeasuredMovedAndFoundByItsKeysPrefix) {
+    auto store = Open();
+    store->SetString("saveKey", std::string(300000, 'x'));
+    store->SetString("saveKey.unreadable", "old");
+    store->SetString("saveKey%", "not of the prefix saveKey.");
+    store->SetString("music", "1");
+    EXPECT_EQ(store->ValueSize("saveKey"), 300000);
+    EXPECT_EQ(store->ValueSize("music"), 1);
+    EXPECT_EQ(store->ValueSize("absent"), -1);
+
+    store->RenameKey("saveKey", "saveKey.unreadable");
+    EXPECT_FALSE(store->HasKey("saveKey"));
+    EXPECT_EQ(store->GetString("saveKey.unreadable"), std::string(300000, 'x'));
+    EXPECT_THROW(store->RenameKey("absent", "music"), PreferencesError);
+    EXPECT_EQ(store->GetString("music"), "1") << "a failed move changes nothing";
+
+    std::vector<std::string> keys = store->KeysStartingWith("saveKey.");
+    EXPECT_EQ(keys, (std::vector<std::string>{"saveKey.unreadable"}));
+    EXPECT_EQ(store->KeysStartingWith("%").size(), 0u);
+    EXPECT_EQ(store->KeysStartingWith("").size(), 3u);
+}
+
 TEST_F(PreferencesTest, KeysAndValuesWithSqlInThemStayData) {
     const std::vector<std::string> texts = {
         "it's",
@@ -358,6 +382,72 @@ TEST_F(PreferencesTest, ADamagedFileIsMovedAsideByteForByteAndAFreshStoreStarted
     OpenedPreferences opened = Preferences::OpenOrStartFresh(sound.path());
     EXPECT_TRUE(opened.damagedKeptAs.empty());
     EXPECT_EQ(opened.store->GetString("saveKey"), "kept");
+}
+
+// Runs `sql` on a new database at `file` with a connection of the test's own.
+void MakeDatabase(const std::string& file, const char* sql) {
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
+}
+
+// Another program's database is looked at, never written to: it is reported, its bytes as
+// they were (its header included: no switch of its journal), and set aside whole.
+TEST_F(PreferencesTest, AnotherProgramsDatabaseIsReportedUnchangedAndSetAsideWhole) {
+    const std::pair<const char*, const char*> foreign[] = {
+        {"other tables", "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine');"},
+        {"another application id",
+         "PRAGMA application_id = 1234; CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT "
+         "NOT NULL);"},
+        {"prefs beside other tables",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT NOT NULL); CREATE TABLE t(x);"},
+    };
+    for (const auto& [name, sql] : foreign) {
+        SCOPED_TRACE(name);
+        TempFolder dataDir;
+        const std::string file = dataDir / "prefs.sqlite3";
+        MakeDatabase(file, sql);
+        const std::string before = ReadBytes(file);
+        EXPECT_THROW(Preferences::Open(dataDir.path()), PreferencesDamaged);
+        EXPECT_EQ(ReadBytes(file), before) << "looked at, not written to";
+        OpenedPreferences opened = Preferences::OpenOrStartFresh(dataDir.path());
+        EXPECT_THAT(opened.damage, HasSubstr("not a preference store"));
+        EXPECT_EQ(ReadBytes(opened.damagedKeptAs), before);
+        opened.store->SetString("saveKey", "fresh");
+        EXPECT_EQ(opened.store->GetString("saveKey"), "fresh");
+    }
+    // A store of ours says so in its header; an older one without the mark is still ours.
+    Open()->SetString("saveKey", "kept");
+    EXPECT_EQ(QueryFile(File(), "PRAGMA application_id"), std::to_string(0x686d6c74));
+    ASSERT_EQ(QueryFile(File(), "PRAGMA application_id = 0"), "");
+    EXPECT_EQ(Open()->GetString("saveKey"), "kept");
+}
+
+// A store that cannot be used now (and cannot be set aside) leaves the game a store in
+// memory: it works like any other, nothing is written where the file is, and the reason
+// names the file.
+TEST_F(PreferencesTest, AStoreThatCannotBeUsedGivesAStoreInMemoryAndLeavesThePathAlone) {
+    const std::pair<const char*, std::function<void(const std::string& file)>> cases[] = {
+        {"a folder", [](const std::string& file) { fs::create_directory(file); }},
+        {"a link to nothing",
+         [](const std::string& file) { fs::create_symlink(file + ".gone/nowhere", file); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        TempFolder dataDir;
+        const std::string file = dataDir / "prefs.sqlite3";
+        make(file);
+        EXPECT_THROW(Preferences::Open(dataDir.path()), PreferencesUnusable);
+        OpenedPreferences opened = Preferences::OpenOrStartFresh(dataDir.path());
+        ASSERT_TRUE(opened.store);
+        EXPECT_TRUE(opened.store->inMemory());
+        EXPECT_THAT(opened.unusable, HasSubstr(file));
+        EXPECT_TRUE(opened.damagedKeptAs.empty());
+        opened.store->SetString("saveKey", "in memory");
+        EXPECT_EQ(opened.store->GetString("saveKey"), "in memory");
+        EXPECT_FALSE(fs::exists(file + ".gone")) << "nothing made through the link";
+    }
 }
 
 TEST_F(PreferencesTest, ASecondLockOnOneDataFolderIsRefusedUntilTheFirstGoes) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "game/model/amount.h"
 #include "houses_fixture.h"
 
 namespace houses_test {
@@ -255,6 +256,42 @@ TEST_F(HousesTest, TheMainHouseSellsOnePlaceForItsPrice) {
     EXPECT_EQ(mainUpgrade->GetComponent<engine::Image>()->sprite, disable);
     EXPECT_EQ(game->Workers.size(), 1u) << "a place hires nobody";
     EXPECT_GT(saves, saved);
+}
+
+// Prices where 32-bit arithmetic wrapped round: a tap neither leaves the coins below 0
+// nor raises them, and a place bought at the bound costs the bound.
+TEST_F(HousesTest, AMainHousePricePastTheBoundNeverPaysOutNorDrivesTheCoinsBelowZero) {
+    struct Case {
+        std::int32_t places, coins;
+        std::int32_t coinsAfter, placesAfter;
+    };
+    const Case cases[] = {
+        {143'165'578, 12, 12, 143'165'578},
+        {200'000'000, 0, 0, 200'000'000},
+        {143'165'578, Tessam::kMaxAmount, 0, 143'165'579},
+        {Tessam::kMaxAmount, Tessam::kMaxAmount, 0, Tessam::kMaxAmount},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.places);
+        player->SquadCapacity = c.places;
+        SetCoins(c.coins);
+        Building(true, BuildingType::MainHouse);
+        EXPECT_EQ(game->CurrentBuildingUpgradeCost, Tessam::kMaxAmount);
+        mainUpgrade->Click();
+        EXPECT_EQ(Coins(), c.coinsAfter);
+        EXPECT_EQ(player->SquadCapacity, c.placesAfter);
+        Building(false, BuildingType::MainHouse);
+    }
+}
+
+TEST_F(HousesTest, AHouseWithANegativeStartCostUpgradesForNothingAndPaysNothingOut) {
+    Start(1000);
+    player->Configs[BuildingType::FarmerHouse].StartCost = -10;
+    Building(true, BuildingType::FarmerHouse);
+    for (int tap = 0; tap < 5; ++tap) upgradeButton->Click();
+    EXPECT_EQ(LevelOf(BuildingType::FarmerHouse), 5);
+    EXPECT_EQ(Coins(), 1000);
 }
 
 TEST_F(HousesTest, TheRosterHolderGrowsOnlyWhenTheRowsOfThreeNeedMore) {

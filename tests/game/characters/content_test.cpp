@@ -85,7 +85,7 @@ TEST_F(CharacterContent, TheSquadTemplatesCarryTheirKindsNumbersToolsAndStates) 
         {"templates/characters/Carrier",
          CharacterType::Carrier,
          5,
-         15,
+         25,
          std::nullopt,
          {S::Idle, S::Moving, S::Chase}},
         {"templates/characters/Woodcutter",

@@ -40,9 +40,9 @@ TEST_F(Content, HarvestablesHaveTheirPiecesPickupAndVolumes) {
         bool field;
     };
     const Case cases[] = {
-        {"templates/resources/WheatField", InteractablesType::Culture, ResourceType::Wheat, 6,
+        {"templates/resources/WheatField", InteractablesType::Culture, ResourceType::Wheat, 9,
          true},
-        {"templates/resources/TomatoField", InteractablesType::Culture, ResourceType::Tomato, 6,
+        {"templates/resources/TomatoField", InteractablesType::Culture, ResourceType::Tomato, 9,
          true},
         {"templates/resources/Tree", InteractablesType::Resource, ResourceType::Wood, 4, false},
         {"templates/resources/Stone", InteractablesType::Resource, ResourceType::Stone, 3, false},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "engine/core/world.h"
 #include "engine/navigation/navigation_world.h"
 #include "engine/signals/signals.h"
+#include "engine/storage/preferences.h"
+#include "engine/storage/sqlite_memory.h"
 #include "game/characters/character_component.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
@@ -24,6 +27,7 @@
 #include "game/model/game_signals.h"
 #include "game/model/player_data.h"
 #include "support/game_scene.h"
+#include "support/heap_blocks.h"
 #include "support/temp_dir.h"
 
 namespace event_allocations_test {
@@ -96,7 +100,7 @@ TEST_F(EventFrames, ASaleAndItsFlyingCoinsMakeNothingNewAfterTheScene) {
         std::uint64_t during = 0;
         const auto frames = CountFrames(
             [&] { engine::Signals::Get<OnMarketEnter>().Dispatch(market); }, during, 150);
-        EXPECT_EQ(Record(ResourceType::Coin).Count, coins + 4 * 2 + 3 * 3 + 2 * 3 + 1 * 4);
+        EXPECT_EQ(Record(ResourceType::Coin).Count, coins + 4 * 4 + 3 * 6 + 2 * 5 + 1 * 6);
         EXPECT_LE(during, sale == 1 ? kFew : 0u);
         // The icons fly to the market, coins pop out and fly to the bar: ten effects.
         EXPECT_EQ(*std::max_element(frames.begin(), frames.end()), 0u);
@@ -145,6 +149,99 @@ TEST_F(EventFrames, PayingTheShipAllocatesNothing) {
     EXPECT_EQ(Record(ResourceType::Coin).Count, 0);
     EXPECT_LE(during, kFew);
     EXPECT_EQ(*std::max_element(frames.begin(), frames.end()), 0u);
+}
+
+// What a frame of payment costs below operator new too: the blocks taken from the C heap
+// (SQLite's own included) and the writes of the save, frame by frame.
+struct FrameCost {
+    std::uint64_t heapBlocks = 0;
+    int writes = 0;
+};
+
+class PaymentFrames : public EventFrames {
+protected:
+    void SetUp() override {
+        EventFrames::SetUp();
+        engine::Preferences::Current().SetAfterCommit([this] { ++writes; });
+    }
+    void TearDown() override {
+        engine::Preferences::Current().SetAfterCommit(nullptr);
+        EventFrames::TearDown();
+    }
+    template <class F>
+    std::vector<FrameCost> Costs(F&& event, int n) {
+        std::vector<FrameCost> costs(static_cast<std::size_t>(n));
+        event();  // inside a frame's callbacks in play: its save comes with the next frame's
+        for (FrameCost& cost : costs) {
+            const std::uint64_t before = test::HeapBlocks();
+            writes = 0;
+            world->Frame(1.0 / 60.0);
+            cost.heapBlocks = test::HeapBlocks() - before;
+            cost.writes = writes;
+        }
+        return costs;
+    }
+    void OpenEveryTile() {
+        for (auto& node : game->Nodes)
+            if (node && node->IsLocked()) node->OpenGround();
+        std::fill(player->NodeInt.begin(), player->NodeInt.end(), 0);
+        Frames(30);
+    }
+    int writes = 0;
+};
+
+// Up to four coins a frame go into the ship, each asking for a save: the frame writes the
+// record once, and neither the writing nor SQLite under it takes a heap block.
+TEST_F(PaymentFrames, AShipPaymentWritesOnceAFrameAndTakesNoHeapBlock) {
+    if (!test::HeapBlocksCounted()) GTEST_SKIP() << "the C heap is not counted in this build";
+    ASSERT_TRUE(engine::SqliteMemory::Installed());
+    OpenEveryTile();
+    ASSERT_TRUE(game->Ship->activeSelf());
+    // A first payment warms what a save keeps from one to the next.
+    Record(ResourceType::Coin).Count = 8;
+    Costs([] { engine::Signals::Get<OnShipCollide>().Dispatch(true); }, 20);
+    engine::Signals::Get<OnShipCollide>().Dispatch(false);
+    Frames(5);
+
+    Record(ResourceType::Coin).Count = 160;  // four coins a step while more than 100
+    const std::uint64_t overflows = engine::SqliteMemory::Overflows();
+    const auto costs = Costs([] { engine::Signals::Get<OnShipCollide>().Dispatch(true); }, 60);
+    EXPECT_EQ(Record(ResourceType::Coin).Count, 0);
+    for (std::size_t f = 0; f < costs.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f + 1));
+        EXPECT_LE(costs[f].writes, 1);
+        EXPECT_EQ(costs[f].heapBlocks, 0u);
+    }
+    EXPECT_EQ(costs[0].writes, 1) << "the first step's coins are written";
+    EXPECT_EQ(engine::SqliteMemory::Overflows(), overflows) << "SQLite kept to its own memory";
+}
+
+// A hire builds its worker and icon (the copies of their templates take blocks; the number
+// is printed), and its save is one write at the frame's end that SQLite makes in memory of
+// its own.
+TEST_F(PaymentFrames, AHireWritesItsSaveOnceAndSqliteTakesNoHeapBlock) {
+    if (!test::HeapBlocksCounted()) GTEST_SKIP() << "the C heap is not counted in this build";
+    player->SquadCapacity = 4;
+    for (WorkerHouseUpgradeData& house : player->UpgradeData)
+        if (house.Type == BuildingType::FarmerHouse) house.UpgradeLevel = 3;
+    auto hire = [] {
+        engine::Signals::Get<OnHiringButtonClick>().Dispatch(CharacterType::Farmer,
+                                                             BuildingType::FarmerHouse, true);
+    };
+    hire();  // the first of a kind loads what a hire needs
+    Frames(5);
+    const std::size_t hired = player->HiredWorkers.size();
+    const std::uint64_t overflows = engine::SqliteMemory::Overflows();
+    const std::uint64_t before = test::HeapBlocks();
+    hire();
+    const std::uint64_t blocks = test::HeapBlocks() - before;
+    const auto costs = Costs([] {}, 3);
+    EXPECT_EQ(player->HiredWorkers.size(), hired + 1);
+    EXPECT_EQ(costs[0].writes, 1) << "the hire's save, once";
+    EXPECT_EQ(costs[1].writes + costs[2].writes, 0);
+    EXPECT_EQ(engine::SqliteMemory::Overflows(), overflows) << "SQLite kept to its own memory";
+    std::printf("a hire: %llu heap blocks for its worker and icon\n",
+                static_cast<unsigned long long>(blocks));
 }
 
 }  // namespace event_allocations_test

@@ -89,11 +89,11 @@ protected:
     InventoryLoadingSystem* loader = nullptr;
 };
 
-TEST_F(Inventory, TheStartingListMergesWithTheSaveByPlaceKeepingSavedCounts) {
+TEST_F(Inventory, TheStartingListMergesWithTheSaveByKindKeepingSavedCounts) {
     struct Case {
         const char* what;
         std::vector<ResourceData> saved;
-        std::vector<std::int32_t> counts;  // expected, in inventory order
+        std::vector<std::int32_t> counts;  // expected, in the starting list's order
     };
     const Case cases[] = {
         {"a new game", {}, {0, 0, 0, 0, 0}},
@@ -105,18 +105,23 @@ TEST_F(Inventory, TheStartingListMergesWithTheSaveByPlaceKeepingSavedCounts) {
         {"an older save with two records",
          {Record(ResourceType::Coin, 12), Record(ResourceType::Stone, 4)},
          {12, 4, 0, 0, 0}},
-        // Records are matched by place: a save written in another order takes the kinds
-        // of the starting list and keeps its counts where they stand.
+        // Each count stays with its own kind, whatever its place.
         {"a save in another order",
-         {Record(ResourceType::Wheat, 7), Record(ResourceType::Coin, 1)},
-         {7, 1, 0, 0, 0}},
+         {Record(ResourceType::Stone, 500), Record(ResourceType::Coin, 3)},
+         {3, 500, 0, 0, 0}},
+        {"a save without its coin record",
+         {Record(ResourceType::Stone, 500), Record(ResourceType::Wood, 2)},
+         {0, 500, 2, 0, 0}},
+        {"a save lacking a kind in the middle",
+         {Record(ResourceType::Coin, 8), Record(ResourceType::Wood, 6),
+          Record(ResourceType::Wheat, 1)},
+         {8, 0, 6, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         player->ResourceInventory = c.saved;
         ResourceSystem& system = System<ResourceSystem>();
         system.loadingInventory = Starting();
-        system.loadingInventory[2].Count = 0;
         system.InitInventory();
         const auto& inventory = player->ResourceInventory;
         ASSERT_EQ(inventory.size(), 5u);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "economy_fixture.h"
 #include "engine/render/text.h"
 #include "game/economy/resource_system.h"
 #include "game/economy/ship_system.h"
+#include "game/model/amount.h"
 
 #include "engine/render/text.h"
 #include "game/screens/level_complete_moment.h"
@@ -102,7 +105,8 @@ TEST_F(Ship, OneStepTakesOneCoinAndUpToThreeMoreWhileManyAreHeld) {
         Start(c.coins, c.price);
         const int saved = saves;
         AtShip(true);
-        EXPECT_EQ(saves - saved, c.coins - c.coinsAfter) << "one save a coin";
+        EXPECT_EQ(saves - saved, c.coins - c.coinsAfter + (c.priceAfter == 0 ? 1 : 0))
+            << "one save a coin, and the level's end";
         EXPECT_EQ(Coins(), c.coinsAfter);
         EXPECT_EQ(player->ShipPrice, c.priceAfter);
         EXPECT_EQ(game->ShipText->text, std::to_string(c.priceAfter));
@@ -138,9 +142,16 @@ TEST_F(Ship, AStepAFrameUntilTheCoinsRunOutOrTheSquadLeaves) {
 TEST_F(Ship, TheShipShowsOnceEveryTileIsOpen) {
     Start(0, 0);
     Listener<ShipReady> ready;
-    player->NodeInt = {0, 3, 0};
-    Frame();
-    EXPECT_FALSE(game->Ship->activeSelf());
+    // Some tile still has a price: three at the bound sum past 2^31, which wrapped below 0;
+    // a price of 5 among untouched tiles (-1, the template's price) summed to 0.
+    for (std::vector<std::int32_t> locked :
+         {std::vector<std::int32_t>{0, 3, 0},
+          {Tessam::kMaxAmount, Tessam::kMaxAmount, Tessam::kMaxAmount},
+          {5, -1, -1, -1, -1, -1}}) {
+        player->NodeInt = locked;
+        Frame();
+        EXPECT_FALSE(game->Ship->activeSelf()) << ::testing::PrintToString(locked);
+    }
     player->NodeInt = {0, 0, 0};
     Frame();
     EXPECT_TRUE(game->Ship->activeSelf());
@@ -161,6 +172,34 @@ TEST_F(Ship, PayingThePriceCompletesTheLevelOnce) {
     EXPECT_EQ(player->Level, 3);
     EXPECT_TRUE(player->NodeInt.empty());
     EXPECT_EQ(Coins(), 198);
+}
+
+// The step that pays the last coin ends the level in the record at once: the frame's one
+// save holds the paid ship with the next level, so no kill before the reload can undo the
+// payment. Leaving during the last wait still ends the level.
+TEST_F(Ship, TheLastCoinsStepHoldsTheNextLevelAndTheReloadFollowsEvenIfTheSquadLeaves) {
+    player->Level = 1;
+    player->NodeInt = {0, 0, 0};
+    Start(12, 3);
+    AtShip(true);  // 12 -> 11 -> 10: price 1
+    EXPECT_EQ(player->Level, 1) << "not paid yet";
+    Frame();  // the last coin
+    EXPECT_EQ(player->ShipPrice, 0);
+    EXPECT_EQ(Coins(), 9);
+    EXPECT_EQ(player->Level, 2) << "the paid ship and the next level in one record";
+    EXPECT_TRUE(player->NodeInt.empty());
+    EXPECT_TRUE(game->GameOver) << "the tiles write no price back over the next level's";
+    tracking = false;
+    AtShip(false);
+    AtShip(true);  // back before the reload: nothing more is paid
+    EXPECT_EQ(Coins(), 9);
+    EXPECT_EQ(player->ShipPrice, 0);
+    AtShip(false);
+    const int saved = saves;
+    Frame();
+    EXPECT_GT(saves, saved) << "the reload's save";
+    EXPECT_EQ(player->Level, 2) << "the level ends once";
+    EXPECT_EQ(Coins(), 9);
 }
 
 // With the scene's level-complete moment, the level's end is saved at once and the next

@@ -36,6 +36,7 @@ TEST_F(PlayerDataInstallerTest, LoadsTheSaveHandsItOutAndSavesOnTheBootstrapsEve
 
     installer.data->Level = 5;
     Tessam::Bootstrap::SaveGame();
+    world.Frame(1.0 / 60);
     EXPECT_EQ(store().GetString("saveKey").rfind(R"({"Level":5,)", 0), 0u);
 
     // Gone with its scene, it saves no more.
@@ -53,7 +54,53 @@ TEST_F(PlayerDataInstallerTest, PlayerGameDataSavesThroughTheBootstrap) {
     world.Frame(1.0 / 60);
     installer.data->Level = 8;
     system.Save();
+    world.Frame(1.0 / 60);
     EXPECT_EQ(store().GetString("saveKey").rfind(R"({"Level":8,)", 0), 0u);
+}
+
+// A frame that asks for many saves (a ship payment: one a coin) writes once, at its end,
+// and holds the last change; a scene that goes writes what it was asked to, a reset of the
+// whole game (the save event emptied) writes nothing back.
+TEST_F(PlayerDataInstallerTest, AFrameWritesTheRecordOnceAtItsEnd) {
+    int writes = 0;
+    store().SetAfterCommit([&writes] { ++writes; });
+    engine::World world;
+    auto& installer = world.CreateObject("Installers").AddComponent<Tessam::PlayerDataInstaller>();
+    world.Frame(1.0 / 60);
+    writes = 0;
+    for (int coin = 1; coin <= 20; ++coin) {
+        installer.data->ShipPrice = 100 - coin;
+        Tessam::Bootstrap::SaveGame();
+    }
+    EXPECT_EQ(writes, 0) << "nothing written inside the frame";
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(writes, 1);
+    EXPECT_NE(store().GetString("saveKey").find(R"("ShipPrice":80,)"), std::string::npos);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(writes, 1) << "a frame without a change writes nothing";
+
+    installer.data->ShipPrice = 7;
+    Tessam::Bootstrap::SaveGame();
+    Tessam::PlayerDataInstaller::WriteNow();
+    EXPECT_EQ(writes, 2) << "written at once for a pause";
+    EXPECT_NE(store().GetString("saveKey").find(R"("ShipPrice":7,)"), std::string::npos);
+
+    installer.data->ShipPrice = 6;
+    Tessam::Bootstrap::SaveGame();
+    world.Destroy(installer.object());
+    world.Frame(1.0 / 60);
+    EXPECT_NE(store().GetString("saveKey").find(R"("ShipPrice":6,)"), std::string::npos)
+        << "a scene that goes writes its last change";
+
+    auto& next = world.CreateObject("Installers").AddComponent<Tessam::PlayerDataInstaller>();
+    world.Frame(1.0 / 60);
+    next.data->ShipPrice = 5;
+    Tessam::Bootstrap::SaveGame();
+    Tessam::Bootstrap::OnSaveEvent().Clear();
+    store().DeleteAll();
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(store().HasKey("saveKey")) << "a reset game stays reset";
+    store().SetAfterCommit(nullptr);
 }
 
 }  // namespace player_data_installer_test

@@ -13,7 +13,7 @@ TEST(PlayerDataUpgradeCost, MainHouseCostsFifteenPerSquadPlaceLessTen) {
         int squadCapacity;
         int cost;
     };
-    for (Case c : {Case{0, -10}, Case{2, 20}, Case{3, 35}, Case{4, 50}}) {
+    for (Case c : {Case{0, 0}, Case{2, 20}, Case{3, 35}, Case{4, 50}}) {  // never below 0
         PlayerData data;
         data.SquadCapacity = c.squadCapacity;
         EXPECT_EQ(data.UpgradeCost(BuildingType::MainHouse), c.cost) << c.squadCapacity;
@@ -35,7 +35,7 @@ TEST(PlayerDataUpgradeCost, WorkerHouseGrowsByHalfPerLevelRoundingTiesToEven) {
         {5, 10, 76},
         {1, 5, 8},              // 7.5 goes to the even 8
         {1, 7, 10},             // 10.5 goes to the even 10
-        {200, 10, 2147483647},  // far past int32: the price stops at the limit
+        {200, 10, 1000000000},  // far past int32: the price stops at the bound
     };
     for (const Case& c : cases) {
         PlayerData data;

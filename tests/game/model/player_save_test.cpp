@@ -12,6 +12,7 @@
 #include "engine/content/json_utility.h"
 #include "engine/core/log.h"
 #include "game/model/game_enums.h"
+#include "game/model/save_extension.h"
 #include "game/model/save_fixture.h"
 #include "game/model/save_repair.h"
 #include "game/model/save_status.h"
@@ -142,6 +143,23 @@ TEST_F(PlayerSaveTest, ASaveTheGameCannotHoldIsRepairedWithOneLinePerChange) {
              EXPECT_EQ(d.UpgradeData[0].UpgradeLevel, 5);
          },
          "UpgradeData[1]: unknown building type 77"},
+        {"one number too large to read", R"({"Level":3,"ShipPrice":1e999,"HiredWorkers":[1]})",
+         [](const PlayerData& d) {
+             EXPECT_EQ(d.Level, 3) << "the rest of the save is played";
+             EXPECT_EQ(d.ShipPrice, 0);
+             EXPECT_EQ(d.HiredWorkers, (std::vector<CharacterType>{CharacterType::Farmer}));
+         },
+         "the number 1e999 at character 23 is too large to read"},
+        {"a key the progress does not have", R"({"Level":2,"Gems":5})",
+         [](const PlayerData& d) { EXPECT_EQ(d.Level, 2); },
+         "the key \"Gems\" is not part of the progress"},
+        {"a tutorial target of another form",
+         R"({"Level":1,"TutorialTarget":{"ref":"Level/Ship"}})",
+         [](const PlayerData& d) {
+             EXPECT_EQ(d.Level, 1);
+             EXPECT_FALSE(d.TutorialTarget);
+         },
+         "TutorialTarget: expected {\"instanceID\": n} or null, got object"},
         {"more opened kinds than there are",
          R"({"ResourcesOpened":[true,true,false,true,true,true,true]})",
          [](const PlayerData& d) { EXPECT_EQ(d.ResourcesOpened.size(), 5u); },
@@ -166,6 +184,26 @@ TEST_F(PlayerSaveTest, ASaveTheGameCannotHoldIsRepairedWithOneLinePerChange) {
         // What was repaired is a save the game holds as it is.
         EXPECT_TRUE(Tessam::RepairPlayerData(data).empty());
     }
+}
+
+// A text far beyond any save is not read at all (it would take more memory than the game):
+// it is moved aside as it is and a new game is played.
+TEST_F(PlayerSaveTest, ATextFarBeyondAnySaveIsMovedAsideUnreadAndANewGamePlays) {
+    const std::string text =
+        R"({"Level":7,"NodeInt":[)" + std::string(Tessam::SaveExtension::kMaxTextBytes, '1') + "]}";
+    store().SetString(kKey, text);
+    PlayerData data;
+    PlayerSave save(kKey);
+    save.Load(data);
+    EXPECT_EQ(data.Level, 0) << "a new game";
+    EXPECT_FALSE(store().HasKey(kKey));
+    EXPECT_EQ(store().GetString("saveKey.unreadable"), text) << "kept byte for byte";
+    ASSERT_EQ(engine::Log::Count(engine::LogLevel::Warning), 1u);
+    EXPECT_THAT(engine::Log::Entries().back().message,
+                HasSubstr(std::to_string(text.size()) + " bytes, far more than any save"));
+    data.Level = 1;
+    save.Save(data, 0.0);
+    EXPECT_EQ(store().GetString(kKey).rfind(R"({"Level":1,)", 0), 0u) << "the new game saves";
 }
 
 TEST_F(PlayerSaveTest, ASoundSaveIsTakenAsItIsWithoutAWord) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -206,6 +207,24 @@ TEST_F(SaveExtensionTest, ALaterDifferentUnreadableTextDoesNotReplaceTheFirstCop
     SaveExtension::Override(kKey, data);
     EXPECT_EQ(store().GetString("saveKey.unreadable"), "first broken");
     EXPECT_EQ(store().GetString("saveKey.unreadable.2"), "second broken");
+}
+
+// A store kept aside text after text (a damaged save every start) holds only the newest few.
+TEST_F(SaveExtensionTest, OnlyTheNewestTextsKeptAsideStay) {
+    PlayerData data;
+    for (int n = 1; n <= 12; ++n) {
+        store().SetString(kKey, "broken " + std::to_string(n));
+        SaveExtension::Override(kKey, data);
+    }
+    std::vector<std::string> kept = store().KeysStartingWith("saveKey.unreadable");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_THAT(kept, ElementsAre("saveKey.unreadable.10", "saveKey.unreadable.11",
+                                  "saveKey.unreadable.12", "saveKey.unreadable.9"));
+    EXPECT_EQ(store().GetString("saveKey.unreadable.12"), "broken 12");
+    EXPECT_EQ(store().GetString("saveKey.unreadable.9"), "broken 9");
+    EXPECT_EQ(SaveExtension::KeepAside(kKey, "broken 10"), "saveKey.unreadable.10")
+        << "a text kept already is not kept twice";
+    EXPECT_EQ(store().KeysStartingWith("saveKey.unreadable").size(), 4u);
 }
 
 TEST_F(SaveExtensionTest, KeyOfTheWrongKindKeepsItsValueAndIsWarnedAbout) {
