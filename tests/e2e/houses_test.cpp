@@ -426,9 +426,14 @@ TEST(Ship, FourHundredLevelChangesLeaveTheStoreTheSameSize) {
     test::TempDir data;
     const Json start = Play(data, 2);
     const auto next = Centre(start, "UI/GameScreen/Panel/RestartButton");
+    // NEXT asks first: where its panel's SKIP stands.
+    Script ask(10);
+    ask.Tap(next).Wait(6);
+    const auto confirm =
+        Centre(Play(data, ask.frame(), &ask), "UI/GameScreen/Panel/SkipPanel/Box/SkipButton");
     auto skip = [&](int levels) {
         Script taps(10);
-        for (int i = 0; i < levels; ++i) taps.Tap(next).Wait(6);
+        for (int i = 0; i < levels; ++i) taps.Tap(next).Wait(3).Tap(confirm).Wait(6);
         return Play(data, taps.frame(), &taps);
     };
     EXPECT_EQ(skip(10)["level"], 10);

@@ -100,16 +100,27 @@ TEST(Tutorial, OpeningGroundWithTheCoinsForItPointsAtTheNearestLockedTile) {
 // Paying the ship off: "LEVEL COMPLETE!" and the next level's number on the screen while the
 // save already holds the next level.
 TEST(Tutorial, PayingTheShipOffShowsTheLevelsEndWithTheNextLevelSaved) {
-    test::TempDir data;
-    Seed(data, [](Json& save) {
+    const auto shipReady = [](Json& save) {
         for (Json& price : save["NodeInt"]) price = 0;  // every tile open
         save["tutorialStage"] = 8;
         save["ResourceInventory"][0]["Count"] = 300;
-    });
-    auto r = test::RunHamlet({"--headless", "--autoplay", "--until-level", "1", "--frames",
-                              "3000", "--report", "--data-dir", data.str()});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    Json report = Json::parse(r.out);
+    };
+    const auto run = [](const test::TempDir& data, const std::string& flag,
+                        const std::string& value) {
+        std::vector<std::string> args{"--headless", "--autoplay", "--report", "--data-dir",
+                                      data.str()};
+        if (flag != "--frames") args.insert(args.end(), {"--frames", "3000"});
+        args.insert(args.end(), {flag, value});
+        auto r = test::RunHamlet(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return Json::parse(r.out);
+    };
+    // The frame of the last coin, then a few frames on from the same start.
+    test::TempDir first, data;
+    Seed(first, shipReady);
+    const int paid = run(first, "--until-level", "1")["frames"];
+    Seed(data, shipReady);
+    Json report = run(data, "--frames", std::to_string(paid + 10));
     EXPECT_EQ(report["level"], 1);
     EXPECT_EQ(report["labels"]["LevelCompleteCanvas/Panel/Title"], "LEVEL COMPLETE!");
     EXPECT_EQ(report["labels"]["LevelCompleteCanvas/Panel/Next"], "NEXT: LEVEL 2");
