@@ -66,6 +66,23 @@ void WriteArrows(engine::Writer& w, const engine::World& world) {
     } else {
         w.Null();
     }
+    // The arrow at the screen's edge while the world arrow's target is off the screen: where
+    // it stands [px] and the way it points [deg, counterclockwise from the right].
+    w.Key("edge");
+    if (tutorial && tutorial->EdgeArrowShown()) {
+        w.BeginObject();
+        w.Key("position");
+        const glm::vec2 at = tutorial->tutorEdgeArrow->position();
+        w.BeginArray();
+        w.Float(at.x);
+        w.Float(at.y);
+        w.EndArray();
+        w.Key("degrees");
+        w.Float(tutorial->tutorEdgeArrowImage ? tutorial->tutorEdgeArrowImage->rotation : 0.0f);
+        w.EndObject();
+    } else {
+        w.Null();
+    }
     w.Key("screen");
     if (engine::Object* button = tutorial ? tutorial->ScreenArrowButton() : nullptr) {
         w.BeginObject();

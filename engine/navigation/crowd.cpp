@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <DetourCommon.h>
+#include <DetourLocalBoundary.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourObstacleAvoidance.h>
@@ -310,6 +311,95 @@ void Crowd::MoveAlongSurface(int index, const float* position) {
     if (!StepWithinPolygon(ag, plans_[static_cast<std::size_t>(index)].standing, position))
         ag.corridor.movePosition(position, query_, &filter_);
     dtVcopy(ag.npos, ag.corridor.getPos());
+}
+
+namespace {
+
+float Dist2D(const float* a, const float* b) {
+    return std::hypot(b[0] - a[0], b[2] - a[2]);
+}
+
+// Follows the wall from `end`, the end of segment `current` that lies along `along`, over
+// segments that go straight on, to where it turns. True when it turns behind the wall (away
+// from `normal`, its walkable side): an outer corner, at `corner`.
+bool OuterCornerAlong(const dtLocalBoundary& walls, int current, const float* end,
+                      const float* along, const float* normal, float* corner) {
+    constexpr float kStraight = 0.1f;  // sine of the bend still taken as straight on
+    dtVcopy(corner, end);
+    for (int hop = 0; hop < walls.getSegmentCount(); ++hop) {
+        int next = -1;
+        const float* other = nullptr;
+        for (int j = 0; j < walls.getSegmentCount() && next < 0; ++j) {
+            if (j == current) continue;
+            const float* s = walls.getSegment(j);
+            if (Dist2D(s, corner) < 1e-3f) next = j, other = s + 3;
+            else if (Dist2D(s + 3, corner) < 1e-3f) next = j, other = s;
+        }
+        if (next < 0) return false;  // open ground beyond, or past what was gathered
+        const float length = Dist2D(corner, other);
+        if (length < 1e-4f) return false;
+        const float dx = (other[0] - corner[0]) / length, dz = (other[2] - corner[2]) / length;
+        const float bend = dx * normal[0] + dz * normal[2];
+        if (bend < -kStraight) return true;
+        if (bend > kStraight || dx * along[0] + dz * along[2] <= 0.0f) return false;
+        dtVcopy(corner, other);
+        current = next;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Crowd::RoundCorner(int index, const float* from, const float* wanted, float radius,
+                        float* rounded) {
+    if (index < 0 || index >= maxAgents_ || !(radius > 0.0f)) return false;
+    dtCrowdAgent& ag = agents_[index];
+    const float* at = ag.npos;
+    const float length = Dist2D(from, wanted);
+    const float blocked = Dist2D(at, wanted);
+    if (!(length > 1e-5f) || blocked < 1e-3f * length) return false;
+    const float heading[3] = {(wanted[0] - from[0]) / length, 0, (wanted[2] - from[2]) / length};
+    const float missing[3] = {wanted[0] - at[0], 0, wanted[2] - at[2]};
+
+    dtLocalBoundary walls;
+    walls.update(ag.corridor.getFirstPoly(), at, radius + length, query_, &filter_);
+    int wall = -1;
+    float nearest = 0.05f;  // [m] the wall that stopped the step runs through where it ended
+    for (int i = 0; i < walls.getSegmentCount(); ++i) {
+        const float* s = walls.getSegment(i);
+        float t = 0.0f;
+        const float d = std::sqrt(dtDistancePtSegSqr2D(at, s, s + 3, t));
+        if (d < nearest) nearest = d, wall = i;
+    }
+    if (wall < 0) return false;
+    const float* s = walls.getSegment(wall);
+    const float span = Dist2D(s, s + 3);
+    if (span < 1e-4f) return false;
+    const float u[3] = {(s[3] - s[0]) / span, 0, (s[5] - s[2]) / span};
+    float normal[3] = {-u[2], 0, u[0]};
+    if (normal[0] * missing[0] + normal[2] * missing[2] > 0.0f) dtVscale(normal, normal, -1.0f);
+
+    // Each way along the wall: how much of the step would go that way, the heading's own
+    // share and the stopped share turned by a corner within reach.
+    float best = 0.0f, bestAlong[3] = {0, 0, 0}, bestPlain = 0.0f;
+    for (int side = 0; side < 2; ++side) {
+        const float sign = side == 0 ? 1.0f : -1.0f;
+        const float along[3] = {u[0] * sign, 0, u[2] * sign};
+        float corner[3];
+        if (!OuterCornerAlong(walls, wall, side == 0 ? s + 3 : s, along, normal, corner))
+            continue;
+        const float distance = Dist2D(at, corner);
+        if (distance >= radius) continue;
+        const float plain = heading[0] * along[0] + heading[2] * along[2];
+        const float near = distance / radius;
+        const float share = plain + blocked / length * (1.0f - near * near);
+        if (share > best) best = share, dtVcopy(bestAlong, along), bestPlain = plain;
+    }
+    if (best <= 0.0f) return false;
+    const float extra = (std::min(best, 1.0f) - bestPlain) * length;  // the slide went plain
+    dtVmad(rounded, at, bestAlong, extra);
+    rounded[1] = at[1];
+    return true;
 }
 
 // Keeps what steps on polygon `ref` need; false for a polygon that is gone or no ground.

@@ -74,6 +74,15 @@ public:
     // Slides the agent to `position` along the mesh, stopping at its edges and sliding along
     // them (the path corridor's movePosition); its npos follows.
     void MoveAlongSurface(int index, const float* position);
+    // The agent's step from `from` towards `wanted` was stopped by a wall short of it. When
+    // that wall ends within `radius` of where the agent stands, at an outer corner (an
+    // obstacle's, such as a house's), the stopped part of the step turns along the wall
+    // towards that end, the more the nearer the end: the corner is walked round as if it
+    // were rounded. Returns whether it did so and where the step should now go (`rounded`,
+    // along the mesh from where the agent stands); false where the step is best left to
+    // slide as it did (a long wall, an inside corner, a lean away from the end).
+    bool RoundCorner(int index, const float* from, const float* wanted, float radius,
+                     float* rounded);
 
     // The mesh point nearest `position` (as the nearest-polygon query finds it) when that is
     // on polygon `ref` well inside its outline, kept with the agent for the next ask; false

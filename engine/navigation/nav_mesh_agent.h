@@ -35,6 +35,9 @@ public:
     float height = 2.0f;            ///< [m] > 0
     float stoppingDistance = 0.0f;  ///< [m] >= 0, the path ends this close to the destination
     bool updateRotation = true;     ///< turn the object to face where it walks
+    /// [m] >= 0: a step by Move that a wall stops within this of the wall's end (a house's
+    /// corner) turns along the wall round the end instead; 0: it only slides along the wall.
+    float cornerRadius = 1.0f;
     /// Stepped by Move among others stepped so (a squad taking one step), whether it makes
     /// way for them when they press on it. The squad's leader does not: the others go round it.
     bool givesWay = true;
@@ -49,7 +52,8 @@ public:
     // Forgets the path; the agent slows down and stands.
     void ResetPath();
     // Slides the agent by `offset` along the mesh surface at once, stopping at its edges and
-    // sliding along them. Not a path: meant for small per-frame steps.
+    // sliding along them, round a wall's end within `cornerRadius`. Not a path: meant for
+    // small per-frame steps.
     void Move(const glm::vec3& offset);
     // Puts the agent at the mesh point nearest `position`; false when there is none.
     bool Warp(const glm::vec3& position);
@@ -74,6 +78,7 @@ public:
         type.Field("height", &NavMeshAgent::height);
         type.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
         type.Field("updateRotation", &NavMeshAgent::updateRotation);
+        type.Field("cornerRadius", &NavMeshAgent::cornerRadius);
         type.Field("givesWay", &NavMeshAgent::givesWay);
         type.Field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType);
     }

@@ -1092,6 +1092,12 @@ void NavigationWorld::Move(NavMeshAgent& agent, const glm::vec3& offset) {
         target = from + offset * kSeamStep;
         impl_->crowd->MoveAlongSurface(agent.crowdIndex_, &target.x);
     }
+    glm::vec3 rounded;
+    if (impl_->crowd->RoundCorner(agent.crowdIndex_, &from.x, &target.x, agent.cornerRadius,
+                                  &rounded.x)) {
+        target = rounded;
+        impl_->crowd->MoveAlongSurface(agent.crowdIndex_, &target.x);
+    }
     impl_->crowd->NoteStep(agent.crowdIndex_, &target.x, agent.givesWay);
     // The crowd gathers the walls around it afresh once it is a quarter of its query range
     // away from where it last did.

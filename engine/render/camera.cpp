@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -38,15 +39,41 @@ glm::mat4 Camera::viewMatrix() const {
     return glm::lookAtLH(eye, eye + t.forward(), t.up());
 }
 
+namespace {
+
+// The view's edges for a half height `half` (a tangent, or metres when orthographic):
+// x right, y top, z bottom.
+glm::vec3 Edges(float half, float aspect, float referenceAspect) {
+    if (referenceAspect > 0.0f && aspect < referenceAspect && aspect > 0.0f) {
+        const float right = half * referenceAspect;
+        return {right, -half + 2.0f * right / aspect, -half};
+    }
+    return {half * aspect, half, -half};
+}
+
+}  // namespace
+
 glm::mat4 Camera::projectionMatrix() const {
     const float nearPlane = std::max(nearClipPlane, 1e-4f);
     const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
     if (orthographic) {
-        const float h = orthographicSize, w = h * aspect();
-        return glm::orthoLH_NO(-w, w, -h, h, nearPlane, farPlane);
+        const glm::vec3 e = Edges(orthographicSize, aspect(), referenceAspect);
+        return glm::orthoLH_NO(-e.x, e.x, e.z, e.y, nearPlane, farPlane);
     }
     const float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
-    return glm::perspectiveLH_NO(fov, aspect(), nearPlane, farPlane);
+    const glm::vec3 e = Edges(std::tan(fov * 0.5f), aspect(), referenceAspect) * nearPlane;
+    glm::mat4 m = glm::frustumLH_NO(-e.x, e.x, e.z, e.y, nearPlane, farPlane);
+    // With w = +z the off-centre terms take the other sign than GLM's left-handed frustum
+    // gives them (it copies the right-handed one's, where w = -z).
+    m[2][0] = -m[2][0];
+    m[2][1] = -m[2][1];
+    return m;
+}
+
+float Camera::halfVerticalView() const {
+    const float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
+    const glm::vec3 e = Edges(std::tan(fov * 0.5f), aspect(), referenceAspect);
+    return glm::degrees(std::atan(std::max(e.y, -e.z)));
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {

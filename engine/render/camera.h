@@ -28,6 +28,11 @@ public:
     float farClipPlane = 500.0f;  ///< [m] > near
     bool orthographic = false;
     float orthographicSize = 5.0f;  ///< [m] half the view's height when orthographic
+    /// [width / height] >= 0: the screen shape the view is made for. On a narrower screen (a
+    /// tall phone) the view keeps the width it has on that shape and the extra height shows
+    /// more above, farther ahead; the bottom edge stays where it was. On a wider screen, and
+    /// with 0, `fieldOfView` (or `orthographicSize`) holds as it is.
+    float referenceAspect = 0.0f;
     Color skyTop = Color::FromHex(0x5db7de);
     Color skyHorizon = Color::FromHex(0xd9f0fb);
     Color skyGround = Color::FromHex(0x7cc36a);  ///< below the horizon
@@ -39,6 +44,8 @@ public:
     glm::ivec2 screenSize() const;  // [px] of the world this camera is in
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix() const;
+    // [deg] the widest angle from the view's axis to its top or bottom edge (perspective).
+    float halfVerticalView() const;
     glm::mat4 viewProjection() const { return projectionMatrix() * viewMatrix(); }
 
     // x, y: screen pixels; z: distance in front of the camera [m] (negative behind it).
@@ -56,6 +63,7 @@ public:
         type.Field("farClipPlane", &Camera::farClipPlane);
         type.Field("orthographic", &Camera::orthographic);
         type.Field("orthographicSize", &Camera::orthographicSize);
+        type.Field("referenceAspect", &Camera::referenceAspect);
         type.Field("skyTop", &Camera::skyTop);
         type.Field("skyHorizon", &Camera::skyHorizon);
         type.Field("skyGround", &Camera::skyGround);

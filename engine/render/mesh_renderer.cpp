@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include <algorithm>
+
 #include "engine/render/render_scene.h"
 
 namespace engine {
@@ -30,7 +32,8 @@ void MeshRenderer::OnDisable() {
 float MeshDrawnFraction(const MeshRenderer& renderer, const Camera& camera,
                         const RenderScene& scene) {
     const Text* label = renderer.fadesWith.get();
-    return label ? WorldLabelDrawn(*label, camera, scene) : 1.0f;
+    const float opacity = std::clamp(renderer.opacity, 0.0f, 1.0f);
+    return label ? WorldLabelDrawn(*label, camera, scene) * opacity : opacity;
 }
 
 }  // namespace engine

@@ -50,6 +50,8 @@ public:
     std::shared_ptr<Sprite> texture;  ///< optional; null draws the colour alone
     bool castShadows = true;
     Ref<Text> fadesWith;  ///< the world label it goes with; null: none
+    /// [0..1] set by code (SeeThrough): below 1 it is drawn blended, showing what is behind.
+    float opacity = 1.0f;
 
     void SetMesh(std::shared_ptr<const MeshData> m) { mesh.mesh = std::move(m); }
 
@@ -68,8 +70,8 @@ public:
 };
 
 // How much of a mesh the renderer draws this frame through `camera` (0..1, scaling its
-// colour's alpha): 1, or for one that goes with a world label, as much as the label is drawn
-// (WorldLabelDrawn, the label's own rule).
+// colour's alpha): its opacity, times, for one that goes with a world label, as much as the
+// label is drawn (WorldLabelDrawn, the label's own rule).
 float MeshDrawnFraction(const MeshRenderer& renderer, const Camera& camera,
                         const RenderScene& scene);
 

@@ -7,6 +7,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/see_through.h"
 #include "engine/render/text.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ void RegisterRenderTypes() {
     Types::Register<MeshRenderer>("MeshRenderer");
     Types::Register<ParticleSystem>("ParticleSystem");
     Types::Register<CameraFollow>("CameraFollow");
+    Types::Register<SeeThrough>("SeeThrough");
 }
 
 }  // namespace engine

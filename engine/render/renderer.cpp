@@ -747,7 +747,7 @@ void Renderer::Draw(World& world) {
             const float reach = std::min(light->shadowDistance, camera->farClipPlane);
             const glm::vec3 centre = ct.position() + ct.forward() * (reach * 0.5f);
             const float radius = reach * 0.5f /
-                                 std::max(std::cos(glm::radians(camera->fieldOfView * 0.5f) *
+                                 std::max(std::cos(glm::radians(camera->halfVerticalView()) *
                                                    std::max(camera->aspect(), 1.0f)),
                                           0.3f);
             const glm::vec3 up =
@@ -779,8 +779,9 @@ void Renderer::Draw(World& world) {
                 std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                           glm::length(glm::vec3(model[2]))});
             if (scale <= 1e-6f) continue;  // scale zero hides
-            // A mesh going with a world label (a price's coin) is left out and fades with it.
-            const float drawn = r->fadesWith ? MeshDrawnFraction(*r, *camera, scene) : 1.0f;
+            // A mesh going with a world label (a price's coin) is left out and fades with it;
+            // a house in the way of the player is faded.
+            const float drawn = MeshDrawnFraction(*r, *camera, scene);
             if (drawn <= 0.0f) continue;
             const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter(), 1.0f));
             const float radius = glm::length(mesh->boundsExtents()) * scale;

@@ -37,6 +37,12 @@ bool Text::underCanvas() const {
     return underCanvas_;
 }
 
+float Text::FittedHeight(float height, float width) const {
+    if (!shrinkToFit || height <= 0.0f || text.empty()) return height;
+    const float wide = FontAtlas::Default().Measure(text, height);
+    return wide > width && wide > 0.0f ? height * std::max(width, 0.0f) / wide : height;
+}
+
 void Text::OnDisable() {
     if (RenderScene* scene = RenderScene::Of(*this)) scene->Remove(this);
 }

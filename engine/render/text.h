@@ -38,6 +38,13 @@ public:
     // fraction of the line height, 0..0.3.
     Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
     float outlineWidth = 0.07f;
+    // UI labels: a line wider than its rectangle is drawn smaller, so that it fits (a count
+    // of four digits in a chip made for two).
+    bool shrinkToFit = false;
+
+    // The height [px] a UI label is drawn at in a rectangle `width` px wide, given the
+    // height its size asks for.
+    float FittedHeight(float height, float width) const;
 
     // Height of one line in world space [m].
     float worldLineHeight() const { return fontSize * worldScale; }
@@ -57,6 +64,7 @@ public:
         type.Field("worldScale", &Text::worldScale);
         type.Field("outlineColor", &Text::outlineColor);
         type.Field("outlineWidth", &Text::outlineWidth);
+        type.Field("shrinkToFit", &Text::shrinkToFit);
     }
 
 private:

@@ -166,6 +166,7 @@ EventSystem::Look EventSystem::LookOf(std::size_t index) const {
         const Color c = e.button ? Multiply(e.image->color, e.button->tint()) : e.image->color;
         Put(look.color, c);
         look.fill = e.image->fillAmount();
+        look.rotation = e.image->rotation;
         look.sprite = e.image->sprite.get();
         look.flags |= 1u | static_cast<std::uint32_t>(e.image->type) << 4 |
                       static_cast<std::uint32_t>(e.image->fillMethod) << 8 |
@@ -247,7 +248,8 @@ void EventSystem::BuildMesh(UiMesh& out) const {
         if (!e.rect || !e.image || !e.image->enabled()) continue;
         Color color = e.image->color;
         if (e.button) color = Multiply(color, e.button->tint());
-        out.AddImage(*e.image, ToScreen(*e.canvas, layouts_[i].CanvasRect()), color);
+        const UiRect screen = ToScreen(*e.canvas, layouts_[i].CanvasRect());
+        out.AddImage(*e.image, screen, color, PivotOf(screen, e.rect->pivot));
     }
 }
 

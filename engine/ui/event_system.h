@@ -116,7 +116,7 @@ private:
         float rect[4] = {0, 0, 0, 0};
         float color[4] = {0, 0, 0, 0};
         float textColor[4] = {0, 0, 0, 0};
-        float fill = 0.0f, textHeight = 0.0f;
+        float fill = 0.0f, textHeight = 0.0f, rotation = 0.0f;
         const void* sprite = nullptr;
         std::uint64_t textHash = 0;
         std::uint32_t flags = 0;

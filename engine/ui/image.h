@@ -28,13 +28,16 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 // A sprite (or a plain colour without one) stretched over its RectTransform. A filled image
 // shows the part `fillAmount` of it: from the left (horizontal), from the bottom
-// (vertical), or clockwise from the top (radial).
+// (vertical), or clockwise from the top (radial). A simple image can be turned about its
+// element's pivot (an arrow pointing any way); the element's rectangle, which the pointer
+// hits, stays as it is.
 class Image : public Graphic {
 public:
     std::shared_ptr<Sprite> sprite;      ///< null draws a plain rectangle of `color`
     ImageType type = ImageType::Simple;  ///< content: "imageType"
     FillMethod fillMethod = FillMethod::Horizontal;
     bool fillClockwise = true;  ///< radial fill only
+    float rotation = 0.0f;  ///< [deg] counterclockwise on the screen about the pivot; simple only
 
     float fillAmount() const;          ///< 0..1
     void SetFillAmount(float amount);  // clamped to 0..1; NaN counts as 0
@@ -46,6 +49,7 @@ public:
         type.Field("imageType", &Image::type);  // "type" names the component
         type.Field("fillMethod", &Image::fillMethod);
         type.Field("fillClockwise", &Image::fillClockwise);
+        type.Field("rotation", &Image::rotation);
         type.Field("fillAmount", &Image::fillAmount_);
     }
 

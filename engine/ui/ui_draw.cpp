@@ -56,7 +56,7 @@ void DrawUi(World& world, const EventSystem& events) {
             Color color = image->color;
             if (e.button) color = Multiply(color, e.button->tint());
             scratch.mesh.Clear();
-            scratch.mesh.AddImage(*image, screen, color);
+            scratch.mesh.AddImage(*image, screen, color, PivotOf(screen, e.rect->pivot));
             scratch.vertices.clear();
             for (const UiMeshVertex& v : scratch.mesh.vertices)
                 scratch.vertices.push_back(UiVertex{v.position, v.uv, v.color});
@@ -66,7 +66,8 @@ void DrawUi(World& world, const EventSystem& events) {
         if (const Text* text = e.text;
             text && text->enabled() && !text->text.empty() && text->color.a > 0.0f) {
             // The label's size scales with the canvas and with the element's scale.
-            const float height = text->fontSize * canvas.scaleFactor() * layouts[i].frame.scale.y;
+            const float height = text->FittedHeight(
+                text->fontSize * canvas.scaleFactor() * layouts[i].frame.scale.y, screen.size().x);
             batch.AddText(text->text,
                           {screen.min.x, screen.min.y, screen.size().x, screen.size().y}, height,
                           text->color, text->alignment);

@@ -40,11 +40,21 @@ glm::vec2 SquareBorder(float degrees) {
 
 }  // namespace
 
-void UiMesh::AddImage(const Image& image, const UiRect& rect, const Color& color) {
+void UiMesh::AddImage(const Image& image, const UiRect& rect, const Color& color,
+                      glm::vec2 pivot) {
     const glm::vec2 size = rect.size();
     if (size.x <= 0.0f || size.y <= 0.0f || color.a <= 0.0f) return;
     if (image.type == ImageType::Simple) {
         PushQuad(*this, image, rect.min, rect.max, {0, 0}, {1, 1}, color);
+        if (image.rotation != 0.0f) {
+            // Counterclockwise as seen, on a screen whose y runs down.
+            const float r = image.rotation * 3.14159265358979f / 180.0f;
+            const float c = std::cos(r), s = std::sin(r);
+            for (auto v = vertices.end() - 6; v != vertices.end(); ++v) {
+                const glm::vec2 d = v->position - pivot;
+                v->position = pivot + glm::vec2(c * d.x + s * d.y, -s * d.x + c * d.y);
+            }
+        }
         return;
     }
     const float fill = image.fillAmount();

@@ -38,8 +38,10 @@ struct UiMesh {
         vertices.clear();
         batches.clear();
     }
-    // Adds the triangles of an image covering `screenRect` (pixels, y down).
-    void AddImage(const Image& image, const UiRect& screenRect, const Color& color);
+    // Adds the triangles of an image covering `screenRect` (pixels, y down), a simple one
+    // turned by its rotation about `pivot` (pixels).
+    void AddImage(const Image& image, const UiRect& screenRect, const Color& color,
+                  glm::vec2 pivot);
 };
 
 }  // namespace engine

@@ -18,6 +18,12 @@ struct UiRect {
     bool operator==(const UiRect&) const = default;
 };
 
+// The point of a screen rectangle (y down) at `pivot`, a fraction of it with y up.
+inline glm::vec2 PivotOf(const UiRect& screen, glm::vec2 pivot) {
+    return {screen.min.x + pivot.x * (screen.max.x - screen.min.x),
+            screen.max.y - pivot.y * (screen.max.y - screen.min.y)};
+}
+
 // p → p * scale + offset, per axis.
 struct UiMap {
     glm::vec2 scale{1.0f};

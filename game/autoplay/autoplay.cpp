@@ -529,6 +529,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     if (shown && shown->GetComponent<ResourceComponent>() &&
         !shown->GetComponent<CultureComponent>() && !HasWoodcutter(found))
         shown = nullptr;
+    // Free play's arrow is a hint for a newcomer; the bot's own choices there are sharper.
+    if (record && record->tutorialStage == TutorialStage::Wait) shown = nullptr;
     if (shown) {
         if (engine::Object* target = shown) {
             goal.object = target;

@@ -7,8 +7,8 @@
 //
 // While the tutorial shows the way it follows: walks towards what the world arrow points
 // at (stepping sideways round whatever stops it), stands on a field or a tile so the squad
-// works, taps the button under the hand. With no arrow (free play, and from the fourth
-// level on) it plays on its own: harvests the nearest grown field, or with a woodcutter in
+// works, taps the button under the hand. In free play (whose arrow only hints at the next
+// step), and from the fourth level on, it plays on its own: harvests the nearest grown field, or with a woodcutter in
 // the squad a tree or a stone (standing so that the woodcutter's place round the player
 // falls against it), sells when full or when what the load fetches pays for what it wants
 // next (a field it has begun is finished first: it grows back only once used up), pays the

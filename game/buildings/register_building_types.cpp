@@ -7,11 +7,13 @@
 #include "game/buildings/worker_icon_component.h"
 #include "game/buildings/workers_hiring_system.h"
 #include "game/screens/game_screen.h"
+#include "game/screens/level_complete_moment.h"
 
 namespace game {
 
 void RegisterBuildingTypes() {
     engine::Types::Register<GameScreen>("GameScreen");
+    engine::Types::Register<LevelCompleteMoment>("LevelCompleteMoment");
     engine::Types::Register<HireButtonComponent>("HireButtonComponent");
     engine::Types::Register<WorkerIconComponent>("WorkerIconComponent");
     engine::Types::Register<BuildingUpgradeSystem>("BuildingUpgradeSystem");

@@ -1,6 +1,9 @@
 #include "game/buildings/workers_hiring_system.h"
 
+#include <cctype>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -19,6 +22,14 @@ std::int32_t CountOfKind(const std::vector<engine::Ref<CharacterComponent>>& squ
     for (const auto& member : squad)
         if (member && member->Type == type) ++count;
     return count;
+}
+
+// A kind's name as the messages write it: "SOLDIER".
+std::string KindName(CharacterType type) {
+    std::string name = engine::EnumName(type);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return name;
 }
 
 }  // namespace
@@ -44,8 +55,12 @@ void WorkersHiringSystem::OnInit() {
     subscribed = true;
     for (const auto& worker : workers)
         if (worker) workersStorage[worker->Type] = worker;
-    if (screen && screen->RestartButton)
+    // NEXT skips the level once the skip panel's SKIP confirms it (where the screen has one).
+    if (screen && screen->SkipPanel && screen->SkipButton) {
+        screen->SkipButton->onClick.AddListener([this] { Restart(); });
+    } else if (screen && screen->RestartButton) {
         screen->RestartButton->onClick.AddListener([this] { Restart(); });
+    }
     for (HireButtonComponent* button : HireButtons())
         if (!game->Buildings.contains(button->BType)) button->object().SetActive(false);
     engine::Signals::Get<OnCharacterDead>().Subscribe<&WorkersHiringSystem::DeleteWorker>(*this);
@@ -116,8 +131,26 @@ void WorkersHiringSystem::CreateWorker(CharacterType characterType, BuildingType
                        CountOfKind(game->Workers, characterType))
             roster.push_back(characterType);
         engine::Signals::Get<UpdateInventory>().Dispatch();
+    } else if (add) {
+        SayWhyNobodyCame(characterType, buildingType);
     }
     SetHireButtonsTexts();
+}
+
+void WorkersHiringSystem::SayWhyNobodyCame(CharacterType kind, BuildingType house) {
+    if (!screen) return;
+    const std::string name = KindName(kind);
+    if (static_cast<std::int32_t>(game->Workers.size()) >= player->SquadCapacity) {
+        const bool inMainHouse = screen->HousePanel && screen->HousePanel->activeInHierarchy();
+        screen->ShowMessage("SQUAD FULL: NO " + name + " CAME",
+                            inMainHouse ? "BUY A SQUAD PLACE HERE FIRST"
+                                        : "BUY A SQUAD PLACE IN THE MAIN HOUSE");
+    } else if (!CheckWorkerHiringLimit(kind, house)) {
+        std::string houseName = engine::EnumName(house);
+        for (const BuildingConfig& config : game->WorkersConfigs)
+            if (config.buildingType == house && !config.name.empty()) houseName = config.name;
+        screen->ShowMessage("EVERY " + name + " IS HIRED", "UPGRADE THE " + houseName + " FOR MORE");
+    }
 }
 
 void WorkersHiringSystem::SetHireButtonsTexts(bool, BuildingType) {
@@ -177,7 +210,9 @@ void WorkersHiringSystem::DeleteWorkerByType(CharacterType type) {
     auto& roster = player->HiredWorkers;
     if (auto entry = std::find(roster.begin(), roster.end(), type); entry != roster.end())
         roster.erase(entry);
+    dismissing = true;
     if (member != game->Workers.end()) DeleteWorker(member->get());
+    dismissing = false;
     // The dismissal is part of the progress: saved at once, or the worker would be placed
     // again at the next start.
     Tessam::Bootstrap::SaveGame();
@@ -220,6 +255,10 @@ void WorkersHiringSystem::DeleteWorker(CharacterComponent* component) {
             world.Destroy(component->object());
             WorkerButtonHolderResize();
             SetHireButtonsTexts();
+            if (!dismissing && screen) {
+                screen->ShowMessage("YOUR " + KindName(component->Type) + " FELL",
+                                    "HIRE ANOTHER IN THE MAIN HOUSE");
+            }
             break;
         }
         case CharacterType::Player: {
@@ -236,6 +275,7 @@ void WorkersHiringSystem::DeleteWorker(CharacterComponent* component) {
                 }
             }
             component->ShowHealthBar();
+            if (screen) screen->ShowMessage("DEFEATED!", "BACK AT THE MAIN HOUSE, HEALED");
             break;
         }
     }

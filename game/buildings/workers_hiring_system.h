@@ -71,4 +71,7 @@ public:
 private:
     std::vector<HireButtonComponent*> HireButtons() const;
     bool subscribed = false;
+    bool dismissing = false;  // a worker sent away through his icon, not fallen
+    // A hire request that was refused: a word on screen saying why and where to go.
+    void SayWhyNobodyCame(CharacterType kind, BuildingType house);
 };

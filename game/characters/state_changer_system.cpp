@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/core/input.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/signals/signals.h"
 #include "game/characters/character_component.h"
@@ -46,6 +48,10 @@ void StateChangerSystem::OnInit() {
         *this);
     engine::Signals::Get<OnWorkDoneSignal>().Subscribe<&StateChangerSystem::OnWorkDone>(*this);
     subscribed = true;
+    // The level's fields, placed before the foreman starts; one touched later joins them.
+    fields.clear();
+    for (InteractablesComponent* field : engine::FindObjectsOfType<InteractablesComponent>())
+        if (field->Type() == InteractablesType::Culture) fields.emplace_back(field);
 }
 
 void StateChangerSystem::OnDestroy() {
@@ -117,6 +123,9 @@ void StateChangerSystem::OnUpdate() {
                 }
             }
         }
+    } else if (engine::Input::GetPointer() && character_actions::PlayerIs(*game, StateType::Moving) &&
+               TurnedFromThePlaces()) {
+        GatherSquad(false);  // the squad, walking, drifts to its places behind the new way
     } else if (followerCount != placedFollowers) {
         // A new squad (the scene's start, a hire, a loss) stands round the player afresh.
         GatherSquad(!engine::Input::GetPointer());
@@ -159,21 +168,42 @@ void StateChangerSystem::TakePlaceHere(CharacterComponent& member) const {
 }
 
 glm::vec3 StateChangerSystem::PlaceOffset(std::size_t index, std::size_t count, float spacing) {
-    constexpr float kTwoPi = 6.28318530718f;
+    constexpr float kPi = 3.14159265359f;
     if (spacing <= 0.0f) spacing = 1.0f;
     std::size_t first = 0;  // the first place on this ring
     for (std::size_t ring = 1;; ++ring) {
         const float radius = spacing * static_cast<float>(ring);
-        const auto room = static_cast<std::size_t>(kTwoPi * radius / spacing);
+        const auto room = static_cast<std::size_t>(kPi * radius / spacing);
         if (index < first + room) {
+            // The back half of the ring, from the player's left to his right, places spread
+            // evenly over it: none ahead of him, none right beside him.
             const std::size_t onRing = std::min(room, std::max(count, index + 1) - first);
-            // Half a step off the axis: the first place is behind the player, to its left.
-            const float step = kTwoPi / static_cast<float>(onRing);
-            const float angle = step * (static_cast<float>(index - first) + 0.5f);
+            const float step = kPi / static_cast<float>(onRing);
+            const float angle = step * (static_cast<float>(index - first) + 0.5f) - 0.5f * kPi;
             return {radius * std::sin(angle), 0.0f, -radius * std::cos(angle)};
         }
         first += room;
     }
+}
+
+glm::vec3 StateChangerSystem::PlaceBehind(std::size_t index, std::size_t count, float spacing,
+                                          const glm::vec3& heading) {
+    const glm::vec3 local = PlaceOffset(index, count, spacing);
+    const glm::vec3 ahead = Heading(heading);
+    const glm::vec3 right(ahead.z, 0.0f, -ahead.x);
+    return right * local.x + ahead * local.z;
+}
+
+glm::vec3 StateChangerSystem::Heading(const glm::vec3& forward) {
+    const float length = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+    if (!(length > 1e-4f)) return {0.0f, 0.0f, 1.0f};
+    return {forward.x / length, 0.0f, forward.z / length};
+}
+
+bool StateChangerSystem::TurnedFromThePlaces() const {
+    if (!game->Player) return false;
+    const glm::vec3 heading = Heading(game->Player->transform().forward());
+    return heading.x * placesHeading.x + heading.z * placesHeading.z < kRelayCosine;
 }
 
 bool StateChangerSystem::IsFollower(const CharacterComponent* member) const {
@@ -193,7 +223,11 @@ void StateChangerSystem::GatherSquad(bool sendOffPlace) {
     // rings share angles, and so can followers in a line with the player: those keep the
     // order of their numbers, so that every standard library's sort matches them alike.
     const glm::vec3 player = game->Player->transform().position();
+    placesHeading = Heading(game->Player->transform().forward());
     const std::size_t count = followers.size();
+    const auto place = [&](std::size_t p) {
+        return PlaceBehind(p, count, followSpacing, placesHeading);
+    };
     const auto angleOf = [](const glm::vec3& offset) { return std::atan2(offset.x, -offset.z); };
     std::sort(followers.begin(), followers.end(),
               [&](const CharacterComponent* a, const CharacterComponent* b) {
@@ -207,8 +241,8 @@ void StateChangerSystem::GatherSquad(bool sendOffPlace) {
     for (std::size_t p = 0; p < placed; ++p) places[p] = static_cast<std::uint8_t>(p);
     std::sort(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(placed),
               [&](std::uint8_t a, std::uint8_t b) {
-                  const float angleA = angleOf(PlaceOffset(a, count, followSpacing));
-                  const float angleB = angleOf(PlaceOffset(b, count, followSpacing));
+                  const float angleA = angleOf(place(a));
+                  const float angleB = angleOf(place(b));
                   if (angleA != angleB) return angleA < angleB;
                   return a < b;
               });
@@ -217,9 +251,8 @@ void StateChangerSystem::GatherSquad(bool sendOffPlace) {
     for (std::size_t turn = 0; turn < placed; ++turn) {
         float cost = 0.0f;
         for (std::size_t i = 0; i < placed; ++i) {
-            const glm::vec3 d = player +
-                                PlaceOffset(places[(i + turn) % placed], count, followSpacing) -
-                                followers[i]->transform().position();
+            const glm::vec3 d =
+                player + place(places[(i + turn) % placed]) - followers[i]->transform().position();
             cost += d.x * d.x + d.z * d.z;
         }
         if (bestCost < 0.0f || cost < bestCost) {
@@ -228,17 +261,19 @@ void StateChangerSystem::GatherSquad(bool sendOffPlace) {
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t place = i < placed ? places[(i + bestTurn) % placed] : i;
-        followers[i]->FollowOffset = PlaceOffset(place, count, followSpacing);
+        followers[i]->FollowOffset = place(i < placed ? places[(i + bestTurn) % placed] : i);
     }
     // Standing members farther out than their places run there, and join the work when they
-    // arrive; those already as near the player stay where they are.
+    // arrive, and so do those ahead of the player, in his way; those already as near the
+    // player behind him stay where they are.
     for (CharacterComponent* member : followers) {
         if (!sendOffPlace) break;
         ::FSMComponent& machine = *member->FSMComponent;
         if (machine.GetState() != StateType::Idle || !machine.FindAvailableState(StateType::Chase))
             continue;
-        if (character_actions::DistanceBehind(*member, *game) > kOffPlace)
+        const glm::vec3 from = member->transform().position() - player;
+        const bool ahead = from.x * placesHeading.x + from.z * placesHeading.z > 0.0f;
+        if (ahead || character_actions::DistanceBehind(*member, *game) > kOffPlace)
             machine.SetState(StateType::Chase);
     }
     followers.clear();
@@ -248,6 +283,10 @@ void StateChangerSystem::AddSignal(InteractablesComponent* resource,
                                    CharacterComponent* character) {
     RemoveSignal(nullptr, character);
     pool.push_back({character, resource});
+    if (resource && resource->Type() == InteractablesType::Culture &&
+        std::none_of(fields.begin(), fields.end(),
+                     [&](const engine::Ref<InteractablesComponent>& f) { return f.get() == resource; }))
+        fields.emplace_back(resource);
     // A member that comes to stand by its work while the squad stands (back from a chase)
     // joins in; while the touch is held, or before the stop's own pass, it waits.
     if (!engine::Input::GetPointer() && !workPending) {
@@ -292,6 +331,15 @@ engine::Routine StateChangerSystem::Work(bool wholeSquad) {
             return standing || !member;
         });
     }
+    // A player stopped just short of a field (his toes at its edge) works it as if he stood
+    // on it; what he or the squad does touch comes later and decides.
+    if (wholeSquad && game->Player &&
+        std::none_of(examined.begin(), examined.end(), [this](const Contact& c) {
+            return c.character.get() == game->Player.get();
+        })) {
+        if (InteractablesComponent* field = FieldWithinReach())
+            examined.insert(examined.begin(), Contact{game->Player, field});
+    }
     for (const Contact& contact : examined) {
         CharacterComponent* character = contact.character.get();
         InteractablesComponent* resource = contact.resource.get();
@@ -306,6 +354,28 @@ engine::Routine StateChangerSystem::Work(bool wholeSquad) {
             JoinWork(*resource, *character);
     }
     examined.clear();
+}
+
+InteractablesComponent* StateChangerSystem::FieldWithinReach() const {
+    const glm::vec3 at = game->Player->transform().position();
+    InteractablesComponent* nearest = nullptr;
+    float best = fieldReach;
+    for (const engine::Ref<InteractablesComponent>& ref : fields) {
+        InteractablesComponent* field = ref.get();
+        if (!field || !field->object().activeInHierarchy() || !field->CanInteract()) continue;
+        const auto* box = field->GetComponent<engine::BoxCollider>();
+        if (!box || !box->enabled()) continue;
+        // The player's place in the trigger's own space, the trigger's half size there.
+        const glm::mat4& toWorld = field->transform().localToWorldMatrix();
+        const glm::vec3 local = glm::vec3(glm::inverse(toWorld) * glm::vec4(at, 1.0f)) - box->center;
+        const glm::vec3 half = 0.5f * box->size;
+        const glm::vec3 outside = glm::max(glm::abs(local) - half, glm::vec3(0.0f));
+        const glm::vec3 scale(glm::length(glm::vec3(toWorld[0])), 0.0f,
+                              glm::length(glm::vec3(toWorld[2])));
+        const float distance = glm::length(outside * scale);  // along the ground
+        if (distance < best) best = distance, nearest = field;
+    }
+    return nearest;
 }
 
 void StateChangerSystem::JoinWork(InteractablesComponent& resource, CharacterComponent& character) {

@@ -77,9 +77,15 @@ public:
     // Idle for a squad member; EnemyIdle on every enemy for an enemy.
     void SetIdleState(CharacterComponent* character);
     static float GetDistanceSqrMagnitude(const engine::Transform& t1, const engine::Transform& t2);
-    // [m] place `index` of `count` round the player, from the player: six on the first ring
-    // (`spacing` out), twelve on the second and so on; the last ring's places spread evenly.
+    // [m] place `index` of `count` behind a player facing +z, from the player: on the back
+    // half of rings `spacing` apart, three on the first ring, six on the second and so on;
+    // the last ring's places spread evenly over its half.
     static glm::vec3 PlaceOffset(std::size_t index, std::size_t count, float spacing);
+    // The same place behind a player walking along `heading` (along the ground).
+    static glm::vec3 PlaceBehind(std::size_t index, std::size_t count, float spacing,
+                                 const glm::vec3& heading);
+    // `forward` along the ground, of unit length; +z when it has none.
+    static glm::vec3 Heading(const glm::vec3& forward);
     // Gives the followers their places; with `sendOffPlace`, standing ones farther out than
     // their places go to Chase.
     void GatherSquad(bool sendOffPlace);
@@ -94,18 +100,26 @@ public:
 
     float chaseRadius = 1.3f;    ///< [m] leash: how far beyond its place's ring, > 0
     float followSpacing = 1.2f;  ///< [m] 0.5..3: between the rings of places and on them
+    /// [m] >= 0: a player stopping with his centre this near a field's edge works the field
+    float fieldReach = 0.8f;
 
     template <class B>
     static void Describe(B& type) {
         Tessam::GameSystem::Describe(type);
         type.Field("chaseRadius", &StateChangerSystem::chaseRadius);
         type.Field("followSpacing", &StateChangerSystem::followSpacing);
+        type.Field("fieldReach", &StateChangerSystem::fieldReach);
     }
 
 private:
     static constexpr std::size_t kMaxPlaced = 64;  // a larger squad takes the rest in order
     static constexpr float kOffPlace = 0.75f;      // [m] a standing member this far out runs back
+    static constexpr float kRelayCosine = 0.7f;    // a walk turned this far lays the places anew
+    // The player walks a way the places were not laid behind.
+    bool TurnedFromThePlaces() const;
     bool InventoryNotFull() const;
+    // The workable field whose trigger is nearest the player within fieldReach, or null.
+    InteractablesComponent* FieldWithinReach() const;
     // In the squad, not the player, alive and active.
     bool IsFollower(const CharacterComponent* member) const;
     // Within followSpacing of a squad member at work.
@@ -126,9 +140,11 @@ private:
     std::map<InteractablesType, StateType> states;
     std::vector<Contact> pool;
     std::vector<Contact> examined;  // Work's copy of the pool, kept to reuse its storage
+    std::vector<engine::Ref<InteractablesComponent>> fields;  // for FieldWithinReach
     std::vector<CharacterComponent*> followers;  // GatherSquad's list, kept for its storage
     bool subscribed = false;
     bool workPending = false;                       // a pass waits for the next physics step
     std::size_t placedFollowers = 0;                // how many followers the places were given to
+    glm::vec3 placesHeading{0.0f, 0.0f, 1.0f};       // the player's way they were laid behind
     engine::Ref<InteractablesComponent> squadWork;  // what the stop set the squad to work on
 };

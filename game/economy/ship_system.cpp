@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/render/text.h"
 #include "game/framework/bootstrap.h"
 #include "game/model/amount.h"
 #include "game/model/game_signals.h"
+#include "game/screens/level_complete_moment.h"
 
 namespace {
 
@@ -103,5 +105,8 @@ void ShipSystem::GameOver() {
     if (!EndLevel() && !paidUp) return;
     paidUp = false;
     engine::Signals::Clear();
-    Tessam::Bootstrap::GameRestart(0);
+    // The level's end is saved; a short moment marks it before the next level loads.
+    const auto next = [] { Tessam::Bootstrap::GameRestart(0); };
+    if (!LevelCompleteMoment::Play(engine::World::Current(), player->Level, game->Ship.get(), next))
+        next();
 }

@@ -4,7 +4,8 @@
 // sent. While a squad member stands at the ship, coins flow into it: one a step and up to
 // three more while many coins are held (more than 10, 25, 100). When the price is paid the
 // level is complete: the level number goes up, the tile prices are cleared, the game is
-// saved and the scene is reloaded, which places the next level.
+// saved and, after the scene's short level-complete moment (LevelCompleteMoment), the
+// scene is reloaded, which places the next level.
 //
 // The price of a level is Level x 250 + 250; a positive saved price (a payment in
 // progress) is kept. Before each coin leaves, the price is lowered, so the save that the

@@ -1,5 +1,6 @@
 #include "game/screens/game_screen.h"
 
+#include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "game/model/game_signals.h"
 
@@ -12,6 +13,10 @@ void GameScreen::Subscribe() {
             engine::Signals::Get<OnBuildingCollide>().Dispatch(false, BuildingType::MainHouse);
         });
     }
+    if (SkipPanel && RestartButton)
+        RestartButton->onClick.AddListener([this] { SkipPanel->SetActive(true); });
+    if (SkipPanel && KeepPlayingButton)
+        KeepPlayingButton->onClick.AddListener([this] { SkipPanel->SetActive(false); });
 }
 
 void GameScreen::OnDestroy() {
@@ -30,4 +35,22 @@ bool GameScreen::HousePanelOpen() const {
     for (const auto& [type, panel] : BuildingPanels)
         if (panel && panel->activeInHierarchy()) return true;
     return false;
+}
+
+void GameScreen::ShowMessage(const std::string& title, const std::string& detail) {
+    if (MessageTitle) MessageTitle->text = title;
+    if (MessageDetail) MessageDetail->text = detail;
+    if (MessagePanel) MessagePanel->SetActive(true);
+    messageUntil = engine::Time::time() + MessageSeconds;
+}
+
+std::string GameScreen::MessageShown() const {
+    if (!MessagePanel || !MessagePanel->activeInHierarchy()) return {};
+    return (MessageTitle ? MessageTitle->text : std::string()) + '\n' +
+           (MessageDetail ? MessageDetail->text : std::string());
+}
+
+void GameScreen::Update() {
+    if (MessagePanel && MessagePanel->activeSelf() && engine::Time::time() >= messageUntil)
+        MessagePanel->SetActive(false);
 }

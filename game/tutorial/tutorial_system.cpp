@@ -6,10 +6,13 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/signals/signals.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "game/buildings/main_house_upgrade_system.h"
 #include "game/characters/character_component.h"
+#include "game/economy/culture_component.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
 #include "game/model/game_signals.h"
@@ -37,6 +40,7 @@ void TutorialSystem::OnInit() {
     engine::Signals::Get<OnShipCollide>().Subscribe<&TutorialSystem::ShipCollided>(*this);
     engine::Signals::Get<MarketSell>().Subscribe<&TutorialSystem::SetStageAtMarketSale>(*this);
     CorrectSavedStage();
+    GatherFields();
 }
 
 void TutorialSystem::CorrectSavedStage() {
@@ -170,6 +174,7 @@ void TutorialSystem::OnUpdate() {
                          FieldAndGotoSoldierHouse() || UpgradeSoldierHouse() ||
                          GotoMainForSoldier() || HireSoldierInMain() || Attack() || GoToShip();
     if (!handled) NodesCountSmall();
+    PlaceEdgeArrow();
 }
 
 void TutorialSystem::SetArrowsSizes() {
@@ -343,16 +348,77 @@ bool TutorialSystem::GoToShip() {
 }
 
 void TutorialSystem::NodesCountSmall() {
+    if (player->tutorialStage != S::Wait) return;
     const std::int32_t n = NodesActive();
-    if (player->tutorialStage != S::Wait || n < 1 || n > NodesCountToShowArrow) return;
-    if (tutorArrow) My::SetVisibleByScale(tutorArrow->transform(), true);
-    engine::Object* held = player->TutorialTarget.get();
-    if (!held || held->tag() != kNewGroundTag) player->TutorialTarget = NearestNewGround();
-    if (player->TutorialTarget) {
-        PointWorldArrowAt(player->TutorialTarget.get());
-    } else {
-        HideWorldArrow();
+    if (n < 1 || n > NodesCountToShowArrow) {
+        NextStepInWait();
+        return;
     }
+    if (tutorArrow) My::SetVisibleByScale(tutorArrow->transform(), true);
+    RememberedNearestNewGround();
+}
+
+void TutorialSystem::NextStepInWait() {
+    engine::Object* goal = nullptr;
+    std::int32_t price = 0;
+    if (game->Ship && game->Ship->activeInHierarchy() && player->ShipPrice > 0) {
+        goal = game->Ship.get();
+        price = player->ShipPrice;
+    } else if (NodesActive() > 0) {
+        engine::Object* held = player->TutorialTarget.get();
+        if (!held || held->tag() != kNewGroundTag) player->TutorialTarget = NearestNewGround();
+        goal = player->TutorialTarget.get();
+        if (const auto* node = goal ? goal->GetComponent<NodeComponent>() : nullptr)
+            price = node->Price;
+    }
+    if (!goal) return;  // everything paid: the arrow stays hidden
+    if (tutorArrow) My::SetVisibleByScale(tutorArrow->transform(), true);
+    const std::int32_t carried = Carried();
+    const bool full = carried > 0 && carried >= player->AllInventoryCapacity;
+    if (Coins() >= price) {
+        PointWorldArrowAt(goal);
+    } else if (full || (carried > 0 && TotalMoney() >= price)) {
+        PointAtBuilding(BuildingType::Market);
+    } else if (engine::Object* crop = GrownField()) {
+        PointWorldArrowAt(crop);
+    } else if (carried > 0) {
+        PointAtBuilding(BuildingType::Market);
+    } else {
+        PointWorldArrowAt(goal);  // nothing grown yet: the coins held pay a part of it
+    }
+}
+
+void TutorialSystem::PlaceEdgeArrow() {
+    if (!tutorEdgeArrow) return;
+    bool shown = false;
+    const engine::Object* target = WorldArrowTarget();
+    const engine::Camera* camera = target ? engine::Camera::main() : nullptr;
+    if (camera) {
+        const glm::vec2 size(camera->screenSize());
+        const engine::Canvas* canvas = tutorEdgeArrow->canvas();
+        const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+        const glm::vec2 own = tutorEdgeArrow->ScreenRect().size();
+        const float side = EdgeArrowInset * scale + 0.5f * std::max(own.x, own.y);
+        // Where the arrow may stand: inside the screen, below the bars at the top.
+        const glm::vec2 low(side, std::max(side, EdgeArrowTopInset * scale));
+        const glm::vec2 high(size.x - side, size.y - side);
+        const glm::vec3 p = camera->WorldToScreenPoint(target->transform().position());
+        const bool inside = p.z > 0.0f && p.x >= low.x && p.x <= high.x && p.y >= low.y &&
+                            p.y <= high.y;
+        const glm::vec2 centre = (low + high) * 0.5f, half = (high - low) * 0.5f;
+        glm::vec2 d = glm::vec2(p) - centre;
+        if (p.z <= 0.0f) d = -d;  // behind the camera the projection comes out mirrored
+        if (!inside && half.x > 0.0f && half.y > 0.0f && glm::length(d) > 1e-3f) {
+            const float t = std::min(d.x != 0.0f ? half.x / std::abs(d.x) : 1e30f,
+                                     d.y != 0.0f ? half.y / std::abs(d.y) : 1e30f);
+            tutorEdgeArrow->SetPosition(centre + d * t);
+            if (tutorEdgeArrowImage)
+                tutorEdgeArrowImage->rotation = glm::degrees(std::atan2(-d.y, d.x));
+            shown = true;
+        }
+    }
+    My::SetVisibleByScale(tutorEdgeArrow->transform(), shown);
+    edgeArrowShown = shown;
 }
 
 std::int32_t TutorialSystem::NodesActive() const {
@@ -377,6 +443,10 @@ bool TutorialSystem::WorldArrowShown() const {
 
 engine::Object* TutorialSystem::ScreenArrowButton() const {
     return screenButton.get();
+}
+
+bool TutorialSystem::EdgeArrowShown() const {
+    return edgeArrowShown && tutorEdgeArrow;
 }
 
 // --- Helpers ---------------------------------------------------------------------------
@@ -422,12 +492,46 @@ void TutorialSystem::RememberedTargetByName(const char* name) {
 }
 
 void TutorialSystem::RememberedNearestNewGround() {
-    if (!player->TutorialTarget) player->TutorialTarget = NearestNewGround();
+    engine::Object* held = player->TutorialTarget.get();
+    if (!held || held->tag() != kNewGroundTag) player->TutorialTarget = NearestNewGround();
     if (player->TutorialTarget) {
         PointWorldArrowAt(player->TutorialTarget.get());
     } else {
         HideWorldArrow();  // no locked tile left to point at
     }
+}
+
+void TutorialSystem::GatherFields() {
+    if (fieldsGathered || !game->Level) return;
+    fieldsGathered = true;  // the level's fields stay for the scene
+    for (CultureComponent* crop : game->Level->GetComponentsInChildren<CultureComponent>())
+        fields.emplace_back(crop);
+}
+
+engine::Object* TutorialSystem::GrownField() {
+    GatherFields();  // a level placed after the start
+    const auto grown = [](CultureComponent* crop) { return crop && crop->CanInteract(); };
+    if (grown(field.get())) return &field->object();
+    field = nullptr;
+    if (!game->Player) return nullptr;
+    const glm::vec3 at = game->Player->transform().position();
+    float best = 0.0f;
+    for (const engine::Ref<CultureComponent>& crop : fields) {
+        if (!grown(crop.get())) continue;
+        const float d = glm::distance(crop->transform().position(), at);
+        if (!field || d < best) {
+            field = crop;
+            best = d;
+        }
+    }
+    return field ? &field->object() : nullptr;
+}
+
+std::int32_t TutorialSystem::Carried() const {
+    std::int64_t sum = 0;
+    for (const ResourceData& r : player->ResourceInventory)
+        if (r.Type != ResourceType::Coin) sum += r.Count;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
 }
 
 engine::Object* TutorialSystem::NearestNewGround() const {
@@ -479,5 +583,10 @@ void TutorialSystem::PutScreenArrowOn(engine::Ref<engine::Object>& button,
     if (!rect) return;
     My::SetVisibleByScale(tutorUIArrow->transform(), true);
     tutorUIArrow->SetPosition(rect->position());
+    // The hand below the button, pointing up at the middle of its lower edge.
+    if (tutorUIHand) {
+        const engine::UiRect r = rect->ScreenRect();
+        tutorUIHand->SetPosition({r.center().x, r.max.y});
+    }
     screenButton = button;
 }

@@ -12,6 +12,13 @@
 // player should go, the screen arrow (a pointing hand) sits on the button to press in an
 // open panel. What they point at depends on the stage and on what the player can afford.
 //
+// Free play (Wait) is never left without a next step: where the last-few-tiles rule shows
+// nothing, the arrow leads to what the coins are for next (the ship once it is shown, a
+// half-paid one too, else the nearest locked tile), by way of a grown field and the market
+// while the coins are short. A target off the screen gets a second arrow at the screen's
+// edge, turned towards it. The hand stands below the button it points at, so the price on
+// the button stays readable.
+//
 // Buttons that the scene does not set are found at run time by object name among the
 // game's buttons (the names below); a button that does not exist, or is not on screen,
 // leaves the screen arrow hidden. A house whose price is not known yet (no upgrade entry)
@@ -20,13 +27,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/framework/game_system.h"
 #include "game/model/game_enums.h"
 
+class CultureComponent;
 class NodeComponent;
 
 class TutorialSystem : public Tessam::GameSystem,
@@ -75,8 +85,16 @@ public:
     bool HireSoldierInMain();
     bool Attack();
     bool GoToShip();
-    // In Wait with 1..NodesCountToShowArrow locked tiles: the world arrow on the nearest.
+    // In Wait with 1..NodesCountToShowArrow locked tiles: the world arrow on the nearest;
+    // otherwise the next step of free play (NextStepInWait).
     void NodesCountSmall();
+    // Free play's next step: the ship (once shown) or the nearest locked tile when the coins
+    // pay it, the market when the load is full or pays it, else a grown field. Hidden when
+    // nothing is left to pay.
+    void NextStepInWait();
+    // The edge arrow: shown at the screen's edge, turned towards the world arrow's target,
+    // while that target is off the screen.
+    void PlaceEdgeArrow();
     // Tiles whose Price is above 0.
     std::int32_t NodesActive() const;
     // Sum of SellPrice x Count over the inventory, coins included.
@@ -90,12 +108,20 @@ public:
     }
     // The button under the screen arrow; null when it is hidden.
     engine::Object* ScreenArrowButton() const;
+    // Whether the edge arrow is shown (its target is the world arrow's).
+    bool EdgeArrowShown() const;
 
     // --- Settings ------------------------------------------------------------------------
     std::int32_t NodesCountToShowArrow =
         4;  ///< in Wait, show the arrow at this many locked tiles or fewer
     engine::Ref<engine::Object> tutorArrow;           ///< the world arrow
     engine::Ref<engine::RectTransform> tutorUIArrow;  ///< the screen arrow
+    engine::Ref<engine::RectTransform> tutorUIHand;   ///< its picture, placed below the button
+    engine::Ref<engine::RectTransform> tutorEdgeArrow;  ///< at the edge, towards a target off it
+    engine::Ref<engine::Image> tutorEdgeArrowImage;     ///< the edge arrow's picture, turned
+    // [canvas units] kept clear at the screen's top (the bars) and other edges.
+    float EdgeArrowTopInset = 360.0f;
+    float EdgeArrowInset = 40.0f;
     engine::Ref<engine::Object> FarmerUpgradeButton;  ///< the worker-house panel's upgrade button
     engine::Ref<engine::Object> FarmerExitButton;     ///< the worker-house panel's exit button
     engine::Ref<engine::Object> HireCarrierButton;
@@ -118,6 +144,11 @@ public:
         type.Field("NodesCountToShowArrow", &TutorialSystem::NodesCountToShowArrow);
         type.Field("tutorArrow", &TutorialSystem::tutorArrow);
         type.Field("tutorUIArrow", &TutorialSystem::tutorUIArrow);
+        type.Field("tutorUIHand", &TutorialSystem::tutorUIHand);
+        type.Field("tutorEdgeArrow", &TutorialSystem::tutorEdgeArrow);
+        type.Field("tutorEdgeArrowImage", &TutorialSystem::tutorEdgeArrowImage);
+        type.Field("EdgeArrowTopInset", &TutorialSystem::EdgeArrowTopInset);
+        type.Field("EdgeArrowInset", &TutorialSystem::EdgeArrowInset);
         type.Field("FarmerUpgradeButton", &TutorialSystem::FarmerUpgradeButton);
         type.Field("FarmerExitButton", &TutorialSystem::FarmerExitButton);
         type.Field("HireCarrierButton", &TutorialSystem::HireCarrierButton);
@@ -151,7 +182,14 @@ private:
 
     // Remembered target: found by name once per stage, then pointed at.
     void RememberedTargetByName(const char* name);
+    // The nearest locked tile, held as the target; a held target that is no locked tile
+    // (the field of an earlier step) is replaced.
     void RememberedNearestNewGround();
+    // A crop field that can be harvested now, kept until it is harvested bare; null when
+    // the level has none.
+    engine::Object* GrownField();
+    void GatherFields();  // the level's crop fields, once
+    std::int32_t Carried() const;  // the load: every count but the coins
     engine::Object* NearestNewGround() const;
     void PointWorldArrowAt(engine::Object* target);
     void PointAtBuilding(BuildingType type);
@@ -161,6 +199,11 @@ private:
     TutorialStage oldTutorialStage = TutorialStage::SellWheatForFarmer;
     engine::Ref<engine::Object> pointedAt;     // what the world arrow was last turned to
     engine::Ref<engine::Object> screenButton;  // under the screen arrow, while shown
+    // The level's crop fields (gathered once) and the one free play sends the player to.
+    std::vector<engine::Ref<CultureComponent>> fields;
+    engine::Ref<CultureComponent> field;
+    bool fieldsGathered = false;
+    bool edgeArrowShown = false;
     std::uint64_t lastButtonSearchFrame = 0;   // searches by name at most every few frames
     bool searchedOnce = false;
 };

@@ -4,6 +4,7 @@
 #include "game/world/level_loading_system.h"
 #include "game/world/level_look.h"
 #include "game/world/placed_squad_system.h"
+#include "game/world/see_through_system.h"
 #include "game/world/world_setup_systems.h"
 
 void RegisterWorldTypes() {
@@ -12,5 +13,6 @@ void RegisterWorldTypes() {
     engine::Types::Register<PlayerLoadingSystem>("PlayerLoadingSystem");
     engine::Types::Register<JoystickLoadingSystem>("JoystickLoadingSystem");
     engine::Types::Register<PlacedSquadSystem>("PlacedSquadSystem");
+    engine::Types::Register<SeeThroughSystem>("SeeThroughSystem");
     engine::Types::Register<LevelLook>("LevelLook");
 }

@@ -150,9 +150,50 @@ TEST(FirstMinutes, ASquadOfTenGathersRoundThePlayerAndAllHarvestWithinThreeSecon
             const float dx = member["position"][0].get<float>() - p[0].get<float>();
             const float dz = member["position"][2].get<float>() - p[2].get<float>();
             EXPECT_EQ(member["state"], "Harvesting") << member.dump();
-            EXPECT_LT(std::sqrt(dx * dx + dz * dz), 3.0f) << "round the player: " << member.dump();
+            // Three rings behind him, 1.2 m apart, and a little give.
+            EXPECT_LT(std::sqrt(dx * dx + dz * dz), 4.2f) << "by the player: " << member.dump();
         }
         EXPECT_EQ(report["log"]["errors"], 0);
+    }
+}
+
+// Level 1 alone: the wheat field's edge is 4.8 m up the screen from the start. Stopping with
+// the toes at the edge, or a step short of it, harvests as on the field; a stop a metre and
+// more short of it does not. Before, a stop a hand short of the soil harvested nothing, and
+// nothing said why.
+TEST(FirstMinutes, StoppingAtAFieldsEdgeHarvestsIt) {
+    struct Case {
+        float walked;  // [m] up from the start
+        bool harvests;
+    };
+    const Case cases[] = {{4.6f, true}, {4.3f, true}, {4.1f, true}, {3.4f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "walked " << c.walked);
+        test::TempDir data;
+        Touches t(10);
+        t.Walk(0, 1, c.walked).Release().Wait(180);
+        const Json report = Play(data, t);
+        const Json& player = report["squad"][0];
+        EXPECT_NEAR(player["position"][2].get<float>(), c.walked, 0.1f);
+        EXPECT_EQ(player["state"] == "Harvesting", c.harvests) << player.dump();
+        EXPECT_EQ(test::InventoryCount(report, "Wheat") > 0, c.harvests);
+    }
+}
+
+// A squad walking up the screen and turning right has its farmers behind the player or
+// beside him by the end of the walk, none ahead, between him and where he goes (a tile to
+// pay, a door); before, a third of the ring round him walked in front.
+TEST(FirstMinutes, TheSquadTrailsBehindThePlayerAsHeTurns) {
+    test::TempDir data;
+    Touches t(70);
+    t.Walk(0, 1, 5.0f).Walk(1, 0, 6.0f).Release().Wait(120);  // up past the houses, then right
+    const Json report = Play(data, t, {"--scene", "scenes/SquadRun"});
+    const Json& squad = report["squad"];
+    ASSERT_EQ(squad.size(), 11u);
+    const float x = squad[0]["position"][0].get<float>();
+    for (const Json& member : squad) {
+        if (member["type"] == "Player") continue;
+        EXPECT_LT(member["position"][0].get<float>(), x + 0.3f) << "ahead: " << member.dump();
     }
 }
 

@@ -168,7 +168,7 @@ TEST(FirstPlayable, ASquadOfElevenStandingAndWalkingAllocatesNothingPerFrame) {
 TEST(FirstPlayable, ASquadHarvestingAllocatesNothingBetweenHitsAndLittleAtThem) {
     test::TempDir data;
     Touches t(70);
-    t.Walk(0, 1, 3.3f).Release().Wait(360);
+    t.Walk(0, 1, 4.5f).Release().Wait(360);  // the player's own step onto its edge
     auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()), "--report",
                               "--scene", "scenes/SquadRun", "--data-dir", data.str(), "--input",
                               t.Write(data, "harvest.txt")});

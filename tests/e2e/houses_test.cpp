@@ -376,7 +376,7 @@ TEST(Ship, PayingTheLastCoinPlacesTheNextLevelWithEverythingKept) {
         save["HiredWorkers"] = Json::array({kFarmer});
     });
     Script walk = WalkToTheShip(start);
-    walk.Wait(60);
+    walk.Wait(60 + 130);  // and the level-complete moment's two seconds
     Json next = Play(data, walk.frame(), &walk);
     EXPECT_EQ(next["level"], 1);
     EXPECT_EQ(Coins(next), 2) << "three coins paid, two kept";
@@ -401,6 +401,9 @@ TEST(Ship, NextStartsTheNextLevelsShipAtItsOwnPrice) {
     ASSERT_EQ(start["ship"]["price"], 250);
     Script next(10);
     next.Tap(Centre(start, "UI/GameScreen/Panel/RestartButton")).Wait(30);
+    const Json asked = Play(data, next.frame(), &next);
+    EXPECT_EQ(asked["level"], 0) << "NEXT only asks";
+    next.Tap(Centre(asked, "UI/GameScreen/Panel/SkipPanel/Box/SkipButton")).Wait(30);
     const Json skipped = Play(data, next.frame(), &next);
     EXPECT_EQ(skipped["level"], 1);
     EXPECT_EQ(skipped["ship"]["price"], 500) << "the second level's price, not the first's";
@@ -423,9 +426,14 @@ TEST(Ship, FourHundredLevelChangesLeaveTheStoreTheSameSize) {
     test::TempDir data;
     const Json start = Play(data, 2);
     const auto next = Centre(start, "UI/GameScreen/Panel/RestartButton");
+    // NEXT asks first: where its panel's SKIP stands.
+    Script ask(10);
+    ask.Tap(next).Wait(6);
+    const auto confirm =
+        Centre(Play(data, ask.frame(), &ask), "UI/GameScreen/Panel/SkipPanel/Box/SkipButton");
     auto skip = [&](int levels) {
         Script taps(10);
-        for (int i = 0; i < levels; ++i) taps.Tap(next).Wait(6);
+        for (int i = 0; i < levels; ++i) taps.Tap(next).Wait(3).Tap(confirm).Wait(6);
         return Play(data, taps.frame(), &taps);
     };
     EXPECT_EQ(skip(10)["level"], 10);

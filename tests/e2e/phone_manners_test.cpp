@@ -417,6 +417,19 @@ TEST(PhoneScreen, TheGearGoesWhileAHousePanelIsOpen) {
               outside["panels"].end())
         << outside["panels"];
     EXPECT_TRUE(outside["menuButtons"].contains(kGear)) << outside["menuButtons"];
+    // Nor does the panel's close button lie where the gear or NEXT stand.
+    const Json& close = inside["buttons"]["UI/GameScreen/Panel/UpgradePanel/ExitButton"]["rect"];
+    ASSERT_TRUE(close.is_array()) << inside["buttons"];
+    for (const Json* other : {&outside["menuButtons"][kGear]["rect"],
+                              &inside["buttons"]["UI/GameScreen/Panel/RestartButton"]["rect"]}) {
+        const Json& r = *other;
+        ASSERT_TRUE(r.is_array());
+        const bool apart = close[0].get<float>() + close[2].get<float>() <= r[0].get<float>() ||
+                           r[0].get<float>() + r[2].get<float>() <= close[0].get<float>() ||
+                           close[1].get<float>() + close[3].get<float>() <= r[1].get<float>() ||
+                           r[1].get<float>() + r[3].get<float>() <= close[1].get<float>();
+        EXPECT_TRUE(apart) << close << " and " << r;
+    }
 }
 
 // Asked for a window where there is no display, the game says so at once, and how to run

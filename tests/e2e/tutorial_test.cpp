@@ -1,6 +1,6 @@
 // The tutorial's arrows on the real binary, read from --report: the world arrow leads into
 // the main house, the pointing hand then sits on the panel's close button, and free play
-// shows no arrow.
+// leads to a field while the coins are short.
 
 #include <gtest/gtest.h>
 
@@ -74,12 +74,14 @@ TEST(Tutorial, TheWorldArrowLeadsIntoTheMainHouseAndTheHandOntoItsCloseButton) {
     EXPECT_TRUE(inside["arrows"]["world"].is_object());
 }
 
-TEST(Tutorial, FreePlayWithManyLockedTilesShowsNoArrow) {
+// Free play with many tiles locked and no coins: the arrow leads to a field to earn them.
+TEST(Tutorial, FreePlayWithManyLockedTilesLeadsToAFieldWhileTheCoinsAreShort) {
     test::TempDir data;
     Seed(data, [](Json& save) { save["tutorialStage"] = 7; });
     Json r = Play(data, 20);
     EXPECT_EQ(r["tutorialStageName"], "Wait");
-    EXPECT_TRUE(r["arrows"]["world"].is_null());
+    ASSERT_TRUE(r["arrows"]["world"].is_object()) << r["arrows"].dump();
+    EXPECT_EQ(r["arrows"]["world"]["target"], "Level1/Wheat Field");
     EXPECT_TRUE(r["arrows"]["screen"].is_null());
 }
 
@@ -93,6 +95,37 @@ TEST(Tutorial, OpeningGroundWithTheCoinsForItPointsAtTheNearestLockedTile) {
     ASSERT_TRUE(r["arrows"]["world"].is_object());
     const std::string target = r["arrows"]["world"]["target"];
     EXPECT_EQ(target.rfind("Level1/NewGround", 0), 0u) << target;
+}
+
+// Paying the ship off: "LEVEL COMPLETE!" and the next level's number on the screen while the
+// save already holds the next level.
+TEST(Tutorial, PayingTheShipOffShowsTheLevelsEndWithTheNextLevelSaved) {
+    const auto shipReady = [](Json& save) {
+        for (Json& price : save["NodeInt"]) price = 0;  // every tile open
+        save["tutorialStage"] = 8;
+        save["ResourceInventory"][0]["Count"] = 300;
+    };
+    const auto run = [](const test::TempDir& data, const std::string& flag,
+                        const std::string& value) {
+        std::vector<std::string> args{"--headless", "--autoplay", "--report", "--data-dir",
+                                      data.str()};
+        if (flag != "--frames") args.insert(args.end(), {"--frames", "3000"});
+        args.insert(args.end(), {flag, value});
+        auto r = test::RunHamlet(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return Json::parse(r.out);
+    };
+    // The frame of the last coin, then a few frames on from the same start.
+    test::TempDir first, data;
+    Seed(first, shipReady);
+    const int paid = run(first, "--until-level", "1")["frames"];
+    Seed(data, shipReady);
+    Json report = run(data, "--frames", std::to_string(paid + 10));
+    EXPECT_EQ(report["level"], 1);
+    EXPECT_EQ(report["labels"]["LevelCompleteCanvas/Panel/Title"], "LEVEL COMPLETE!");
+    EXPECT_EQ(report["labels"]["LevelCompleteCanvas/Panel/Next"], "NEXT: LEVEL 2");
+    auto store = engine::Preferences::Open(data.str());
+    EXPECT_EQ(Json::parse(store->GetString("saveKey"))["Level"], 1);
 }
 
 }  // namespace tutorial_test

@@ -57,6 +57,28 @@ TEST(WorldLabels, FarPricesUnderTheTopBarsAreLeftOutAndNearOnesShow) {
     EXPECT_GT(clear, 0) << "a near price is in view: " << report["worldLabels"].dump();
 }
 
+// Only the chips of the resource row keep prices out, not the empty rest of the row: with
+// nothing carried no chip is shown, and the far row's prices at the top of the view show.
+TEST(WorldLabels, PricesUnderTheEmptyPartOfTheResourceRowShow) {
+    test::TempDir data;
+    test::Touches t(30);
+    t.Walk(0, 1, 16.0f).Release().Wait(30);
+    auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()), "--report",
+                              "--data-dir", data.str(), "--input", t.Write(data, "walk.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json report = Json::parse(r.out);
+    for (const auto& [path, text] : report["labels"].items())
+        ASSERT_EQ(path.find("ResourcePanel/"), std::string::npos) << "a chip is shown: " << path;
+    int top = 0;
+    for (const Json& label : report["worldLabels"]) {
+        const Json& s = label["screen"];
+        if (label["path"] != "Level1/NewGround/Price" || s[3].get<float>() > 85.0f) continue;
+        ++top;
+        EXPECT_FLOAT_EQ(label["visibility"].get<float>(), 1.0f) << label.dump();
+    }
+    EXPECT_GT(top, 0) << "a far price in the resource row: " << report["worldLabels"].dump();
+}
+
 // How yellow a pixel is: the coin's lit face scores about 160, the pale slab of a locked
 // tile about 25, white and grey 0.
 int Yellowness(test::Rgb p) {
@@ -84,7 +106,7 @@ bool OnScreen(const Box& b, const test::Picture& p) {
 TEST(WorldLabels, TheCoinBesideAPriceIsDrawnAsMuchAsThePrice) {
     test::TempDir data;
     test::Touches t(30);
-    t.Walk(0, 1, 20.0f).Release().Wait(30);
+    t.Walk(0, 1, 20.0f).Release().Wait(150);  // the view, ahead of the walk, settles on him
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::string png = (data.path() / "walk.png").string();

@@ -37,6 +37,14 @@ void MovingState::Work(CharacterComponent& character) {
     const float speed = kTopSpeed * std::min(1.0f, std::sqrt(h * h + v * v));
     if (speed != 0.0f && !steering) Play(character, "Running");  // steering already did
     if (steering && PlayerIs(*gamedata, StateType::Moving) && character.Agent) {
-        character.Agent->Move(glm::normalize(d) * speed * engine::Time::deltaTime());
+        const float length = speed * engine::Time::deltaTime();
+        glm::vec3 step = glm::normalize(d) * length;
+        if (gamedata->Player.get() != &character && character.FollowOffset != glm::vec3(0.0f)) {
+            glm::vec3 toPlace = PlaceOf(character, *gamedata) - transform.position();
+            toPlace.y = 0.0f;
+            const float gap = glm::length(toPlace);
+            if (gap > 1e-3f) step += toPlace * (std::min(gap, kDrift * length) / gap);
+        }
+        character.Agent->Move(step);
     }
 }

@@ -329,6 +329,60 @@ TEST_F(Level, AgentsSteppedTogetherIntoAWallSlideAlongItWithoutOverlapping) {
     EXPECT_GT(squad.back()->transform().position().x, 9.0f) << "and the rows behind with it";
 }
 
+// A house (a 5 x 5 m obstacle at the origin) on open ground, walked into at 5 m/s by the
+// joystick's steps. Into a wall at an angle the walker slides along it; into the wall near
+// its end (the walkable edge, kept the bake's agent radius off the house, turns at x and z ±3.2) he goes round the corner, also when
+// he leans a little the other way, as a thumb does. Before, a step straight or nearly
+// straight at a wall a hand's width from its end stopped there or crept the long way round.
+TEST(Navigation, AWalkerSlidesAlongAHouseAndRoundsItsCorners) {
+    struct Case {
+        const char* what;
+        float x;      // [m] start at (x, 0, 4.5), north of the house
+        float angle;  // [deg] of the heading from straight south, positive towards +x
+        bool past;    // ends south of the house's north face, round its east or west side
+    };
+    const Case cases[] = {
+        {"20 degrees into the face", 0.0f, 20.0f, false},
+        {"45 degrees into the face", 0.0f, 45.0f, false},
+        {"70 degrees into the face", 0.0f, -70.0f, false},
+        {"straight at the face 0.3 m inside the east corner", 2.9f, 0.0f, true},
+        {"straight at the face 0.6 m inside the east corner", 2.6f, 0.0f, true},
+        {"7 degrees away from the east corner, 0.6 m inside it", 2.6f, -7.0f, true},
+        {"7 degrees away from the west corner, 0.5 m inside it", -2.7f, 7.0f, true},
+        {"15 degrees towards the east corner, 0.8 m inside it", 2.4f, 15.0f, true},
+    };
+    for (const Case& c : cases) {
+        World world;
+        Object& house = world.CreateObject("House");
+        house.transform().SetPosition({0, 1.5f, 0});
+        house.AddComponent<NavMeshObstacle>().size = {5, 3, 5};
+        ASSERT_TRUE(BakePlane(world, 40, 40));
+        Object& o = world.CreateObject("Walker");
+        o.transform().SetPosition({c.x, 0, 4.5f});
+        auto& agent = o.AddComponent<NavMeshAgent>();
+        agent.radius = 0.3f;
+        agent.givesWay = false;
+        world.Frame(kFrame);
+        const float a = glm::radians(c.angle);
+        const glm::vec3 step = glm::vec3(std::sin(a), 0, -std::cos(a)) * (5.0f / 60.0f);
+        glm::vec3 last = agent.transform().position();
+        for (int f = 1; f <= 150; ++f) {
+            agent.Move(step);
+            world.Frame(kFrame);
+            const glm::vec3 p = agent.transform().position();
+            EXPECT_FALSE(std::abs(p.x) < 2.7f && std::abs(p.z) < 2.7f)
+                << c.what << ": in the house at frame " << f;
+            if (f % 30 == 0) {  // half a second: at least a fifth of a full-speed walk
+                EXPECT_GT(glm::distance(p, last), 0.5f) << c.what << ": stuck at frame " << f;
+                last = p;
+            }
+        }
+        if (c.past) {
+            EXPECT_LT(agent.transform().position().z, 1.0f) << c.what << ": did not get round";
+        }
+    }
+}
+
 // A leader that does not give way walks its ring of followers into the mesh's outer edge:
 // the followers in front make way along the edge, and the leader reaches the edge itself.
 TEST(Navigation, FollowersMakeWayForTheirLeaderAtTheEdge) {

@@ -56,6 +56,52 @@ TEST_F(CameraTest, ScreenPointToRayGoesBackThroughTheProjectedPoint) {
     }
 }
 
+// A view made for 540 x 960 on tall phones (9:19.5 to 9:21) and on a wider screen: the
+// tall ones see the same width, from the same bottom edge, and more above; the wider one
+// keeps the field of view.
+TEST_F(CameraTest, ATallScreenKeepsTheReferenceWidthAndSeesMoreAbove) {
+    Object& o = world.CreateObject("Camera");
+    o.transform().SetPosition({0, 19, -11});
+    o.transform().SetEulerAngles({55, 0, 0});
+    Camera& camera = o.AddComponent<Camera>();
+    camera.fieldOfView = 50.0f;
+    camera.referenceAspect = 540.0f / 960.0f;
+    world.SetScreenSize({540, 960});
+    // On the ground: the points at the reference view's left edge, its bottom edge and
+    // just beyond its top edge.
+    const auto ground = [&](glm::vec2 screen) {
+        const Ray ray = camera.ScreenPointToRay(screen);
+        return ray.GetPoint(-ray.origin.y / ray.direction.y);
+    };
+    const glm::vec3 left = ground({0, 480}), bottom = ground({270, 960});
+    const glm::vec3 beyondTop = ground({270, 0}) + glm::vec3(0, 0, 2);
+    struct Case {
+        glm::ivec2 screen;
+        bool seesMore;
+    };
+    const Case cases[] = {{{390, 844}, true}, {{390, 845}, true}, {{360, 840}, true},
+                          {{540, 960}, false}, {{720, 960}, false}};
+    for (const Case& c : cases) {
+        world.SetScreenSize(c.screen);
+        const glm::vec2 size(c.screen);
+        const glm::vec3 l = camera.WorldToScreenPoint(left) / glm::vec3(size, 1);
+        const glm::vec3 b = camera.WorldToScreenPoint(bottom) / glm::vec3(size, 1);
+        const glm::vec3 t = camera.WorldToScreenPoint(beyondTop) / glm::vec3(size, 1);
+        const bool wider = c.screen.x * 960 > c.screen.y * 540;
+        if (!wider) {
+            EXPECT_NEAR(l.x, 0.0f, 1e-3f) << c.screen.x << "x" << c.screen.y;
+        }
+        EXPECT_NEAR(b.y, 1.0f, 1e-3f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_EQ(t.y > 0.0f, c.seesMore) << c.screen.x << "x" << c.screen.y;
+        // Picking agrees with drawing.
+        const Ray ray = camera.ScreenPointToRay(glm::vec2(b) * size);
+        EXPECT_GT(glm::dot(glm::normalize(bottom - ray.origin), ray.direction), 0.99999f);
+    }
+    world.SetScreenSize({390, 844});
+    camera.referenceAspect = 0.0f;
+    EXPECT_LT(camera.WorldToScreenPoint(left).x, 0.0f) << "without it the sides are cut";
+}
+
 TEST_F(CameraTest, MainCameraPrefersTheTagThenTheFirstEnabled) {
     EXPECT_EQ(Camera::main(), nullptr);
     Camera& first = world.CreateObject("First").AddComponent<Camera>();

@@ -1,5 +1,7 @@
 #include "engine/render/text.h"
 
+#include "engine/render/font_atlas.h"
+
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,31 @@ namespace text_test {
 
 // How much of a price shows next to the interface's areas: a bar across the top of a
 // 540 × 960 screen (100 px high) and, for some cases, a button at the bottom right.
+TEST(TextFitTest, ALineTooWideForItsRectangleIsDrawnSmallerToFit) {
+    struct Case {
+        const char* text;
+        bool shrink;
+        float width;
+        bool smaller;
+    };
+    const Case cases[] = {
+        {"12", true, 100, false},   // fits as it is
+        {"1234", true, 100, true},  // four digits in a chip for two
+        {"1234", false, 100, false},
+        {"", true, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Text label;
+        label.text = c.text;
+        label.shrinkToFit = c.shrink;
+        const float drawn = label.FittedHeight(64.0f, c.width);
+        EXPECT_EQ(drawn < 64.0f, c.smaller);
+        if (c.shrink && *c.text)
+            EXPECT_LE(FontAtlas::Default().Measure(c.text, drawn), c.width + 1e-3f);
+    }
+}
+
 TEST(WorldLabelVisibilityTest, FadesWithTheGapToTheNearestArea) {
     const glm::vec4 bar{0, 0, 540, 100}, button{440, 860, 540, 960};
     struct Case {

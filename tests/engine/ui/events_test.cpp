@@ -187,7 +187,7 @@ TEST_F(UiTest, FilledImagesClampTheirAmountAndCoverTheirShare) {
     }
     bar.SetFillAmount(0.25f);
     UiMesh mesh;
-    mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{});
+    mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{}, {100, 25});
     ASSERT_EQ(mesh.vertices.size(), 6u);
     float right = 0;
     for (const UiMeshVertex& v : mesh.vertices) right = std::max(right, v.position.x);
@@ -195,14 +195,40 @@ TEST_F(UiTest, FilledImagesClampTheirAmountAndCoverTheirShare) {
     // Radial: a quarter is two triangles (to the corner, then to the side's middle).
     bar.fillMethod = FillMethod::Radial360;
     mesh.Clear();
-    mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{});
+    mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{}, {100, 25});
     ASSERT_EQ(mesh.vertices.size(), 6u);
     EXPECT_FLOAT_EQ(mesh.vertices.back().position.x, 200.0f);  // right side, halfway down
     EXPECT_FLOAT_EQ(mesh.vertices.back().position.y, 25.0f);
     bar.SetFillAmount(0.0f);
     mesh.Clear();
-    mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{});
+    mesh.AddImage(bar, {{0, 0}, {200, 50}}, Color{}, {100, 25});
     EXPECT_TRUE(mesh.vertices.empty());
+}
+
+TEST_F(UiTest, ASimpleImageTurnsAboutItsPivotCounterclockwiseAsSeen) {
+    RectTransform& rt = Fixed("Arrow", {0, 0}, {0, 0}, {0, 0}, {100, 20});
+    Image& arrow = rt.object().AddComponent<Image>();
+    struct Case {
+        float degrees;
+        glm::vec2 pivot, tip;  // where the rectangle's right middle (50, 10) goes
+    };
+    const Case cases[] = {
+        {0, {0, 10}, {100, 10}},   // as laid out
+        {90, {0, 10}, {0, -90}},   // up the screen (y runs down)
+        {180, {0, 10}, {-100, 10}},
+        {-90, {50, 10}, {50, 60}},  // down, about the middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        arrow.rotation = c.degrees;
+        UiMesh mesh;
+        mesh.AddImage(arrow, {{0, 0}, {100, 20}}, Color{}, c.pivot);
+        ASSERT_EQ(mesh.vertices.size(), 6u);
+        // The middle of the right edge: halfway between the quad's top and bottom right.
+        const glm::vec2 tip = (mesh.vertices[1].position + mesh.vertices[2].position) * 0.5f;
+        EXPECT_NEAR(tip.x, c.tip.x, 1e-3f);
+        EXPECT_NEAR(tip.y, c.tip.y, 1e-3f);
+    }
 }
 
 }  // namespace events_test

@@ -106,6 +106,10 @@ protected:
     }
 
     engine::Object* upgradePanel = nullptr;
+    engine::Button* restartButton = nullptr;
+    engine::Object* skipPanel = nullptr;
+    engine::Button* skipButton = nullptr;
+    engine::Button* keepPlayingButton = nullptr;
     engine::Object* housePanel = nullptr;
     engine::Button* upgradeButton = nullptr;
     engine::Button* exitButton = nullptr;
@@ -207,6 +211,20 @@ private:
         screen->WorkerButtonHolder = holder;
         screen->EnableSprite = enable;
         screen->DisableSprite = disable;
+        restartButton = &Ui("RestartButton", root).AddComponent<engine::Button>();
+        skipPanel = &Ui("SkipPanel", root);
+        skipPanel->SetActive(false);
+        skipButton = &Ui("SkipButton", *skipPanel).AddComponent<engine::Button>();
+        keepPlayingButton = &Ui("KeepPlayingButton", *skipPanel).AddComponent<engine::Button>();
+        screen->RestartButton = restartButton;
+        screen->SkipPanel = *skipPanel;
+        screen->SkipButton = skipButton;
+        screen->KeepPlayingButton = keepPlayingButton;
+        engine::Object& message = Ui("Message", root);
+        message.SetActive(false);
+        screen->MessagePanel = message;
+        screen->MessageTitle = Label("Title", message);
+        screen->MessageDetail = Label("Detail", message);
         world->CreateObject("UI").AddComponent<Tessam::UIManager>();
     }
     void BuildPlayer() {

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
+
 #include "game/model/amount.h"
 #include "houses_fixture.h"
 
@@ -121,6 +123,98 @@ TEST_F(HousesTest, WithTheSquadFullAnUpgradeHiresNobodyAndTheButtonReadsNoneOfOn
     EXPECT_EQ(CountInSquad(CharacterType::Farmer), 0);
     EXPECT_EQ(hireFarmer->text->text, "0/1") << "refreshed although the panel is closed";
     EXPECT_EQ(player->HiredWorkers, std::vector<CharacterType>{CharacterType::Carrier});
+}
+
+// A tap that hired nobody says why on screen, and where to go; a granted hire, the roster
+// placed at start and a dismissal say nothing.
+TEST_F(HousesTest, AHireThatBringsNobodySaysWhyAndWhereToGo) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::string message;  // title, a line break, the detail; empty: none shown
+    };
+    const Case cases[] = {
+        {"an upgrade with the squad full",
+         [this] {
+             SetLevel(BuildingType::CarrierHouse, 1);
+             Hire(CharacterType::Carrier, BuildingType::CarrierHouse);
+             Building(true, BuildingType::FarmerHouse);
+             upgradeButton->Click();
+         },
+         "SQUAD FULL: NO FARMER CAME\nBUY A SQUAD PLACE IN THE MAIN HOUSE"},
+        {"a hire button with the squad full",
+         [this] {
+             SetLevel(BuildingType::CarrierHouse, 1);
+             SetLevel(BuildingType::FarmerHouse, 1);
+             Hire(CharacterType::Carrier, BuildingType::CarrierHouse);
+             Building(true, BuildingType::MainHouse);
+             Frames(1);  // the panel's buttons wake
+             hireFarmer->button->Click();
+         },
+         "SQUAD FULL: NO FARMER CAME\nBUY A SQUAD PLACE HERE FIRST"},
+        {"a hire at the house's limit",
+         [this] {
+             player->SquadCapacity = 5;
+             SetLevel(BuildingType::FarmerHouse, 1);
+             Hire(CharacterType::Farmer, BuildingType::FarmerHouse);
+             Hire(CharacterType::Farmer, BuildingType::FarmerHouse);
+         },
+         "EVERY FARMER IS HIRED\nUPGRADE THE FARMER HOUSE FOR MORE"},
+        {"a granted hire",
+         [this] {
+             SetLevel(BuildingType::FarmerHouse, 1);
+             Hire(CharacterType::Farmer, BuildingType::FarmerHouse);
+         },
+         ""},
+        {"the saved roster replayed into a full squad",
+         [this] { Hire(CharacterType::Farmer, BuildingType::FarmerHouse, false); }, ""},
+        {"a dismissal",
+         [this] {
+             SetLevel(BuildingType::FarmerHouse, 1);
+             Hire(CharacterType::Farmer, BuildingType::FarmerHouse);
+             screen->WorkersIcons.back()->Button->Click();
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();  // each case in a world and a save of its own
+        player = std::make_shared<Tessam::PlayerData>();
+        game = std::make_shared<Tessam::GameData>();
+        SetUp();
+        Start(10);
+        c.act();
+        EXPECT_EQ(screen->MessageShown(), c.message);
+    }
+}
+
+// A lost fight is said: the player's defeat, a worker fallen. The word goes after a while.
+TEST_F(HousesTest, ALostFightIsSaidOnScreenForAFewSeconds) {
+    Start();
+    for (int hit = 0; hit < 10; ++hit) hero->TakeDamage();
+    EXPECT_EQ(screen->MessageShown(), "DEFEATED!\nBACK AT THE MAIN HOUSE, HEALED");
+    SetLevel(BuildingType::FarmerHouse, 1);
+    Hire(CharacterType::Farmer, BuildingType::FarmerHouse);
+    for (int hit = 0; hit < 5; ++hit) game->Workers.back()->TakeDamage();
+    EXPECT_EQ(screen->MessageShown(), "YOUR FARMER FELL\nHIRE ANOTHER IN THE MAIN HOUSE");
+    Frames(static_cast<int>(screen->MessageSeconds * 60) + 2);
+    EXPECT_EQ(screen->MessageShown(), "");
+}
+
+TEST_F(HousesTest, NextAsksBeforeTheLevelIsSkipped) {
+    Start();
+    player->Level = 0;
+    restartButton->Click();
+    EXPECT_TRUE(skipPanel->activeSelf());
+    EXPECT_EQ(player->Level, 0) << "only asked";
+    keepPlayingButton->Click();
+    EXPECT_FALSE(skipPanel->activeSelf());
+    EXPECT_EQ(player->Level, 0);
+    restartButton->Click();
+    const int saved = saves;
+    skipButton->Click();
+    EXPECT_EQ(player->Level, 1);
+    EXPECT_GT(saves, saved);
 }
 
 TEST_F(HousesTest, ARefusedHireStillRefreshesTheTexts) {

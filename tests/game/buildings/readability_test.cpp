@@ -13,6 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/font_atlas.h"
+#include "engine/render/text.h"
+
 namespace readability_test {
 
 using Json = nlohmann::json;
@@ -102,6 +105,97 @@ TEST(Readability, EveryLabelOfTheGameScreenStandsOutFromItsBackground) {
 }
 
 // A world label lies on grass, paths, pale locked ground or water: its outline carries it.
+// A resource chip's count of up to four digits stays inside the chip: it fits its label,
+// drawn smaller where it must, and the label inside the chip's cell of the bar.
+TEST(Readability, CountsOfUpToFourDigitsFitTheirChip) {
+    const Json bar = Load("templates/ui/ResourceBar");
+    const Json screen = Load("templates/ui/GameScreen");
+    const Json* grid = nullptr;
+    for (const Json& child : screen["children"][0]["children"])
+        if (child["name"] == "ResourcePanel") grid = Component(child, "GridLayoutGroup");
+    ASSERT_TRUE(grid);
+    const float cell = (*grid)["cellSize"][0];
+    for (const Json& child : bar["children"]) {
+        if (child["name"] != "Count") continue;
+        const Json& rect = *Component(child, "RectTransform");
+        const float left = rect["anchoredPosition"][0], width = rect["sizeDelta"][0];
+        EXPECT_LE(left + width, cell) << "the label inside its chip";
+        engine::Text count;
+        count.text = "9999";
+        count.fontSize = (*Component(child, "Text"))["fontSize"];
+        count.shrinkToFit = Component(child, "Text")->value("shrinkToFit", false);
+        const float drawn = count.FittedHeight(count.fontSize, width);
+        EXPECT_LE(engine::FontAtlas::Default().Measure(count.text, drawn), width + 0.01f);
+        EXPECT_GE(drawn, 28.0f) << "still readable";
+        return;
+    }
+    ADD_FAILURE() << "no Count label in the resource bar";
+}
+
+// Every house's sign reads whole: its word fits on the board beside the badge, neither
+// running over the badge nor past the board's edge.
+TEST(Readability, EveryHouseSignFitsItsBoard) {
+    for (const char* house : {"Market", "FarmerHouse", "CarrierHouse", "WoodcutterHouse",
+                              "SoldierHouse", "MainHouse"}) {
+        SCOPED_TRACE(house);
+        const Json building = Load(std::string("templates/buildings/") + house);
+        const Json* sign = nullptr;
+        for (const Json& child : building["children"])
+            if (child["name"] == "Sign") sign = &child;
+        ASSERT_TRUE(sign);
+        float boardHalf = 0, badgeRight = 0, labelX = 0;
+        const Json* label = nullptr;
+        for (const Json& part : (*sign)["children"]) {
+            const float x = part["position"][0];
+            if (part["name"] == "Board") boardHalf = 0.5f * part["scale"][0].get<float>();
+            if (part["name"] == "Badge") badgeRight = x + 0.5f * part["scale"][0].get<float>();
+            if (part["name"] == "Label") {
+                label = Component(part, "Text");
+                labelX = x;
+            }
+        }
+        ASSERT_TRUE(label);
+        const float line = (*label)["fontSize"].get<float>() * label->value("worldScale", 0.02f);
+        const float half = 0.5f * engine::FontAtlas::Default().Measure(
+                                      (*label)["text"].get<std::string>(), line);
+        EXPECT_GE(labelX - half, badgeRight) << "over the badge";
+        EXPECT_LE(labelX + half, boardHalf) << "past the board";
+    }
+}
+
+// The highest point of a template's parts: each one's height plus half its own.
+float Top(const Json& object, float base = 0) {
+    const float y = base + (object.contains("position") ? object["position"][1].get<float>() : 0);
+    float top = y + (object.contains("scale") ? 0.5f * object["scale"][1].get<float>() : 0);
+    if (object.contains("children"))
+        for (const Json& child : object["children"]) top = std::max(top, Top(child, y));
+    return top;
+}
+
+// The tutorial's world arrow floats above the heads of the squad round the player (the
+// health bar and the crown included), so nobody standing by him covers it.
+TEST(Readability, TheWorldArrowFloatsAboveTheSquadsHeads) {
+    float heads = 0;
+    for (const char* kind : {"Player", "Farmer", "Carrier", "Woodcutter", "Soldier"})
+        heads = std::max(heads, Top(Load(std::string("templates/characters/") + kind)));
+    const Json scene = Load("scenes/Game");
+    for (const Json& object : scene["objects"]) {
+        if (object["name"] != "TutorArrow") continue;
+        for (const Json& pointer : object["children"]) {
+            float lowest = 1e9f;
+            for (const Json& part : pointer["children"]) {
+                // A cone laid down (turned 90 degrees about x) stands as tall as it is deep.
+                const bool laid = part.contains("rotation") && part["rotation"][0] == 90;
+                lowest = std::min(lowest, part["position"][1].get<float>() -
+                                              0.5f * part["scale"][laid ? 2 : 1].get<float>());
+            }
+            EXPECT_GT(pointer["position"][1].get<float>() + lowest, heads);
+        }
+        return;
+    }
+    ADD_FAILURE() << "no TutorArrow in the game's scene";
+}
+
 TEST(Readability, LabelsInTheWorldHaveADarkOutline) {
     const Rgb grounds[] = {Hex("#7cc36a"), Hex("#d8b47c"), Hex("#a9c99e"), Hex("#5db7de")};
     for (const char* path : {"templates/world/NewGround", "templates/world/Ship"}) {

@@ -50,13 +50,14 @@ protected:
     Foreman* foreman = nullptr;
 };
 
-// The places round the player: room for everybody, and a squad of ten within two rings.
-TEST(FollowPlaces, EveryFollowerHasRoomOfItsOwnNearThePlayer) {
+// The places behind the player: room for everybody, none ahead of him or level with him,
+// and a squad of ten within three rings.
+TEST(FollowPlaces, EveryFollowerHasRoomOfItsOwnBehindThePlayer) {
     struct Case {
         std::size_t count;
         float outermost;  // [spacings] the farthest ring used
     };
-    const Case cases[] = {{1, 1}, {6, 1}, {7, 2}, {10, 2}, {18, 2}, {19, 3}};
+    const Case cases[] = {{1, 1}, {3, 1}, {4, 2}, {9, 2}, {10, 3}, {18, 3}, {19, 4}};
     const float spacing = 1.2f;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " followers");
@@ -65,6 +66,7 @@ TEST(FollowPlaces, EveryFollowerHasRoomOfItsOwnNearThePlayer) {
             const glm::vec3 a = StateChangerSystem::PlaceOffset(i, c.count, spacing);
             EXPECT_EQ(a.y, 0.0f);
             EXPECT_GE(glm::length(a), spacing - 1e-4f) << "clear of the player";
+            EXPECT_LT(a.z, -0.1f * spacing) << "behind a player facing +z";
             farthest = std::max(farthest, glm::length(a));
             for (std::size_t j = 0; j < i; ++j) {
                 const glm::vec3 b = StateChangerSystem::PlaceOffset(j, c.count, spacing);

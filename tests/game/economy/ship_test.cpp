@@ -10,6 +10,9 @@
 #include "game/economy/ship_system.h"
 #include "game/model/amount.h"
 
+#include "engine/render/text.h"
+#include "game/screens/level_complete_moment.h"
+
 namespace ship_test {
 
 using economy_test::EconomyTest;
@@ -197,6 +200,27 @@ TEST_F(Ship, TheLastCoinsStepHoldsTheNextLevelAndTheReloadFollowsEvenIfTheSquadL
     EXPECT_GT(saves, saved) << "the reload's save";
     EXPECT_EQ(player->Level, 2) << "the level ends once";
     EXPECT_EQ(Coins(), 9);
+}
+
+// With the scene's level-complete moment, the level's end is saved at once and the next
+// level loads only when the moment is over.
+TEST_F(Ship, TheLevelsEndIsSavedBeforeTheMomentThatMarksIt) {
+    engine::Object& canvas = world->CreateObject("LevelCompleteCanvas");
+    auto& moment = canvas.AddComponent<LevelCompleteMoment>();
+    moment.Next = world->CreateObject("Next", &canvas.transform()).AddComponent<engine::Text>();
+    player->Level = 0;
+    player->NodeInt = {0};
+    Start(300, 1);
+    tracking = false;
+    int levelSaved = -1;
+    Tessam::Bootstrap::OnSaveEvent().Subscribe(&moment, [&] { levelSaved = player->Level; });
+    AtShip(true);
+    Frame();
+    EXPECT_TRUE(game->GameOver);
+    EXPECT_EQ(levelSaved, 1);
+    EXPECT_TRUE(moment.Playing());
+    EXPECT_EQ(moment.Next->text, "NEXT: LEVEL 2");
+    Tessam::Bootstrap::OnSaveEvent().Unsubscribe(&moment);
 }
 
 TEST_F(Ship, ASecondCompletionInTheSameSceneIsIgnored) {

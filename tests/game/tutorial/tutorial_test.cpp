@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,11 +14,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/signals/signals.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/characters/character_component.h"
+#include "game/economy/culture_component.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
 #include "game/framework/injections_installer.h"
@@ -132,6 +136,30 @@ protected:
         node.Price = price;
         game->Nodes.push_back(&node);
         return node;
+    }
+    // A crop field of the level, grown (it can be harvested) or harvested bare.
+    CultureComponent& Crop(engine::Object& at, bool grown) {
+        auto& crop = at.AddComponent<CultureComponent>();
+        auto& collider = at.AddComponent<engine::BoxCollider>();
+        collider.isTrigger = true;
+        collider.SetEnabled(grown);
+        crop.resourceCollider = &collider;
+        return crop;
+    }
+    // The level's ship, shown with `price` still to pay, or hidden.
+    engine::Object& Ship(bool shown, std::int32_t price) {
+        if (!game->Ship) game->Ship = &Child(*game->Level, "Ship", {0, 0, 60});
+        game->Ship->SetActive(shown);
+        player->ShipPrice = price;
+        return *game->Ship;
+    }
+    // A camera above the player looking down the way the game's does.
+    engine::Camera& Camera() {
+        engine::Object& o = world->CreateObject("Main Camera");
+        o.SetTag("MainCamera");
+        o.transform().SetPosition({0, 14, -10});
+        o.transform().LookAt({0, 0, 2});
+        return o.AddComponent<engine::Camera>();
     }
     void Set(std::int32_t coins, std::int32_t wheat, std::int32_t stones = 0) {
         player->ResourceInventory[0].Count = coins;
@@ -437,6 +465,123 @@ TEST_F(TutorialTest, OpeningGroundWithNoLockedTileLeftHidesTheWorldArrow) {
     EXPECT_EQ(tutorial->WorldArrowTarget(), nullptr);
 }
 
+// Every stage of the first level's course, and free play after it, shows the next step:
+// the world arrow at what to walk to, or the hand on the button to press.
+TEST_F(TutorialTest, EveryStageOfTheCourseShowsTheNextStep) {
+    NodeComponent& near = Tile({0, 0, 9}, 20);
+    Tile({0, 0, 17}, 25);
+    Tile({8, 0, 17}, 30);
+    Tile({-8, 0, 17}, 40);
+    Tile({0, 0, 25}, 50);  // five locked: more than the last few
+    CultureComponent& wheat = Crop(*wheatField, true);
+    engine::Object& tomato = Child(*game->Level, "Tomato Field", {-7, 0, 8});  // farther
+    Crop(tomato, true);
+    engine::Object& ship = Ship(false, 250);
+    player->AllInventoryCapacity = 10;
+    using Button = engine::Ref<engine::Object> TutorialSystem::*;
+    struct Case {
+        const char* what;
+        S stage;
+        std::int32_t coins, wheat;
+        std::function<void()> setup;
+        engine::Object* target;  // the world arrow's, or null with a button under the hand
+        Button button;
+    };
+    const auto none = [] {};
+    const auto cost = [this](BT house) {
+        return [this, house] { game->CurrentBuildingUpgradeCost = player->UpgradeCost(house); };
+    };
+    const auto holdField = [this] { player->TutorialTarget = wheatField; };
+    const auto bareWheat = [&wheat] { wheat.resourceCollider->SetEnabled(false); };
+    const auto shipWaits = [this](std::int32_t price) { return [=, this] { Ship(true, price); }; };
+    const Case cases[] = {
+        {"earn for the farmer house", S::SellWheatForFarmer, 0, 0, none, wheatField, nullptr},
+        {"sell for it", S::SellWheatForFarmer, 0, 5, none, House(BT::Market), nullptr},
+        {"walk in", S::SellWheatForFarmer, 10, 0, none, House(BT::FarmerHouse), nullptr},
+        {"upgrade it", S::UpgradeFarmerHouse, 10, 0, cost(BT::FarmerHouse), nullptr,
+         &TutorialSystem::FarmerUpgradeButton},
+        {"then leave", S::UpgradeFarmerHouse, 0, 0, cost(BT::FarmerHouse), nullptr,
+         &TutorialSystem::FarmerExitButton},
+        {"earn for a tile", S::OpenNewGround, 3, 0, none, wheatField, nullptr},
+        {"coins came without a sale: the tile, not the field held", S::OpenNewGround, 20, 0,
+         holdField, &near.object(), nullptr},
+        {"earn for the carrier house", S::SellWheatForCarrier, 0, 0, none, wheatField, nullptr},
+        {"walk into it", S::SellWheatForCarrier, 20, 0, none, House(BT::CarrierHouse), nullptr},
+        {"upgrade it", S::UpgradeCarrierHouse, 20, 0, cost(BT::CarrierHouse), nullptr,
+         &TutorialSystem::FarmerUpgradeButton},
+        {"earn for the main house", S::SellWheatForMain, 0, 0, none, wheatField, nullptr},
+        {"walk into it", S::SellWheatForMain, 20, 0, none, House(BT::MainHouse), nullptr},
+        {"buy a squad place", S::UpgradeMainHouse, 20, 0, cost(BT::MainHouse), nullptr,
+         &TutorialSystem::MainUpgradeButton},
+        {"free play, short of coins: a grown field", S::Wait, 0, 0, none, wheatField, nullptr},
+        {"the field held went bare: another", S::Wait, 0, 0, bareWheat, &tomato, nullptr},
+        {"a full load: the market", S::Wait, 0, 10, none, House(BT::Market), nullptr},
+        {"a load that pays the tile: the market", S::Wait, 12, 4, none, House(BT::Market),
+         nullptr},
+        {"coins for the nearest tile: the tile", S::Wait, 20, 0, none, &near.object(), nullptr},
+        {"the ship is ready", S::GotoShip, 0, 0, shipWaits(250), &ship, nullptr},
+        {"back to a half-paid ship with its price", S::Wait, 100, 0, shipWaits(100), &ship,
+         nullptr},
+        {"a half-paid ship, short of coins: a field", S::Wait, 30, 0, shipWaits(100),
+         &tomato, nullptr},
+        {"a half-paid ship, a full load: the market", S::Wait, 30, 10, shipWaits(100),
+         House(BT::Market), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::EnumName(c.stage) + ": " + c.what);
+        Set(c.coins, c.wheat);
+        c.setup();
+        Guide(c.stage);
+        if (c.button) {
+            EXPECT_EQ(tutorial->ScreenArrowButton(), (tutorial->*c.button).get());
+        } else {
+            EXPECT_TRUE(tutorial->WorldArrowShown());
+            EXPECT_EQ(tutorial->WorldArrowTarget(), c.target);
+            if (c.target) EXPECT_TRUE(ArrowFaces(*c.target));
+        }
+    }
+}
+
+TEST_F(TutorialTest, ATargetOffTheScreenGetsAnArrowAtTheEdgeTurnedTowardsIt) {
+    Camera();
+    engine::Object& edge =
+        world->CreateObject("EdgeArrow", tutorial->tutorUIArrow->transform().parent());
+    auto& rect = edge.AddComponent<engine::RectTransform>();
+    rect.sizeDelta = {150, 150};
+    tutorial->tutorEdgeArrow = &rect;
+    tutorial->tutorEdgeArrowImage = &edge.AddComponent<engine::Image>();
+    engine::Object& ship = Ship(true, 250);
+    // The virtual screen is 540 x 960 (half the canvas): the arrow's 75 px stand 20 px in
+    // from the sides and the bottom, and below the bars' 180 px at the top.
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        bool shown;
+        float degrees;  // counterclockwise from pointing right
+        glm::vec2 edgeAxis;  // which coordinate of the arrow's place is on the edge, and where
+    };
+    const Case cases[] = {
+        {"on the screen", {0, 0, 2}, false, 0, {0, 0}},
+        {"far up the map", {0, 0, 90}, true, 90, {1, 180}},
+        {"far to the right", {60, 0, 2}, true, 0, {0, 540 - 57.5f}},
+        {"far to the left", {-60, 0, 2}, true, 180, {0, 57.5f}},
+        {"behind the camera", {0, 0, -60}, true, -90, {1, 960 - 57.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ship.transform().SetPosition(c.at);
+        Guide(S::GotoShip);
+        ASSERT_EQ(tutorial->WorldArrowTarget(), &ship);
+        EXPECT_EQ(tutorial->EdgeArrowShown(), c.shown);
+        EXPECT_EQ(edge.transform().localScale().x, c.shown ? 1.0f : 0.0f);
+        if (!c.shown) continue;
+        const float turned = tutorial->tutorEdgeArrowImage->rotation;
+        EXPECT_LT(std::abs(std::remainder(turned - c.degrees, 360.0f)), 25.0f) << turned;
+        const glm::vec2 at = rect.position();
+        EXPECT_NEAR(c.edgeAxis.x == 0 ? at.x : at.y, c.edgeAxis.y, 1.0f);
+    }
+}
+
 TEST_F(TutorialTest, StoneIsHarvestedUntilThreeAreCarriedThenSold) {
     Set(0, 0, 2);
     Guide(S::HarvestStone);
@@ -475,12 +620,14 @@ TEST_F(TutorialTest, ALevelWithoutTheNamedObjectLeavesTheArrowAsItWas) {
     EXPECT_EQ(player->tutorialStage, S::AttackEnemy);
 }
 
+// With more tiles locked, free play's next step shows one too (below); with no field to
+// harvest and nothing carried, that is the nearest tile as well.
 TEST_F(TutorialTest, InFreePlayTheArrowShowsTheLastFewLockedTiles) {
     struct Case {
         int locked, opened;
         bool shown;
     };
-    for (const Case& c : {Case{5, 0, false}, Case{4, 1, true}, Case{0, 5, false}}) {
+    for (const Case& c : {Case{5, 0, true}, Case{4, 1, true}, Case{0, 5, false}}) {
         SCOPED_TRACE(c.locked);
         for (auto& node : game->Nodes) world->Destroy(node->object());
         world->Frame(0.02);
@@ -563,6 +710,24 @@ TEST_F(TutorialTest, TheScreenArrowLeadsThroughTheMainHousePanel) {
         Guide(c.stage);
         EXPECT_EQ(tutorial->ScreenArrowButton(), (tutorial->*c.button).get());
     }
+}
+
+// The hand's picture stands below the button, its fingertip at the middle of the lower
+// edge, so the price on the button stays in view; the screen arrow itself is on the button.
+TEST_F(TutorialTest, TheHandStandsBelowTheButtonItPointsAt) {
+    engine::Object& hand = world->CreateObject("Picture", &tutorial->tutorUIArrow->transform());
+    auto& picture = hand.AddComponent<engine::RectTransform>();
+    tutorial->tutorUIHand = &picture;
+    auto& button = *tutorial->FarmerUpgradeButton->GetComponent<engine::RectTransform>();
+    button.sizeDelta = {520, 180};
+    game->CurrentBuildingUpgradeCost = 10;
+    Set(10, 0);
+    Guide(S::UpgradeFarmerHouse);
+    ASSERT_EQ(tutorial->ScreenArrowButton(), &button.object());
+    const engine::UiRect over = button.ScreenRect();
+    EXPECT_EQ(tutorial->tutorUIArrow->position(), button.position());
+    EXPECT_NEAR(picture.position().x, over.center().x, 1e-3f);
+    EXPECT_NEAR(picture.position().y, over.max.y, 1e-3f);  // y runs down the screen
 }
 
 TEST_F(TutorialTest, AButtonFoundByNameAtRunTimeOrNotAtAll) {

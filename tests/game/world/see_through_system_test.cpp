@@ -1,0 +1,66 @@
+// The houses of the first level fade where they hide the player, and only those.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/see_through.h"
+#include "game/characters/character_component.h"
+#include "game/framework/bootstrap.h"
+#include "game/model/building_component.h"
+#include "game/model/game_data.h"
+#include "support/game_scene.h"
+#include "support/temp_dir.h"
+
+namespace see_through_system_test {
+
+class HousesInTheWay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world = test::LoadGameScene(data, 0);
+        Frames(5);
+        auto& items = Tessam::Bootstrap::ItemsToInject();
+        for (auto it = items.rbegin(); it != items.rend() && !game; ++it)
+            game = std::dynamic_pointer_cast<Tessam::GameData>(*it);
+        ASSERT_TRUE(game);
+        ASSERT_TRUE(game->Player);
+        ASSERT_TRUE(engine::Camera::main());
+        seeThrough = engine::Camera::main()->GetComponent<engine::SeeThrough>();
+        ASSERT_NE(seeThrough, nullptr);
+    }
+    void TearDown() override { test::UnloadGameScene(world); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Frame(1.0 / 60.0);
+    }
+    engine::Object& House(BuildingType type) { return game->Buildings.at(type)->object(); }
+
+    test::TempDir data;
+    std::unique_ptr<engine::World> world;
+    std::shared_ptr<Tessam::GameData> game;
+    engine::SeeThrough* seeThrough = nullptr;
+};
+
+TEST_F(HousesInTheWay, TheHouseThePlayerStandsBehindFadesAndTheOthersDoNot) {
+    engine::Object& market = House(BuildingType::Market);
+    engine::Object& farmer = House(BuildingType::FarmerHouse);
+    Frames(30);
+    EXPECT_FALSE(seeThrough->Hides(market)) << "at the start he stands in the open";
+    EXPECT_FALSE(seeThrough->Hides(farmer));
+
+    // Right behind the market, as seen from the camera (the north side: the view looks north).
+    const glm::vec3 at = market.transform().position();
+    game->Player->transform().SetPosition(at + glm::vec3(0, 0.1f, 3.3f));
+    Frames(60);
+    EXPECT_TRUE(seeThrough->Hides(market));
+    EXPECT_FALSE(seeThrough->Hides(farmer));
+    const auto* wall = market.GetComponentInChildren<engine::MeshRenderer>();
+    ASSERT_NE(wall, nullptr);
+    EXPECT_LT(wall->opacity, 0.5f) << "the market's walls are drawn faded";
+    EXPECT_FLOAT_EQ(farmer.GetComponentInChildren<engine::MeshRenderer>()->opacity, 1.0f);
+}
+
+}  // namespace see_through_system_test
