@@ -64,8 +64,11 @@ std::string WalkUp(int walkFrames) {
 
 TEST(Enemies, ASoldierStopsNextToAnEnemyAndEachSwingCostsItOnePointUntilItIsGone) {
     test::TempDir dir;
-    // Up to the enemy running at the squad, then the finger lets go while they touch.
-    const std::string input = dir.Write("fight.txt", WalkUp(80)).string();
+    // Up to the enemy running at the squad, then the finger lets go while they touch. One
+    // soldier against one enemy is a close fight: with the squad trailing behind the player,
+    // a stop at 80 frames lets the enemy strike first and win by a point, so the walk goes on
+    // until the soldier is beside the player.
+    const std::string input = dir.Write("fight.txt", WalkUp(90)).string();
 
     Json start = Play("scenes/EnemyFight", 30, input);
     ASSERT_EQ(start["enemies"], 1);

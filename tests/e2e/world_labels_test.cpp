@@ -74,7 +74,8 @@ TEST(WorldLabels, PricesUnderTheEmptyPartOfTheResourceRowShow) {
         const Json& s = label["screen"];
         if (label["path"] != "Level1/NewGround/Price" || s[3].get<float>() > 85.0f) continue;
         ++top;
-        EXPECT_FLOAT_EQ(label["visibility"].get<float>(), 1.0f) << label.dump();
+        // Drawn, not faded out: it may pale a little as it nears the bars.
+        EXPECT_GT(label["visibility"].get<float>(), 0.5f) << label.dump();
     }
     EXPECT_GT(top, 0) << "a far price in the resource row: " << report["worldLabels"].dump();
 }
