@@ -103,18 +103,21 @@ void SeeThrough::LateUpdate() {
     const float dt = Time::deltaTime();
     const float faded = std::clamp(fadedOpacity, 0.0f, 1.0f);
     const float rate = fadeSeconds > 0.0f ? (1.0f - faded) * dt / fadeSeconds : 1.0f;
+    // Each target's middle and head: a house that covers only his feet leaves him in sight.
+    sights_.clear();
+    for (const Ref<Object>& ref : targets) {
+        const Object* t = ref.get();
+        if (!t || !t->activeInHierarchy()) continue;
+        const glm::vec3 at = t->transform().position();
+        sights_.push_back(at + glm::vec3(0, 0.5f * targetHeight, 0));
+        sights_.push_back(at + glm::vec3(0, targetHeight, 0));
+    }
     for (Faded& f : faded_) {
         if (!f.occluder) continue;
-        const Box box = BoxOf(f.renderers);
         f.hides = false;
-        for (std::size_t i = 0; !box.empty() && !f.hides && i < targets.size(); ++i) {
-            const Object* t = targets[i].get();
-            if (!t || !t->activeInHierarchy()) continue;
-            // His middle or his head: a house that covers only his feet leaves him in sight.
-            const glm::vec3 at = t->transform().position();
-            f.hides = Crosses(box, eye, at + glm::vec3(0, 0.5f * targetHeight, 0)) ||
-                      Crosses(box, eye, at + glm::vec3(0, targetHeight, 0));
-        }
+        const Box box = sights_.empty() ? Box{} : BoxOf(f.renderers);
+        for (std::size_t i = 0; !box.empty() && !f.hides && i < sights_.size(); ++i)
+            f.hides = Crosses(box, eye, sights_[i]);
         const float goal = f.hides ? faded : 1.0f;
         f.opacity = f.opacity < goal ? std::min(goal, f.opacity + rate)
                                      : std::max(goal, f.opacity - rate);

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
@@ -54,6 +56,7 @@ private:
     const Faded* Find(const Object& occluder) const;
     void Gather();  // keeps one entry per listed occluder, in the listed order
     std::vector<Faded> faded_;
+    std::vector<glm::vec3> sights_;  // this frame's points to keep in sight (kept, not freed)
 };
 
 }  // namespace engine

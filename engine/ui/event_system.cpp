@@ -140,7 +140,8 @@ void EventSystem::ResolveLayouts() const {
             continue;
         }
         const RectTransform::Layout& parent = layouts_[static_cast<std::size_t>(e.parent)];
-        layouts_[i] = e.rect ? e.rect->ResolveIn(parent) : parent;
+        // A canvas is never an element below another (GatherElements leaves it out).
+        layouts_[i] = e.rect ? e.rect->PlaceIn(parent) : parent;
     }
 }
 

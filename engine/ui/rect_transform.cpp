@@ -24,6 +24,10 @@ RectTransform::Layout RectTransform::Resolve() const {
 
 RectTransform::Layout RectTransform::ResolveIn(const Layout& parent) const {
     if (const Canvas* own = object().GetComponent<Canvas>()) return OfCanvas(*own);
+    return PlaceIn(parent);
+}
+
+RectTransform::Layout RectTransform::PlaceIn(const Layout& parent) const {
     const UiRect& p = parent.rect;
     const glm::vec2 a0 = p.min + anchorMin * p.size();
     const glm::vec2 a1 = p.min + anchorMax * p.size();

@@ -70,7 +70,11 @@ public:
         UiRect CanvasRect() const { return frame.Apply(rect); }
     };
     Layout Resolve() const;
+    // Laid out in `parent`, or the canvas's own layout when the object is a canvas.
     Layout ResolveIn(const Layout& parent) const;
+    // The same for an object known to be no canvas (the event system's elements): no search
+    // of its components, which a layout of every element every frame would pay for.
+    Layout PlaceIn(const Layout& parent) const;
     // The layout that children of a canvas without a RectTransform of its own are laid
     // out in.
     static Layout OfCanvas(const Canvas& canvas);
