@@ -128,6 +128,8 @@ std::string ReportText(const RunStats& stats, const engine::World& world,
     w.BeginObject();
     w.Key("median");
     w.Number(stats.MedianFrameMs());
+    w.Key("mean");
+    w.Number(stats.MeanFrameMs());
     w.Key("p99");
     w.Number(stats.P99FrameMs());
     w.Key("max");

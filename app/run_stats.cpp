@@ -25,6 +25,12 @@ void RunStats::AddFrame(double milliseconds, std::uint64_t allocations, bool ste
 double RunStats::MedianFrameMs() const {
     return Percentile(frameMs_, 0.5);
 }
+double RunStats::MeanFrameMs() const {
+    if (frameMs_.empty()) return 0.0;
+    double sum = 0.0;
+    for (const double ms : frameMs_) sum += ms;
+    return sum / static_cast<double>(frameMs_.size());
+}
 double RunStats::P99FrameMs() const {
     return Percentile(frameMs_, 0.99);
 }

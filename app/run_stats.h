@@ -21,6 +21,9 @@ public:
     // The steady frames the figures are over (the first 65,536 of them).
     std::uint64_t SteadyFrames() const { return frameMs_.size(); }
     double MedianFrameMs() const;
+    // The steady frames' mean: where a clock's ticks are coarser than a frame (a browser's
+    // timer), the mean of many frames still comes out, while the median sits on a tick.
+    double MeanFrameMs() const;
     double P99FrameMs() const;
     double MaxFrameMs() const;
     std::uint64_t MedianAllocations() const;

@@ -26,7 +26,8 @@ TEST(Runner, AHeadlessRunReportsItsFramesWithoutSteadyAllocations) {
     EXPECT_DOUBLE_EQ(report["simulatedSeconds"].get<double>(), 2.0);
     EXPECT_EQ(report["allocationsPerFrame"]["max"], 0);
     EXPECT_EQ(report["log"]["errors"], 0);
-    for (const char* key : {"median", "p99", "max"}) EXPECT_TRUE(report["frameMs"].contains(key));
+    for (const char* key : {"median", "mean", "p99", "max"})
+        EXPECT_TRUE(report["frameMs"].contains(key));
     EXPECT_TRUE(fs::exists(data.path() / "prefs.sqlite3")) << "the save lives in the data folder";
 }
 
