@@ -102,6 +102,18 @@ int Coins(const Json& report) {
 std::pair<float, float> XZ(const Json& position) {
     return {position[0].get<float>(), position[2].get<float>()};
 }
+
+// Across to the second tile's column, up onto it, and a stop there.
+Script WalkOntoTheSecondTile(const Json& start) {
+    const auto from = XZ(start["player"]["position"]);
+    const auto tile = XZ(start["nodes"][1]["position"]);
+    Script walk;
+    walk.Walk(tile.first < from.first ? -1.0f : 1.0f, 0, std::abs(tile.first - from.first))
+        .Walk(0, 1, tile.second - 4.0f - from.second)
+        .Release()
+        .Wait(30);
+    return walk;
+}
 using test::DoorOf;
 
 std::pair<int, int> Centre(const Json& report, const std::string& path) {
@@ -320,13 +332,7 @@ TEST(Ship, TheShipAppearsTheFrameAfterTheLastTileIsPaid) {
     Json start = Seed(data, [](Json& save) { LastTileLeft(save, 5); });
     Json first = Play(data, 2);
     EXPECT_FALSE(first["ship"]["active"]) << "one tile is still locked";
-    const auto from = XZ(start["player"]["position"]);
-    const auto tile = XZ(start["nodes"][1]["position"]);
-    Script walk;
-    walk.Walk(tile.first < from.first ? -1.0f : 1.0f, 0, std::abs(tile.first - from.first))
-        .Walk(0, 1, tile.second - 4.0f - from.second)
-        .Release()
-        .Wait(30);
+    Script walk = WalkOntoTheSecondTile(start);
     const int paid = FirstFrame(1, walk.frame(), [&](int frames) {
         return Probe(data, frames, walk)["nodes"][1]["price"] == 0;
     });
@@ -531,16 +537,7 @@ TEST(Crash, KilledAtEveryFrameAroundALastCoinTheRestartLosesNothing) {
              LastTileLeft(save, 5);
              save["NodeInt"][1] = 3;
          },
-         [](const test::TempDir&, const Json& start) {
-             const auto from = XZ(start["player"]["position"]);
-             const auto tile = XZ(start["nodes"][1]["position"]);
-             Script walk;
-             walk.Walk(tile.first < from.first ? -1.0f : 1.0f, 0, std::abs(tile.first - from.first))
-                 .Walk(0, 1, tile.second - 4.0f - from.second)
-                 .Release()
-                 .Wait(30);
-             return walk;
-         },
+         [](const test::TempDir&, const Json& start) { return WalkOntoTheSecondTile(start); },
          [](const Json& r) { return r["nodes"][1]["price"] == 0; },
          [](const Json& r) { return Coins(r) + (3 - r["nodes"][1]["price"].get<int>()) == 5; }},
         {"a house upgrade", [](Json& save) { SetCoins(save, 10); },
