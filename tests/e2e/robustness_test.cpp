@@ -256,7 +256,9 @@ TEST(Robustness, AStoreThatCannotBeUsedStillPlaysInMemoryAndSaysWhereTheStoreIs)
         EXPECT_EQ(test::InventoryCount(run.report, "Coin"), 2 * wheat) << "the game plays";
         EXPECT_TRUE(BannerShown(run.report)) << run.report["labels"].dump();
         EXPECT_NE(run.err.find(file.string()), std::string::npos) << "says where: " << run.err;
-        if (regular) EXPECT_EQ(ReadText(file.string()), before) << "the file is left as it was";
+        if (regular) {
+            EXPECT_EQ(ReadText(file.string()), before) << "the file is left as it was";
+        }
     }
 }
 

@@ -31,8 +31,9 @@ TEST(TextFitTest, ALineTooWideForItsRectangleIsDrawnSmallerToFit) {
         label.shrinkToFit = c.shrink;
         const float drawn = label.FittedHeight(64.0f, c.width);
         EXPECT_EQ(drawn < 64.0f, c.smaller);
-        if (c.shrink && *c.text)
+        if (c.shrink && *c.text) {
             EXPECT_LE(FontAtlas::Default().Measure(c.text, drawn), c.width + 1e-3f);
+        }
     }
 }
 

@@ -167,7 +167,7 @@ TEST_F(HousesTest, AHireThatBringsNobodySaysWhyAndWhereToGo) {
          },
          ""},
         {"the saved roster replayed into a full squad",
-         [this] { Hire(CharacterType::Farmer, BuildingType::FarmerHouse, false); }, ""},
+         [] { Hire(CharacterType::Farmer, BuildingType::FarmerHouse, false); }, ""},
         {"a dismissal",
          [this] {
              SetLevel(BuildingType::FarmerHouse, 1);

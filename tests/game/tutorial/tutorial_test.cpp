@@ -537,7 +537,9 @@ TEST_F(TutorialTest, EveryStageOfTheCourseShowsTheNextStep) {
         } else {
             EXPECT_TRUE(tutorial->WorldArrowShown());
             EXPECT_EQ(tutorial->WorldArrowTarget(), c.target);
-            if (c.target) EXPECT_TRUE(ArrowFaces(*c.target));
+            if (c.target) {
+                EXPECT_TRUE(ArrowFaces(*c.target));
+            }
         }
     }
 }
