@@ -1,7 +1,5 @@
 #include "game/buildings/workers_hiring_system.h"
 
-#include <cctype>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>

@@ -42,9 +42,10 @@ std::string NextAsideKey(const std::string& first,
     return number == 1 ? first : first + "." + std::to_string(number);
 }
 
-// Deletes the oldest texts beyond the newest `keep`.
-void DropOldest(engine::Preferences& store, std::vector<std::pair<long, std::string>>& kept,
-                std::size_t keep) {
+// `added`, just written, joins the texts kept; the oldest beyond the newest `keep` go.
+void KeepNewest(engine::Preferences& store, std::vector<std::pair<long, std::string>>& kept,
+                const std::string& added, std::size_t keep) {
+    kept.emplace_back(0, added);
     while (kept.size() > keep) {
         store.DeleteKey(kept.front().second);
         kept.erase(kept.begin());
@@ -63,8 +64,7 @@ std::string SaveExtension::KeepAside(std::string_view id, const std::string& tex
         if (store.GetString(key) == text) return key;
     const std::string key = NextAsideKey(first, kept);
     store.SetString(key, text);
-    kept.emplace_back(0, key);
-    DropOldest(store, kept, kKeptAside);
+    KeepNewest(store, kept, key, kKeptAside);
     return key;
 }
 
@@ -74,8 +74,7 @@ std::string SaveExtension::MoveAside(std::string_view id) {
     auto kept = KeptAside(store, first);
     const std::string key = NextAsideKey(first, kept);
     store.RenameKey(id, key);
-    kept.emplace_back(0, key);
-    DropOldest(store, kept, kKeptAside);
+    KeepNewest(store, kept, key, kKeptAside);
     return key;
 }
 

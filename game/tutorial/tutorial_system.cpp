@@ -365,9 +365,7 @@ void TutorialSystem::NextStepInWait() {
         goal = game->Ship.get();
         price = player->ShipPrice;
     } else if (NodesActive() > 0) {
-        engine::Object* held = player->TutorialTarget.get();
-        if (!held || held->tag() != kNewGroundTag) player->TutorialTarget = NearestNewGround();
-        goal = player->TutorialTarget.get();
+        goal = HeldNewGround();
         if (const auto* node = goal ? goal->GetComponent<NodeComponent>() : nullptr)
             price = node->Price;
     }
@@ -491,11 +489,15 @@ void TutorialSystem::RememberedTargetByName(const char* name) {
     if (player->TutorialTarget) PointWorldArrowAt(player->TutorialTarget.get());
 }
 
-void TutorialSystem::RememberedNearestNewGround() {
+engine::Object* TutorialSystem::HeldNewGround() {
     engine::Object* held = player->TutorialTarget.get();
     if (!held || held->tag() != kNewGroundTag) player->TutorialTarget = NearestNewGround();
-    if (player->TutorialTarget) {
-        PointWorldArrowAt(player->TutorialTarget.get());
+    return player->TutorialTarget.get();
+}
+
+void TutorialSystem::RememberedNearestNewGround() {
+    if (engine::Object* tile = HeldNewGround()) {
+        PointWorldArrowAt(tile);
     } else {
         HideWorldArrow();  // no locked tile left to point at
     }

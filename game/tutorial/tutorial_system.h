@@ -190,6 +190,8 @@ private:
     engine::Object* GrownField();
     void GatherFields();  // the level's crop fields, once
     std::int32_t Carried() const;  // the load: every count but the coins
+    // The tile the arrow holds, or the nearest locked one when it holds something else.
+    engine::Object* HeldNewGround();
     engine::Object* NearestNewGround() const;
     void PointWorldArrowAt(engine::Object* target);
     void PointAtBuilding(BuildingType type);
