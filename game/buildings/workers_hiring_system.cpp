@@ -59,8 +59,8 @@ void WorkersHiringSystem::OnInit() {
     } else if (screen && screen->RestartButton) {
         screen->RestartButton->onClick.AddListener([this] { Restart(); });
     }
-    for (HireButtonComponent* button : HireButtons())
-        if (!game->Buildings.contains(button->BType)) button->object().SetActive(false);
+    for (const auto& button : HireButtons())
+        if (button && !game->Buildings.contains(button->BType)) button->object().SetActive(false);
     engine::Signals::Get<OnCharacterDead>().Subscribe<&WorkersHiringSystem::DeleteWorker>(*this);
     engine::Signals::Get<OnBuildingCollide>().Subscribe<&WorkersHiringSystem::SetHireButtonsTexts>(
         *this);
@@ -72,6 +72,7 @@ void WorkersHiringSystem::OnInit() {
         if (house == BuildingType::Market) continue;
         engine::Signals::Get<OnHiringButtonClick>().Dispatch(type, house, false);
     }
+    KeepReady();
 }
 
 void WorkersHiringSystem::OnDestroy() {
@@ -83,9 +84,51 @@ void WorkersHiringSystem::OnDestroy() {
         .Unsubscribe<&WorkersHiringSystem::SetHireButtonsTexts>(*this);
 }
 
-std::vector<HireButtonComponent*> WorkersHiringSystem::HireButtons() const {
-    if (!screen || !screen->HousePanel) return {};
-    return screen->HousePanel->GetComponentsInChildren<HireButtonComponent>(true);
+const std::vector<engine::Ref<HireButtonComponent>>& WorkersHiringSystem::HireButtons() {
+    if (!hireButtonsFound && screen && screen->HousePanel) {
+        hireButtonsFound = true;
+        for (HireButtonComponent* button :
+             screen->HousePanel->GetComponentsInChildren<HireButtonComponent>(true))
+            hireButtons.emplace_back(button);
+    }
+    return hireButtons;
+}
+
+glm::vec3 WorkersHiringSystem::HirePosition(const BuildingComponent& house) const {
+    const float a = My::Ran(-0.5f, 2.0f);
+    const float b = My::Ran(-2.0f, 2.0f);
+    const engine::Transform& building = house.transform();
+    const engine::Transform* spawn = house.SpawnPoint();
+    return (spawn ? spawn->position() : building.position()) + a * building.forward() +
+           b * building.right();
+}
+
+void WorkersHiringSystem::KeepReady() {
+    for (const auto& [kind, prototype] : workersStorage) {
+        auto house = game->Buildings.find(HouseOf(kind));
+        if (!prototype || house == game->Buildings.end() || !house->second) continue;
+        const engine::Transform* spawn = house->second->SpawnPoint();
+        ready_.KeepWorker(*prototype,
+                          spawn ? spawn->position() : house->second->transform().position(),
+                          player, game);
+    }
+    if (workerIcon && screen && screen->WorkerButtonHolder)
+        ready_.KeepIcon(*workerIcon, screen->WorkerButtonHolder->transform(),
+                        [this](WorkerIconComponent& icon) { WireIcon(icon); });
+    // Room for the next hire's entries, so that appending takes nothing from the heap.
+    auto roomForOne = [](auto& list) {
+        if (list.size() == list.capacity()) list.reserve(list.size() + 8);
+    };
+    roomForOne(game->Workers);
+    roomForOne(player->HiredWorkers);
+    if (screen) roomForOne(screen->WorkersIcons);
+}
+
+engine::Routine WorkersHiringSystem::KeepReadyLater() {
+    // The frame after a hire still carries its save and its worker's first steps.
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    KeepReady();
 }
 
 bool WorkersHiringSystem::CheckWorkerHiringLimit(CharacterType type,
@@ -107,19 +150,15 @@ void WorkersHiringSystem::CreateWorker(CharacterType characterType, BuildingType
         if (prototype == workersStorage.end() || !prototype->second)
             throw std::out_of_range("WorkersHiringSystem: no worker template for " +
                                     engine::EnumName(characterType));
-        const float a = My::Ran(-0.5f, 2.0f);
-        const float b = My::Ran(-2.0f, 2.0f);
-        const engine::Transform& building = house->second->transform();
-        const engine::Transform* spawn = house->second->SpawnPoint();
-        const glm::vec3 at = (spawn ? spawn->position() : building.position()) +
-                             a * building.forward() + b * building.right();
-        engine::Object& source = prototype->second->object();
-        engine::Object& copy =
-            engine::World::Current().Instantiate(source, at, source.transform().rotation());
-        auto* worker = copy.GetComponent<WorkerComponent>();
+        const glm::vec3 at = HirePosition(*house->second);
+        const glm::quat rotation = prototype->second->transform().rotation();
+        WorkerComponent* worker = ready_.TakeWorker(characterType, at, rotation);
+        if (worker) {
+            StartRoutine(KeepReadyLater());
+        } else {
+            worker = &ReadyWorkers::Make(*prototype->second, at, rotation, player, game);
+        }
         game->Workers.push_back(engine::Ref<CharacterComponent>(worker));
-        worker->InitCharacter(player);
-        if (worker->FSMComponent) worker->FSMComponent->Init(game);
         player->AllInventoryCapacity += worker->InventoryCapacity;
         CreateWorkerIcon(characterType);
         // A dead worker's entry stays in the roster to bring him back at the next start;
@@ -153,8 +192,8 @@ void WorkersHiringSystem::SayWhyNobodyCame(CharacterType kind, BuildingType hous
 
 void WorkersHiringSystem::SetHireButtonsTexts(bool, BuildingType) {
     engine::Signals::Get<SignalUpdateGroupCapacity>().Dispatch();
-    for (HireButtonComponent* button : HireButtons()) {
-        if (!button->object().activeSelf() || !button->text) continue;
+    for (const auto& button : HireButtons()) {
+        if (!button || !button->object().activeSelf() || !button->text) continue;
         std::int32_t limit = 0;
         for (const WorkerHouseUpgradeData& entry : player->UpgradeData)
             if (entry.Type == button->BType) limit = entry.UpgradeLevel;
@@ -165,9 +204,11 @@ void WorkersHiringSystem::SetHireButtonsTexts(bool, BuildingType) {
 
 void WorkersHiringSystem::CreateWorkerIcon(CharacterType characterType) {
     if (!workerIcon || !screen || !screen->WorkerButtonHolder) return;
-    engine::Object& copy = engine::World::Current().Instantiate(
-        workerIcon->object(), &screen->WorkerButtonHolder->transform());
-    auto* icon = copy.GetComponent<WorkerIconComponent>();
+    WorkerIconComponent* icon = ready_.TakeIcon();
+    if (!icon) {
+        icon = &ReadyWorkers::MakeIcon(*workerIcon, screen->WorkerButtonHolder->transform());
+        WireIcon(*icon);
+    }
     icon->InitIcon(characterType);
     for (const BuildingConfig& config : game->WorkersConfigs) {
         if (config.characterType != characterType) continue;
@@ -175,13 +216,15 @@ void WorkersHiringSystem::CreateWorkerIcon(CharacterType characterType) {
         break;
     }
     screen->WorkersIcons.push_back(icon);
-    if (icon->Button) {
-        engine::Ref<WorkerIconComponent> self = icon;
-        icon->Button->onClick.AddListener([this, self] {
-            if (self) DeleteWorkerByType(self->CharacterType);
-        });
-    }
     WorkerButtonHolderResize();
+}
+
+void WorkersHiringSystem::WireIcon(WorkerIconComponent& icon) {
+    if (!icon.Button) return;
+    engine::Ref<WorkerIconComponent> self = icon;
+    icon.Button->onClick.AddListener([this, self] {
+        if (self) DeleteWorkerByType(self->CharacterType);
+    });
 }
 
 void WorkersHiringSystem::WorkerButtonHolderResize() {

@@ -17,15 +17,23 @@
 // "hired/limit" texts and dispatches SignalUpdateGroupCapacity (the main house's squad
 // text). The buttons of a closed panel are refreshed too, so the texts are right the moment
 // the panel opens; a hire button whose house the level lacks is hidden at start.
+//
+// A hire hands out a worker and an icon made ahead (ReadyWorkers): one of each kind whose
+// house the level has, and one icon, made at start after the saved squad is placed and
+// again two frames after a hire took them, so the hire's own frame copies no template.
+// With nothing kept (two hires in a row) a hire makes its worker and icon as they come.
 
 #include <map>
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "game/buildings/hire_button_component.h"
+#include "game/buildings/ready_workers.h"
 #include "game/buildings/worker_icon_component.h"
 #include "game/characters/character_component.h"
 #include "game/framework/game_system_with_screen.h"
+#include "game/model/building_component.h"
 #include "game/screens/game_screen.h"
 
 class WorkersHiringSystem : public Tessam::GameSystemWithScreen<GameScreen>,
@@ -68,8 +76,22 @@ public:
         type.Field("workerIcon", &WorkersHiringSystem::workerIcon);
     }
 
+    // What is kept ready for the next hire (tests look at it).
+    const ReadyWorkers& ready() const { return ready_; }
+
 private:
-    std::vector<HireButtonComponent*> HireButtons() const;
+    // The hire buttons of the main-house panel, found once at start.
+    const std::vector<engine::Ref<HireButtonComponent>>& HireButtons();
+    // Where a hire of this house places its worker: beside its spawn point, at random.
+    glm::vec3 HirePosition(const BuildingComponent& house) const;
+    // A worker of each kind the level houses and one icon, ready for the next hire; room in
+    // the lists a hire appends to.
+    void KeepReady();
+    engine::Routine KeepReadyLater();
+    void WireIcon(WorkerIconComponent& icon);
+    ReadyWorkers ready_;
+    std::vector<engine::Ref<HireButtonComponent>> hireButtons;
+    bool hireButtonsFound = false;
     bool subscribed = false;
     bool dismissing = false;  // a worker sent away through his icon, not fallen
     // A hire request that was refused: a word on screen saying why and where to go.

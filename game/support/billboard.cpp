@@ -1,13 +1,31 @@
 #include "game/support/billboard.h"
 
+#include <string_view>
+
 #include "engine/core/world.h"
+
+namespace {
+
+// The first active object tagged `tag` at or below `object`, in hierarchy order. A walk
+// rather than the world's list of tagged objects: a worker hired in play starts without
+// taking anything from the heap.
+engine::Object* FirstTagged(engine::Object& object, std::string_view tag) {
+    if (!object.activeSelf()) return nullptr;
+    if (object.CompareTag(tag) && !object.destroyPending()) return &object;
+    for (engine::Transform* child : object.transform().children())
+        if (engine::Object* found = FirstTagged(child->object(), tag)) return found;
+    return nullptr;
+}
+
+}  // namespace
 
 void Billboard::Start() {
     if (camera) return;
-    for (engine::Object* tagged : object().world()->FindObjectsWithTag("MainCamera")) {
-        camera = tagged;
-        return;
-    }
+    for (engine::Object* root : object().world()->roots())
+        if (engine::Object* tagged = FirstTagged(*root, "MainCamera")) {
+            camera = tagged;
+            return;
+        }
 }
 
 void Billboard::LateUpdate() {

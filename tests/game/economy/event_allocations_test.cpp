@@ -19,6 +19,7 @@
 #include "engine/signals/signals.h"
 #include "engine/storage/preferences.h"
 #include "engine/storage/sqlite_memory.h"
+#include "game/buildings/workers_hiring_system.h"
 #include "game/characters/character_component.h"
 #include "game/economy/node_component.h"
 #include "game/framework/bootstrap.h"
@@ -242,6 +243,45 @@ TEST_F(PaymentFrames, AHireWritesItsSaveOnceAndSqliteTakesNoHeapBlock) {
     EXPECT_EQ(engine::SqliteMemory::Overflows(), overflows) << "SQLite kept to its own memory";
     std::printf("a hire: %llu heap blocks for its worker and icon\n",
                 static_cast<unsigned long long>(blocks));
+}
+
+// A hire hands out a worker and an icon made ahead: the hire takes no heap block, from the
+// first of a kind on, and neither does the next frame (its save, its worker's first steps)
+// but for the squad's lists growing past their room the first time the squad is that large.
+// The copies for the next hire are made in a later frame. Dismissed, the workers go; hired
+// again, nothing is left to grow.
+TEST_F(PaymentFrames, AHireAndTheFrameAfterItTakeNoHeapBlock) {
+    if (!test::HeapBlocksCounted()) GTEST_SKIP() << "the C heap is not counted in this build";
+    player->SquadCapacity = 6;
+    for (WorkerHouseUpgradeData& house : player->UpgradeData)
+        if (house.Type == BuildingType::FarmerHouse || house.Type == BuildingType::CarrierHouse)
+            house.UpgradeLevel = 3;
+    const CharacterType hires[] = {CharacterType::Farmer, CharacterType::Carrier,
+                                   CharacterType::Farmer, CharacterType::Farmer,
+                                   CharacterType::Carrier};
+    const std::size_t squad = game->Workers.size();
+    for (int round = 1; round <= 2; ++round) {
+        for (CharacterType kind : hires) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", squad " +
+                         std::to_string(game->Workers.size()));
+            const std::uint64_t before = test::HeapBlocks();
+            engine::Signals::Get<OnHiringButtonClick>().Dispatch(
+                kind, WorkersHiringSystem::HouseOf(kind), true);
+            const std::uint64_t blocks = test::HeapBlocks() - before;
+            const auto costs = Costs([] {}, 1);
+            ASSERT_EQ(game->Workers.back()->Type, kind);
+            EXPECT_LE(blocks, round == 1 ? 2u : 0u) << "the hire";
+            EXPECT_LE(costs[0].heapBlocks, round == 1 ? 2u : 0u) << "the frame after it";
+            Frames(3);  // the next hire's worker and icon are made
+        }
+        for (CharacterType kind : hires) {
+            auto* hiring = world->FindObjectOfType<WorkersHiringSystem>();
+            ASSERT_TRUE(hiring);
+            hiring->DeleteWorkerByType(kind);
+        }
+        Frames(3);
+        ASSERT_EQ(game->Workers.size(), squad);
+    }
 }
 
 }  // namespace event_allocations_test
