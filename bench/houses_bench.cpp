@@ -26,12 +26,15 @@
 #include "engine/core/world.h"
 #include "engine/signals/signals.h"
 #include "engine/storage/preferences.h"
+#include "game/buildings/workers_hiring_system.h"
 #include "game/characters/character_component.h"
 #include "game/framework/bootstrap.h"
 #include "game/framework/process_state.h"
 #include "game/model/game_data.h"
+#include "game/model/game_signals.h"
 #include "game/model/player_data.h"
 #include "game/register_types.h"
+#include "support/heap_blocks.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -193,8 +196,49 @@ void BM_ReloadForTheNextLevel(benchmark::State& st) {
     st.counters["level"] = static_cast<double>(Current<Tessam::PlayerData>()->Level);
 }
 
+// A farmer hired from the main house's panel into the squad of ten (a place and the farmer
+// house's level to spare): the hire and the frame after it (its save, the worker's first
+// steps), timed together. The farmer is dismissed between hires, untimed, and the frames
+// after it run, so every hire finds the level as a player's next hire would.
+void BM_HireAFarmer(benchmark::State& st) {
+    FirstLevel level;
+    auto game = Current<Tessam::GameData>();
+    auto player = Current<Tessam::PlayerData>();
+    auto* hiring = level.world.FindObjectOfType<WorkersHiringSystem>();
+    player->SquadCapacity = static_cast<std::int32_t>(kSquad) + 1;
+    for (auto& house : player->UpgradeData)
+        if (house.Type == BuildingType::FarmerHouse) house.UpgradeLevel = 6;
+    std::uint64_t blocks = 0, allocations = 0;
+    std::int64_t hires = 0;
+    for (auto _ : st) {
+        const std::size_t squad = game->Workers.size();
+        const std::uint64_t heapBefore = test::HeapBlocks();
+        const std::uint64_t newBefore = engine::AllocationCount();
+        const auto start = std::chrono::steady_clock::now();
+        engine::Signals::Get<OnHiringButtonClick>().Dispatch(CharacterType::Farmer,
+                                                             BuildingType::FarmerHouse, true);
+        level.world.Frame(1.0 / 60.0);
+        const auto end = std::chrono::steady_clock::now();
+        blocks += test::HeapBlocks() - heapBefore;
+        allocations += engine::AllocationCount() - newBefore;
+        st.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (game->Workers.size() != squad + 1) {
+            st.SkipWithError("the farmer was not hired");
+            break;
+        }
+        ++hires;
+        for (int i = 0; i < 3; ++i) level.world.Frame(1.0 / 60.0);
+        hiring->DeleteWorkerByType(CharacterType::Farmer);
+        for (int i = 0; i < 4; ++i) level.world.Frame(1.0 / 60.0);
+    }
+    const double n = static_cast<double>(std::max<std::int64_t>(1, hires));
+    st.counters["heapBlocks/hire"] = static_cast<double>(blocks) / n;  // 0 where not counted
+    st.counters["allocs/hire"] = static_cast<double>(allocations) / n;
+}
+
 }  // namespace
 
+BENCHMARK(BM_HireAFarmer)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 BENCHMARK(BM_FirstLevelWithTenWorkersStanding)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_FirstLevelWithTenWorkersWalking)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_ReloadForTheNextLevel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
