@@ -19,7 +19,8 @@ WorkerComponent& ReadyWorkers::Make(const WorkerComponent& prototype, const glm:
 void ReadyWorkers::KeepWorker(const WorkerComponent& prototype, const glm::vec3& at,
                               const std::shared_ptr<Tessam::PlayerData>& player,
                               const std::shared_ptr<GameData>& game) {
-    if (HasWorker(prototype.Type)) return;
+    // A template authored inactive makes inactive copies; those are made at the hire.
+    if (HasWorker(prototype.Type) || !prototype.object().activeSelf()) return;
     engine::World& world = engine::World::Current();
     if (!group_) group_ = world.CreateObject("[READY] workers");
     WorkerComponent& worker =

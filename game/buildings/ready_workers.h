@@ -38,7 +38,7 @@ public:
                                  const std::shared_ptr<GameData>& game);
 
     // Keeps a hidden worker of the prototype's kind, made at `at` (beside its house), unless
-    // one is kept already.
+    // one is kept already or the prototype is inactive (its copies are made at the hire).
     void KeepWorker(const WorkerComponent& prototype, const glm::vec3& at,
                     const std::shared_ptr<Tessam::PlayerData>& player,
                     const std::shared_ptr<GameData>& game);
@@ -47,11 +47,12 @@ public:
                                 const glm::quat& rotation);
     bool HasWorker(CharacterType kind) const;
 
-    // Keeps one hidden icon at the end of `holder` unless one is kept already; `wire` is
-    // called once with it (the click that dismisses a worker of the icon's kind).
+    // Keeps one hidden icon at the end of `holder` unless one is kept already or the
+    // prototype is inactive; `wire` is called once with it (the click that dismisses a
+    // worker of the icon's kind).
     template <class Wire>
     void KeepIcon(const WorkerIconComponent& prototype, engine::Transform& holder, Wire&& wire) {
-        if (HasIcon()) return;
+        if (HasIcon() || !prototype.object().activeSelf()) return;
         WorkerIconComponent& icon = MakeIcon(prototype, holder);
         wire(icon);
         icon.object().SetActive(false);

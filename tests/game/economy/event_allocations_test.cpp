@@ -217,9 +217,8 @@ TEST_F(PaymentFrames, AShipPaymentWritesOnceAFrameAndTakesNoHeapBlock) {
     EXPECT_EQ(engine::SqliteMemory::Overflows(), overflows) << "SQLite kept to its own memory";
 }
 
-// A hire builds its worker and icon (the copies of their templates take blocks; the number
-// is printed), and its save is one write at the frame's end that SQLite makes in memory of
-// its own.
+// A hire's save is one write at the frame's end that SQLite makes in memory of its own (the
+// blocks the hire itself takes are printed).
 TEST_F(PaymentFrames, AHireWritesItsSaveOnceAndSqliteTakesNoHeapBlock) {
     if (!test::HeapBlocksCounted()) GTEST_SKIP() << "the C heap is not counted in this build";
     player->SquadCapacity = 4;
