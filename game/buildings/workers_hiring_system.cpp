@@ -153,11 +153,7 @@ void WorkersHiringSystem::CreateWorker(CharacterType characterType, BuildingType
         const glm::vec3 at = HirePosition(*house->second);
         const glm::quat rotation = prototype->second->transform().rotation();
         WorkerComponent* worker = ready_.TakeWorker(characterType, at, rotation);
-        if (worker) {
-            StartRoutine(KeepReadyLater());
-        } else {
-            worker = &ReadyWorkers::Make(*prototype->second, at, rotation, player, game);
-        }
+        if (!worker) worker = &ReadyWorkers::Make(*prototype->second, at, rotation, player, game);
         game->Workers.push_back(engine::Ref<CharacterComponent>(worker));
         player->AllInventoryCapacity += worker->InventoryCapacity;
         CreateWorkerIcon(characterType);
@@ -168,6 +164,7 @@ void WorkersHiringSystem::CreateWorker(CharacterType characterType, BuildingType
                        CountOfKind(game->Workers, characterType))
             roster.push_back(characterType);
         engine::Signals::Get<UpdateInventory>().Dispatch();
+        StartRoutine(KeepReadyLater());  // whatever the hire took from what was kept
     } else if (add) {
         SayWhyNobodyCame(characterType, buildingType);
     }

@@ -129,6 +129,7 @@ TEST_F(ReadyWorkersTest, AWorkerMadeAheadIsHiredLikeOneMadeAtTheHire) {
     for (CharacterType kind : {CharacterType::Farmer, CharacterType::Carrier}) {
         SCOPED_TRACE(engine::EnumName(kind));
         ASSERT_TRUE(hiring->ready().HasWorker(kind));
+        ASSERT_TRUE(hiring->ready().HasIcon());
         const std::size_t squad = game->Workers.size();
         Hire(kind);
         WorkerComponent& kept = Last();
@@ -153,6 +154,7 @@ TEST_F(ReadyWorkersTest, AWorkerMadeAheadIsHiredLikeOneMadeAtTheHire) {
         EXPECT_LT(at(&kept), at(&fresh));
         Frames(2);
         EXPECT_TRUE(hiring->ready().HasWorker(kind)) << "made again for the next hire";
+        EXPECT_TRUE(hiring->ready().HasIcon());
     }
 }
 
