@@ -397,14 +397,19 @@ TEST(Robustness, ADamagedStoreIsKeptAsideByteForByteAndAFreshGamePlays) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(test::InventoryCount(run.report, "Coin"), 2 * wheat) << "a new game plays";
 
+        // The copy kept aside, without its log companions: only the file's own name is
+        // looked at, since the temporary folder's random name may hold "-wal" or "-shm".
         std::vector<fs::path> kept;
-        for (const auto& entry : fs::directory_iterator(data.path()))
-            if (entry.path().filename().string().rfind("prefs.sqlite3.damaged-", 0) == 0 &&
-                entry.path().extension() != ".txt" &&
-                entry.path().string().find("-wal") == std::string::npos &&
-                entry.path().string().find("-shm") == std::string::npos)
+        std::string listing;
+        for (const auto& entry : fs::directory_iterator(data.path())) {
+            const std::string name = entry.path().filename().string();
+            listing += name + "\n";
+            if (name.rfind("prefs.sqlite3.damaged-", 0) == 0 &&
+                entry.path().extension() != ".txt" && !name.ends_with("-wal") &&
+                !name.ends_with("-shm"))
                 kept.push_back(entry.path());
-        ASSERT_EQ(kept.size(), 1u);
+        }
+        ASSERT_EQ(kept.size(), 1u) << "the data folder holds:\n" << listing << start.err;
         EXPECT_EQ(ReadBytes(kept[0]), bytes) << "kept byte for byte";
         EXPECT_EQ(StoredCount(StoredSave(data), 4), 2 * wheat) << "the fresh store keeps the game";
     }
