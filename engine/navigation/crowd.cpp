@@ -900,13 +900,22 @@ void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
         const Mover& nei = movers_[static_cast<std::size_t>(ag.neis[j].idx)];
         avoid_->addCircle(nei.pos, nei.radius, nei.vel, nei.dvel);
     }
+    // Walls count by where a velocity tried would meet them within a second, and at twice
+    // that time, which is no concern past the horizon: a wall further than the fastest
+    // velocity tried goes in that time changes no velocity's penalty and is left out (one
+    // touching the agent always counts).
+    const dtObstacleAvoidanceParams& quality = qualities_[ag.params.obstacleAvoidanceType];
+    const float reach =
+        (ag.desiredSpeed + 0.001f) * std::min(1.0f, quality.horizTime * 0.5f) * 1.001f + 0.02f;
     for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
         const float* s = ag.boundary.getSegment(j);
         if (dtTriArea2D(ag.npos, s, s + 3) < 0.0f) continue;
+        float t;
+        if (dtDistancePtSegSqr2D(ag.npos, s, s + 3, t) >= reach * reach) continue;
         avoid_->addSegment(s, s + 3);
     }
     avoid_->sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel,
-                                   ag.nvel, &qualities_[ag.params.obstacleAvoidanceType], nullptr);
+                                   ag.nvel, &quality, nullptr);
     dtVsub(plan.offset, ag.nvel, ag.dvel);
     plan.fresh = true;
 }
