@@ -633,7 +633,6 @@ void Crowd::PlanPaths() {
         }
         ag.partial = path[count - 1] != ag.targetRef;
         ag.corridor.setCorridor(end, path, count);
-        ag.boundary.reset();
         ag.targetState = DT_CROWDAGENT_TARGET_VALID;
         ag.targetReplanTime = 0;
     }
@@ -886,9 +885,12 @@ void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
     // The walls around it, gathered again once it has gone a quarter of its range.
     const float again = ag.params.collisionQueryRange * 0.25f;
     if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > again * again ||
-        (plan.wallsStale && !ag.boundary.isValid(query_, &filter_)))
+        plan.wallsRange != ag.params.collisionQueryRange ||
+        (plan.wallsStale && !ag.boundary.isValid(query_, &filter_))) {
         ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange,
                            query_, &filter_);
+        plan.wallsRange = ag.params.collisionQueryRange;
+    }
     plan.wallsStale = false;
     if (ag.nneis == 0 && ag.boundary.getSegmentCount() == 0) {
         dtVcopy(ag.nvel, ag.dvel);

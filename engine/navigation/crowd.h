@@ -119,6 +119,7 @@ private:
         bool fresh = false;           // offset holds a plan made among the present company
         float from[3] = {0, 0, 0};    // position before this update's moves
         bool wallsStale = false;      // the mesh changed since the walls were gathered
+        float wallsRange = 0.0f;      // [m] how far round the walls were gathered
         // The path as it was when its corners were last found, and updates since.
         int cornerAge = 0, cornerCount = -1, pathCount = 0;
         dtPolyRef firstPoly = 0, lastPoly = 0;
