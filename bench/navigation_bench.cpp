@@ -58,7 +58,6 @@ void CrowdUpdate(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     engine::World world;
     BuildLevel(world).Bake();
-    auto& navigation = world.facility<engine::NavigationWorld>();
     std::vector<engine::NavMeshAgent*> agents;
     for (int i = 0; i < count; ++i) {
         engine::Object& o = world.CreateObject("Worker");
@@ -76,8 +75,10 @@ void CrowdUpdate(benchmark::State& state) {
     int round = 0;
     retarget(round);
     int frames = 0;
+    // Whole frames of the game's length: the crowd steps by the frame's time, so its agents
+    // walk (an update of its own, with no time gone by, would leave them standing).
     auto update = [&] {
-        navigation.AfterUpdate(world);
+        world.Frame(1.0 / 60.0);
         if (++frames % 600 == 0) retarget(++round);
     };
     for (int i = 0; i < 120; ++i) update();

@@ -21,7 +21,7 @@ constexpr int kPathsPerUpdate = 16;    // paths planned in one update; the rest 
 constexpr float kTidyInterval = 0.5f;  // [s] a path's polygons are tidied this often, one a frame
 constexpr float kReplanDelay = 1.0f;   // [s] a short path ending short of its target tries again
 constexpr int kLookahead = 10;         // polygons: a path shorter than this may be replanned
-constexpr float kCellSize = 1.0f;      // [m] of the neighbour grid, unless the crowd spreads wide
+constexpr float kCellSize = 2.0f;      // [m] of the neighbour grid, unless the crowd spreads wide
 constexpr int kMaxCells = 1 << 14;
 constexpr int kCollisionIterations = 4;
 constexpr float kCollisionResolve = 0.7f;  // part of an overlap undone in one iteration
@@ -633,7 +633,6 @@ void Crowd::PlanPaths() {
         }
         ag.partial = path[count - 1] != ag.targetRef;
         ag.corridor.setCorridor(end, path, count);
-        ag.boundary.reset();
         ag.targetState = DT_CROWDAGENT_TARGET_VALID;
         ag.targetReplanTime = 0;
     }
@@ -886,9 +885,12 @@ void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
     // The walls around it, gathered again once it has gone a quarter of its range.
     const float again = ag.params.collisionQueryRange * 0.25f;
     if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > again * again ||
-        (plan.wallsStale && !ag.boundary.isValid(query_, &filter_)))
+        plan.wallsRange != ag.params.collisionQueryRange ||
+        (plan.wallsStale && !ag.boundary.isValid(query_, &filter_))) {
         ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange,
                            query_, &filter_);
+        plan.wallsRange = ag.params.collisionQueryRange;
+    }
     plan.wallsStale = false;
     if (ag.nneis == 0 && ag.boundary.getSegmentCount() == 0) {
         dtVcopy(ag.nvel, ag.dvel);
@@ -900,13 +902,22 @@ void Crowd::PlanVelocity(dtCrowdAgent& ag, int self) {
         const Mover& nei = movers_[static_cast<std::size_t>(ag.neis[j].idx)];
         avoid_->addCircle(nei.pos, nei.radius, nei.vel, nei.dvel);
     }
+    // Walls count by where a velocity tried would meet them within a second, and at twice
+    // that time, which is no concern past the horizon: a wall further than the fastest
+    // velocity tried goes in that time changes no velocity's penalty and is left out (one
+    // touching the agent always counts).
+    const dtObstacleAvoidanceParams& quality = qualities_[ag.params.obstacleAvoidanceType];
+    const float reach =
+        (ag.desiredSpeed + 0.001f) * std::min(1.0f, quality.horizTime * 0.5f) * 1.001f + 0.02f;
     for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
         const float* s = ag.boundary.getSegment(j);
         if (dtTriArea2D(ag.npos, s, s + 3) < 0.0f) continue;
+        float t;
+        if (dtDistancePtSegSqr2D(ag.npos, s, s + 3, t) >= reach * reach) continue;
         avoid_->addSegment(s, s + 3);
     }
     avoid_->sampleVelocityAdaptive(ag.npos, ag.params.radius, ag.desiredSpeed, ag.vel, ag.dvel,
-                                   ag.nvel, &qualities_[ag.params.obstacleAvoidanceType], nullptr);
+                                   ag.nvel, &quality, nullptr);
     dtVsub(plan.offset, ag.nvel, ag.dvel);
     plan.fresh = true;
 }

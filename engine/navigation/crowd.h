@@ -16,7 +16,10 @@
 //   starts a little beyond where the sixth was last time, the whole range searched only
 //   when fewer than six are found there;
 // - an agent plans no velocity where that could only give the one it wants (nothing near,
-//   or it and all near it standing), and gathers its walls only when it plans; an agent of
+//   or it and all near it standing), and gathers its walls only when it plans, once it has
+//   gone a quarter of its range from where it gathered them, its range changed or the mesh
+//   changed (not for a new path: the walls do not depend on it); walls further than it
+//   could go in the time a wall counts are left out of the planning; an agent of
 //   Low avoidance quality (a follower walking with its squad) plans every third update, one
 //   of Medium (a member chasing, an enemy) every second, each keeping the correction it
 //   planned in between, staggered across the crowd;
@@ -119,6 +122,7 @@ private:
         bool fresh = false;           // offset holds a plan made among the present company
         float from[3] = {0, 0, 0};    // position before this update's moves
         bool wallsStale = false;      // the mesh changed since the walls were gathered
+        float wallsRange = 0.0f;      // [m] how far round the walls were gathered
         // The path as it was when its corners were last found, and updates since.
         int cornerAge = 0, cornerCount = -1, pathCount = 0;
         dtPolyRef firstPoly = 0, lastPoly = 0;
