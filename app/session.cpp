@@ -325,7 +325,12 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
     game::RegisterTypes();
     if (options.debugPanel) game::SetDebugPanelEnabled(true);
     if (!options.contentDir.empty()) engine::Resources::SetContentRoot(options.contentDir);
-    engine::InstallPngSpriteLoader();
+    // A run that draws reads every picture as its scene loads (in a window, on the loading
+    // thread); headless, only their sizes: nothing asks for the pixels. The content check
+    // decodes them all.
+    engine::InstallPngSpriteLoader(options.headless && !options.checkContent
+                                       ? engine::PngPixels::WhenAsked
+                                       : engine::PngPixels::AtLoad);
     if (options.checkContent) return CheckContent();
     engine::Random::Seed(options.seed);
 
