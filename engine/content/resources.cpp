@@ -60,6 +60,7 @@ struct Cache {
     std::map<std::string, TemplateEntry, std::less<>> templates;
     std::map<std::string, std::shared_ptr<Record>, std::less<>> assets;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+    std::map<std::string, std::shared_ptr<const Document>, std::less<>> documents;
     std::vector<std::string> loading;  // the files being built now, to catch cycles
     std::vector<std::string> extraRoots = DefaultExtraRoots();
     Resources::SpriteLoader spriteLoader;
@@ -200,6 +201,14 @@ std::string Resources::FilePath(std::string_view path, std::string_view extensio
     return primary.string();
 }
 
+std::shared_ptr<const Document> Resources::ReadDocument(const std::string& file) {
+    auto& documents = C().documents;
+    if (auto it = documents.find(file); it != documents.end()) return it->second;
+    auto doc = std::make_shared<const Document>(Document::Parse(ReadText(file), file));
+    documents.emplace(file, doc);
+    return doc;
+}
+
 std::string Resources::ReadText(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(file + ": cannot be read");
@@ -213,6 +222,7 @@ void Resources::ClearCache() {
     c.templates.clear();
     c.assets.clear();
     c.sprites.clear();
+    c.documents.clear();
 }
 
 void Resources::SetSpriteLoader(SpriteLoader loader) {
