@@ -1,11 +1,11 @@
 #include "engine/content/resources.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <set>
-#include <sstream>
 
 #include "engine/content/read_context.h"
 #include "engine/core/clone.h"
@@ -210,11 +210,21 @@ std::shared_ptr<const Document> Resources::ReadDocument(const std::string& file)
 }
 
 std::string Resources::ReadText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // In one read of the file's size, where it has one (a pipe or a special file is read to
+    // its end in pieces).
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"),
+                                                       &std::fclose);
+    std::error_code ec;
+    if (!in || fs::is_directory(file, ec)) throw ContentError(file + ": cannot be read");
+    std::string text;
+    const auto size = fs::file_size(file, ec);
+    if (!ec) text.resize(static_cast<std::size_t>(size));
+    std::size_t got = std::fread(text.data(), 1, text.size(), in.get());
+    text.resize(got);
+    char piece[4096];
+    while (std::size_t more = std::fread(piece, 1, sizeof piece, in.get())) text.append(piece, more);
+    if (std::ferror(in.get())) throw ContentError(file + ": cannot be read");
+    return text;
 }
 
 void Resources::ClearCache() {
