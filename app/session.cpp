@@ -117,7 +117,7 @@ struct Session::State {
     bool over = false;
 
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
-    std::string Load(bool besideWindow, bool firstFrame);
+    std::string Load(bool firstFrame);
     int OpenWindow();
     glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
@@ -156,12 +156,13 @@ std::string Session::State::OpenStore(engine::Preferences::Checkpoints checkpoin
 
 // Loads the scene; with `firstFrame`, runs its first frame too (drawing nothing: there is no
 // renderer yet). Returns the error to print, empty when none.
-std::string Session::State::Load(bool besideWindow, bool firstFrame) {
+std::string Session::State::Load(bool firstFrame) {
     loading.last = Clock::now();
-    // Beside the window, the store's checkpoint thread starts once the window is open.
-    const auto checkpoints = besideWindow ? engine::Preferences::Checkpoints::Later
-                                          : engine::Preferences::Checkpoints::AtOpen;
-    if (std::string error = OpenStore(checkpoints); !error.empty()) return error;
+    // The store's checkpoint thread starts once the window is open (beside it, no thread
+    // starts before), or after the first frame when another follows: a run of one frame
+    // leaves its few writes in the log, which the store's closing copies in.
+    if (std::string error = OpenStore(engine::Preferences::Checkpoints::Later); !error.empty())
+        return error;
     loading.Mark("store");
     try {
         engine::SceneManager::LoadSceneNow(world, scene);
@@ -216,7 +217,7 @@ int Session::State::OpenWindow() {
             }
         });
         loader = engine::JoiningThread(
-            [this, &loadError, firstFrameBeside] { loadError = Load(true, firstFrameBeside); });
+            [this, &loadError, firstFrameBeside] { loadError = Load(firstFrameBeside); });
         preload.Start();
     }
     try {
@@ -413,7 +414,7 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
 
     // Without the overlapped start (headless, one frame, no threads) the scene loads now.
     if (!s.loaded) {
-        const std::string loadError = s.Load(false, false);
+        const std::string loadError = s.Load(false);
         s.startup.phases.insert(s.startup.phases.end(), s.loading.phases.begin(),
                                 s.loading.phases.end());
         s.startup.last = Clock::now();
@@ -503,6 +504,8 @@ bool Session::State::Frame(bool draw) {
     if (!firstShown) {
         startup.Mark("firstFrame");  // the first frame on the screen (headless: the first)
         firstShown = true;
+        if (!options.frames || stats.frames() + 1 < *options.frames)
+            engine::Preferences::Current().StartCheckpoints();
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter);
