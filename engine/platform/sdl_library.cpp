@@ -55,7 +55,9 @@ void Bind(F& slot, const char* name, void* library, std::string& why) {
 Loaded Load() {
     Loaded l;
     // Kept for the whole process: SDL's threads and the driver it loads outlive every caller.
-    void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    // Its functions (and its libraries') are bound as they are first called, as they were
+    // when the program was linked against it.
+    void* library = dlopen(kSdlLibrary, RTLD_LAZY | RTLD_LOCAL);
     if (!library) {
         const char* error = dlerror();
         l.why = std::string("cannot load SDL (") + kSdlLibrary + "): " + (error ? error : "?");
