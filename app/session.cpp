@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,7 +118,7 @@ struct Session::State {
     bool over = false;
 
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
-    std::string Load(bool firstFrame);
+    std::string Load(bool firstFrame, bool storeBeside = false);
     int OpenWindow();
     glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
@@ -155,18 +156,32 @@ std::string Session::State::OpenStore(engine::Preferences::Checkpoints checkpoin
 }
 
 // Loads the scene; with `firstFrame`, runs its first frame too (drawing nothing: there is no
-// renderer yet). Returns the error to print, empty when none.
-std::string Session::State::Load(bool firstFrame) {
+// renderer yet). With `storeBeside`, the store opens on a thread of its own while the scene's
+// objects are built, and is in place before they wake (their creation calls may read it).
+// Returns the error to print, empty when none.
+std::string Session::State::Load(bool firstFrame, bool storeBeside) {
     loading.last = Clock::now();
     // The store's checkpoint thread starts once the window is open (beside it, no thread
     // starts before), or after the first frame when another follows: a run of one frame
     // leaves its few writes in the log, which the store's closing copies in.
-    if (std::string error = OpenStore(engine::Preferences::Checkpoints::Later); !error.empty())
-        return error;
-    loading.Mark("store");
+    const auto open = [this] { return OpenStore(engine::Preferences::Checkpoints::Later); };
+    std::string storeError;
+    engine::JoiningThread store;
+    if (storeBeside) {
+        store = engine::JoiningThread([&storeError, &open] { storeError = open(); });
+    } else {
+        if (std::string error = open(); !error.empty()) return error;
+        loading.Mark("store");
+    }
     try {
-        engine::SceneManager::LoadSceneNow(world, scene);
-        loading.Mark("scene");
+        engine::SceneManager::LoadSceneNow(world, scene, [&] {
+            if (!store.joinable()) return;
+            loading.Mark("scene");  // the objects built
+            store.join();
+            loading.Mark("store");  // waiting for the store, when it is not open yet
+            if (!storeError.empty()) throw std::runtime_error(storeError);
+        });
+        if (!storeBeside) loading.Mark("scene");
         if (!firstFrame) return {};
         world.SetInputSource(script ? static_cast<engine::InputSource*>(script.get())
                                     : &noInput);
@@ -180,7 +195,8 @@ std::string Session::State::Load(bool firstFrame) {
         loading.Mark("firstUpdate");
         return {};
     } catch (const std::exception& e) {
-        return e.what();
+        if (store.joinable()) store.join();
+        return storeError.empty() ? e.what() : storeError;
     }
 }
 
@@ -414,7 +430,7 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
 
     // Without the overlapped start (headless, one frame, no threads) the scene loads now.
     if (!s.loaded) {
-        const std::string loadError = s.Load(false);
+        const std::string loadError = s.Load(false, mode.threads);
         s.startup.phases.insert(s.startup.phases.end(), s.loading.phases.begin(),
                                 s.loading.phases.end());
         s.startup.last = Clock::now();

@@ -42,7 +42,8 @@ void SceneManager::LoadScene(std::string_view path) {
     World::Current().RequestSceneLoad([p](World& world) { LoadSceneNow(world, p); });
 }
 
-void SceneManager::LoadSceneNow(World& world, std::string_view path) {
+void SceneManager::LoadSceneNow(World& world, std::string_view path,
+                                const std::function<void()>& beforeWaking) {
     const std::string file = Resources::FilePath(path);
     const auto doc = Resources::ReadDocument(file);
     ReadContext ctx(file);
@@ -69,6 +70,7 @@ void SceneManager::LoadSceneNow(World& world, std::string_view path) {
     } catch (const ContentError&) {
         // A content folder without a build list still runs scenes by path.
     }
+    if (beforeWaking) beforeWaking();
     world.AddScene(store, roots);
 }
 
