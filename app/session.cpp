@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,7 +118,7 @@ struct Session::State {
     bool over = false;
 
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
-    std::string Load(bool besideWindow, bool firstFrame);
+    std::string Load(bool firstFrame, bool storeBeside = false);
     int OpenWindow();
     glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
@@ -155,17 +156,32 @@ std::string Session::State::OpenStore(engine::Preferences::Checkpoints checkpoin
 }
 
 // Loads the scene; with `firstFrame`, runs its first frame too (drawing nothing: there is no
-// renderer yet). Returns the error to print, empty when none.
-std::string Session::State::Load(bool besideWindow, bool firstFrame) {
+// renderer yet). With `storeBeside`, the store opens on a thread of its own while the scene's
+// objects are built, and is in place before they wake (their creation calls may read it).
+// Returns the error to print, empty when none.
+std::string Session::State::Load(bool firstFrame, bool storeBeside) {
     loading.last = Clock::now();
-    // Beside the window, the store's checkpoint thread starts once the window is open.
-    const auto checkpoints = besideWindow ? engine::Preferences::Checkpoints::Later
-                                          : engine::Preferences::Checkpoints::AtOpen;
-    if (std::string error = OpenStore(checkpoints); !error.empty()) return error;
-    loading.Mark("store");
+    // The store's checkpoint thread starts once the window is open (beside it, no thread
+    // starts before), or after the first frame when another follows: a run of one frame
+    // leaves its few writes in the log, which the store's closing copies in.
+    const auto open = [this] { return OpenStore(engine::Preferences::Checkpoints::Later); };
+    std::string storeError;
+    engine::JoiningThread store;
+    if (storeBeside) {
+        store = engine::JoiningThread([&storeError, &open] { storeError = open(); });
+    } else {
+        if (std::string error = open(); !error.empty()) return error;
+        loading.Mark("store");
+    }
     try {
-        engine::SceneManager::LoadSceneNow(world, scene);
-        loading.Mark("scene");
+        engine::SceneManager::LoadSceneNow(world, scene, [&] {
+            if (!store.joinable()) return;
+            loading.Mark("scene");  // the objects built
+            store.join();
+            loading.Mark("store");  // waiting for the store, when it is not open yet
+            if (!storeError.empty()) throw std::runtime_error(storeError);
+        });
+        if (!storeBeside) loading.Mark("scene");
         if (!firstFrame) return {};
         world.SetInputSource(script ? static_cast<engine::InputSource*>(script.get())
                                     : &noInput);
@@ -179,7 +195,8 @@ std::string Session::State::Load(bool besideWindow, bool firstFrame) {
         loading.Mark("firstUpdate");
         return {};
     } catch (const std::exception& e) {
-        return e.what();
+        if (store.joinable()) store.join();
+        return storeError.empty() ? e.what() : storeError;
     }
 }
 
@@ -216,7 +233,7 @@ int Session::State::OpenWindow() {
             }
         });
         loader = engine::JoiningThread(
-            [this, &loadError, firstFrameBeside] { loadError = Load(true, firstFrameBeside); });
+            [this, &loadError, firstFrameBeside] { loadError = Load(firstFrameBeside); });
         preload.Start();
     }
     try {
@@ -325,7 +342,12 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
     game::RegisterTypes();
     if (options.debugPanel) game::SetDebugPanelEnabled(true);
     if (!options.contentDir.empty()) engine::Resources::SetContentRoot(options.contentDir);
-    engine::InstallPngSpriteLoader();
+    // A run that draws reads every picture as its scene loads (in a window, on the loading
+    // thread); headless, only their sizes: nothing asks for the pixels. The content check
+    // decodes them all.
+    engine::InstallPngSpriteLoader(options.headless && !options.checkContent
+                                       ? engine::PngPixels::WhenAsked
+                                       : engine::PngPixels::AtLoad);
     if (options.checkContent) return CheckContent();
     engine::Random::Seed(options.seed);
 
@@ -408,7 +430,7 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
 
     // Without the overlapped start (headless, one frame, no threads) the scene loads now.
     if (!s.loaded) {
-        const std::string loadError = s.Load(false, false);
+        const std::string loadError = s.Load(false, mode.threads);
         s.startup.phases.insert(s.startup.phases.end(), s.loading.phases.begin(),
                                 s.loading.phases.end());
         s.startup.last = Clock::now();
@@ -498,6 +520,8 @@ bool Session::State::Frame(bool draw) {
     if (!firstShown) {
         startup.Mark("firstFrame");  // the first frame on the screen (headless: the first)
         firstShown = true;
+        if (!options.frames || stats.frames() + 1 < *options.frames)
+            engine::Preferences::Current().StartCheckpoints();
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter);

@@ -28,8 +28,23 @@ if(TWEENY_INCLUDE_DIR)
   set_target_properties(tweeny PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${TWEENY_INCLUDE_DIR})
 endif()
 
+# SDL's headers only: the program loads the library when it opens a window or the sound
+# (engine/platform/sdl_library.h), so a headless run never maps it. Tests that call SDL
+# themselves link it (sdl2_linked).
+add_library(sdl2_headers INTERFACE)
+target_include_directories(sdl2_headers SYSTEM INTERFACE
+  $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(sdl2_headers INTERFACE
+  $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_COMPILE_DEFINITIONS>)
+add_library(sdl2_linked INTERFACE)
+target_link_libraries(sdl2_linked INTERFACE SDL2::SDL2)
+
 add_library(hamlet_deps INTERFACE)
 target_link_libraries(hamlet_deps INTERFACE
   SQLite::SQLite3 nlohmann_json::nlohmann_json glm::glm Threads::Threads
-  SDL2::SDL2 OpenGL::GL
+  sdl2_headers ${CMAKE_DL_LIBS}
   PkgConfig::BULLET PkgConfig::STB recast_navigation tweeny)
+
+# A program maps only the libraries it calls, and the dynamic loader's tables are laid out
+# for fast look-ups: fewer libraries to load and relocate at every start.
+add_link_options(LINKER:-O1,--as-needed)

@@ -1,7 +1,5 @@
 #include "engine/audio/audio.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -15,6 +13,7 @@
 #include "engine/audio/sound_clip.h"
 #include "engine/audio/tune_stream.h"
 #include "engine/core/world.h"
+#include "engine/platform/sdl_library.h"
 
 namespace engine {
 
@@ -34,10 +33,10 @@ void SDLCALL MixInto(void* mixer, Uint8* stream, int bytes) {
 class Locked {
 public:
     explicit Locked(SDL_AudioDeviceID device) : device_(device) {
-        if (device_) SDL_LockAudioDevice(device_);
+        if (device_) Sdl().LockAudioDevice(device_);
     }
     ~Locked() {
-        if (device_) SDL_UnlockAudioDevice(device_);
+        if (device_) Sdl().UnlockAudioDevice(device_);
     }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
@@ -82,9 +81,11 @@ Audio::Audio(World& world) : world_(world), mixer_(std::make_unique<Mixer>()) {
 
 void Audio::Open() {
     if (open_) return;
+    std::string noSdl;
+    if (!LoadSdl(&noSdl)) throw AudioError(noSdl);
     QuietenTheSoundLibrary();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        throw AudioError(std::string("cannot start SDL audio: ") + SDL_GetError());
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0)
+        throw AudioError(std::string("cannot start SDL audio: ") + Sdl().GetError());
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_S16SYS;
@@ -94,28 +95,28 @@ void Audio::Open() {
     want.userdata = mixer_.get();
     // No changes allowed: SDL converts to what the device takes, so the mixer always
     // writes 16-bit stereo at kSampleRate.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    const SDL_AudioDeviceID device = Sdl().OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (device == 0) {
-        const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        const std::string why = Sdl().GetError();
+        Sdl().QuitSubSystem(SDL_INIT_AUDIO);
         throw AudioError("no sound device: " + why);
     }
     device_ = device;
     open_ = true;
-    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* driver = Sdl().GetCurrentAudioDriver();
     driver_ = driver ? driver : "?";
     // What was asked for before is made now; without a device nothing ever is.
     for (auto& [clip, sound] : sounds_) Make(*clip, sound);
     StartTune();
-    SDL_PauseAudioDevice(device_, 0);
+    Sdl().PauseAudioDevice(device_, 0);
 }
 
 Audio::~Audio() {
     for (auto& [clip, sound] : sounds_)
         if (sound.making.valid()) sound.making.wait();
     if (!open_) return;
-    SDL_CloseAudioDevice(device_);  // the callback has returned for good
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().CloseAudioDevice(device_);  // the callback has returned for good
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Audio::Sound& Audio::SoundFor(const SoundClip& clip) {

@@ -1,11 +1,11 @@
 #include "engine/content/resources.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <set>
-#include <sstream>
 
 #include "engine/content/read_context.h"
 #include "engine/core/clone.h"
@@ -60,6 +60,7 @@ struct Cache {
     std::map<std::string, TemplateEntry, std::less<>> templates;
     std::map<std::string, std::shared_ptr<Record>, std::less<>> assets;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites;
+    std::map<std::string, std::shared_ptr<const Document>, std::less<>> documents;
     std::vector<std::string> loading;  // the files being built now, to catch cycles
     std::vector<std::string> extraRoots = DefaultExtraRoots();
     Resources::SpriteLoader spriteLoader;
@@ -200,12 +201,30 @@ std::string Resources::FilePath(std::string_view path, std::string_view extensio
     return primary.string();
 }
 
+std::shared_ptr<const Document> Resources::ReadDocument(const std::string& file) {
+    auto& documents = C().documents;
+    if (auto it = documents.find(file); it != documents.end()) return it->second;
+    auto doc = std::make_shared<const Document>(Document::Parse(ReadText(file), file));
+    documents.emplace(file, doc);
+    return doc;
+}
+
 std::string Resources::ReadText(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // In one read of the file's size, where it has one (a pipe or a special file is read to
+    // its end in pieces).
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"),
+                                                       &std::fclose);
+    std::error_code ec;
+    if (!in || fs::is_directory(file, ec)) throw ContentError(file + ": cannot be read");
+    std::string text;
+    const auto size = fs::file_size(file, ec);
+    if (!ec) text.resize(static_cast<std::size_t>(size));
+    std::size_t got = std::fread(text.data(), 1, text.size(), in.get());
+    text.resize(got);
+    char piece[4096];
+    while (std::size_t more = std::fread(piece, 1, sizeof piece, in.get())) text.append(piece, more);
+    if (std::ferror(in.get())) throw ContentError(file + ": cannot be read");
+    return text;
 }
 
 void Resources::ClearCache() {
@@ -213,6 +232,7 @@ void Resources::ClearCache() {
     c.templates.clear();
     c.assets.clear();
     c.sprites.clear();
+    c.documents.clear();
 }
 
 void Resources::SetSpriteLoader(SpriteLoader loader) {

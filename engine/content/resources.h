@@ -61,6 +61,9 @@ public:
                                ReadContext& context, const std::string& parentPath);
     // Reads a whole file; ContentError when it cannot.
     static std::string ReadText(const std::string& file);
+    // The parsed text of a content file (a full path, as FilePath gives), read once and kept
+    // with the cache: a scene and the build list are parsed once per run, not at every load.
+    static std::shared_ptr<const Document> ReadDocument(const std::string& file);
 
     // Loads every content file under the folder in Collect mode; returns every error.
     static std::vector<std::string> CheckAll();

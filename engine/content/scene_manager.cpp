@@ -15,8 +15,8 @@ int activeIndex = -1;
 
 std::vector<std::string> SceneManager::BuildList() {
     const std::string file = Resources::FilePath("scenes/build");
-    Document doc = Document::Parse(Resources::ReadText(file), file);
-    auto scenes = doc.Root().Find("scenes");
+    const auto doc = Resources::ReadDocument(file);
+    auto scenes = doc->Root().Find("scenes");
     if (!scenes || !scenes->IsArray())
         throw ContentError(file + ": expected {\"scenes\": [paths]}");
     std::vector<std::string> out;
@@ -42,11 +42,12 @@ void SceneManager::LoadScene(std::string_view path) {
     World::Current().RequestSceneLoad([p](World& world) { LoadSceneNow(world, p); });
 }
 
-void SceneManager::LoadSceneNow(World& world, std::string_view path) {
+void SceneManager::LoadSceneNow(World& world, std::string_view path,
+                                const std::function<void()>& beforeWaking) {
     const std::string file = Resources::FilePath(path);
-    Document doc = Document::Parse(Resources::ReadText(file), file);
+    const auto doc = Resources::ReadDocument(file);
     ReadContext ctx(file);
-    auto objects = doc.Root().Find("objects");
+    auto objects = doc->Root().Find("objects");
     if (!objects || !objects->IsArray()) ctx.Fail("a scene is {\"objects\": [object, ...]}");
     // Roots are built under a holder so that references between them resolve by path.
     ObjectStore store;
@@ -69,6 +70,7 @@ void SceneManager::LoadSceneNow(World& world, std::string_view path) {
     } catch (const ContentError&) {
         // A content folder without a build list still runs scenes by path.
     }
+    if (beforeWaking) beforeWaking();
     world.AddScene(store, roots);
 }
 

@@ -4,6 +4,7 @@
 //
 // A scene file is {"objects": [object, ...]}: the root objects in order.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,10 @@ public:
     static void LoadScene(int buildIndex);
     static void LoadScene(std::string_view path);
     // Builds a scene into `world` now (start-up). Throws ContentError on bad content.
-    static void LoadSceneNow(World& world, std::string_view path);
+    // `beforeWaking`, when given, runs once the scene's objects are built and before they
+    // enter the world (their creation calls): start-up work beside the building joins there.
+    static void LoadSceneNow(World& world, std::string_view path,
+                             const std::function<void()>& beforeWaking = {});
 
     static std::vector<std::string> BuildList();  // throws ContentError
     static const std::string& activeScenePath();

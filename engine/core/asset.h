@@ -3,6 +3,7 @@
 // sprites (`{"sprite": "icons/coin"}`).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ public:
     // The pixels made ready for the texture ahead of its first draw (texture_pixels.h), used
     // instead of `rgba` when set; the renderer lets both go once the texture holds them.
     std::shared_ptr<const TexturePixels> texturePixels;
+    // Where the loader read only the picture's size (a run that draws nothing), how to read
+    // its pixels from the file: ReadPixels does when something asks for them.
+    std::function<std::vector<std::uint8_t>()> unreadPixels;
+
+    // The pixels: `rgba`, or those still in the file (empty when neither has any).
+    std::vector<std::uint8_t> ReadPixels() const {
+        return rgba.empty() && unreadPixels ? unreadPixels() : rgba;
+    }
 };
 
 }  // namespace engine

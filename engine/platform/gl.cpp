@@ -1,6 +1,6 @@
 #include "engine/platform/gl.h"
 
-#include <SDL.h>
+#include "engine/platform/sdl_library.h"
 
 namespace engine::gl {
 
@@ -97,8 +97,9 @@ const char* Load() {
         E("glFramebufferRenderbuffer", FramebufferRenderbuffer),
         E("glDeleteRenderbuffers", DeleteRenderbuffers),
     };
+    const auto address = Sdl().GL_GetProcAddress;
     for (const Entry& e : entries) {
-        *e.slot = SDL_GL_GetProcAddress(e.name);
+        *e.slot = address(e.name);
         if (!*e.slot) return e.name;
     }
     return nullptr;

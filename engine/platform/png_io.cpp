@@ -20,10 +20,25 @@ struct PixelsDeleter {
     void operator()(stbi_uc* p) const { stbi_image_free(p); }
 };
 
+ContentError Unreadable(const std::string& png) {
+    return ContentError(png + ": not a readable PNG: " +
+                        (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+}
+
+// The file's pixels as RGBA; a ContentError naming the file when they cannot be decoded.
+std::vector<std::uint8_t> DecodePng(const std::string& png, int& width, int& height) {
+    int channels = 0;
+    // Any layout of the file (grey, palette, with or without alpha) comes out as RGBA.
+    std::unique_ptr<stbi_uc, PixelsDeleter> pixels(
+        stbi_load(png.c_str(), &width, &height, &channels, 4));
+    if (!pixels || width <= 0 || height <= 0) throw Unreadable(png);
+    return std::vector<std::uint8_t>(pixels.get(), pixels.get() + std::size_t(width) * height * 4);
+}
+
 }  // namespace
 
-void InstallPngSpriteLoader() {
-    Resources::SetSpriteLoader([](const std::string& path) -> std::shared_ptr<Sprite> {
+void InstallPngSpriteLoader(PngPixels when) {
+    Resources::SetSpriteLoader([when](const std::string& path) -> std::shared_ptr<Sprite> {
         const std::string png = Resources::FilePath(path, ".png");
         auto sprite = std::make_shared<Sprite>();
         sprite->SetPath(path);
@@ -31,16 +46,22 @@ void InstallPngSpriteLoader() {
             if (std::filesystem::exists(Resources::FilePath(path, ".svg"))) return sprite;
             throw ContentError(png + ": no such sprite (neither .png nor .svg)");
         }
-        int width = 0, height = 0, channels = 0;
-        // Any layout of the file (grey, palette, with or without alpha) comes out as RGBA.
-        std::unique_ptr<stbi_uc, PixelsDeleter> pixels(
-            stbi_load(png.c_str(), &width, &height, &channels, 4));
-        if (!pixels || width <= 0 || height <= 0)
-            throw ContentError(png + ": not a readable PNG: " +
-                               (stbi_failure_reason() ? stbi_failure_reason() : "?"));
-        sprite->width = width;
-        sprite->height = height;
-        sprite->rgba.assign(pixels.get(), pixels.get() + std::size_t(width) * height * 4);
+        if (when == PngPixels::AtLoad) {
+            sprite->rgba = DecodePng(png, sprite->width, sprite->height);
+            return sprite;
+        }
+        int channels = 0;
+        if (!stbi_info(png.c_str(), &sprite->width, &sprite->height, &channels) ||
+            sprite->width <= 0 || sprite->height <= 0)
+            throw Unreadable(png);
+        sprite->unreadPixels = [png, width = sprite->width, height = sprite->height] {
+            int w = 0, h = 0;
+            std::vector<std::uint8_t> rgba = DecodePng(png, w, h);
+            // A file changed since its header was read: its pixels would not fit the size.
+            if (w != width || h != height)
+                throw ContentError(png + ": the picture changed size while the game ran");
+            return rgba;
+        };
         return sprite;
     });
 }

@@ -1,8 +1,7 @@
 #include "engine/platform/sdl_input.h"
 
-#include <SDL.h>
-
 #include "engine/platform/pointer_event.h"
+#include "engine/platform/sdl_library.h"
 
 namespace engine {
 
@@ -43,7 +42,7 @@ void SdlInput::Poll(std::uint64_t, PointerState& state) {
         fingerDown_ = false;
     };
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 quitRequested_ = true;

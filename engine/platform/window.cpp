@@ -9,10 +9,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <SDL.h>
 #include <dlfcn.h>
 
 #include "engine/platform/gl.h"
+#include "engine/platform/sdl_library.h"
 
 namespace engine {
 
@@ -31,23 +31,23 @@ bool SoftwareGl() {
 }
 
 void StartSdlEvents() {
-    if (SDL_WasInit(SDL_INIT_EVENTS)) return;
+    if (Sdl().WasInit(SDL_INIT_EVENTS)) return;
     // A touch makes no extra mouse events: the input source reads fingers itself.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
-        throw PlatformError(std::string("cannot start SDL events: ") + SDL_GetError());
+    Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (Sdl().InitSubSystem(SDL_INIT_EVENTS) != 0)
+        throw PlatformError(std::string("cannot start SDL events: ") + Sdl().GetError());
 }
 
 void InitVideo() {
     StartSdlEvents();
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return;
-    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (Sdl().WasInit(SDL_INIT_VIDEO)) return;
+    Sdl().SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     // On X without a GPU, the context comes by EGL: SDL's GLX set-up opens a throwaway
     // window and context to read the extensions, which costs Mesa's software rasteriser
     // some 20 ms. The environment's SDL_VIDEO_X11_FORCE_EGL still decides when set.
-    if (SoftwareGl()) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw PlatformError(std::string("cannot start SDL video: ") + SDL_GetError());
+    if (SoftwareGl()) Sdl().SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw PlatformError(std::string("cannot start SDL video: ") + Sdl().GetError());
 }
 
 bool HasExtension(const char* list, std::string_view name) {
@@ -114,7 +114,7 @@ DriverPreload::~DriverPreload() {
 void DriverPreload::Start() {
     if (state_->thread.joinable() || !SoftwareGl()) return;
     // The EGL library SDL loads (the same name, so the same library).
-    const char* name = SDL_getenv("SDL_VIDEO_EGL_DRIVER");
+    const char* name = Sdl().getenv("SDL_VIDEO_EGL_DRIVER");
     std::string library = name && *name ? name : "libEGL.so.1";
     State* state = state_.get();
     state_->thread = std::thread([state, library = std::move(library)] { state->Run(library); });
@@ -134,15 +134,15 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     InitVideo();
     const bool es = settings.api == GlApi::Es;
     const char* wanted = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, std::max(settings.depthBits, 0));
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    Sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, std::max(settings.depthBits, 0));
+    Sdl().GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    Sdl().GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    Sdl().GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= settings.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
@@ -153,19 +153,19 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     State& s = *window->state_;
     // With multisampling first; a driver without it gets a plain window.
     for (const int samples : {std::max(settings.samples, 0), 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        Sdl().GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        Sdl().GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         s.window =
-            SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+            Sdl().CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              settings.size.x, settings.size.y, flags);
-        if (s.window) s.context = SDL_GL_CreateContext(s.window);
+        if (s.window) s.context = Sdl().GL_CreateContext(s.window);
         if (s.context || samples == 0) break;
-        if (s.window) SDL_DestroyWindow(s.window);
+        if (s.window) Sdl().DestroyWindow(s.window);
         s.window = nullptr;
     }
-    if (!s.window) throw PlatformError(std::string("cannot open a window: ") + SDL_GetError());
+    if (!s.window) throw PlatformError(std::string("cannot open a window: ") + Sdl().GetError());
     if (!s.context)
-        throw PlatformError(std::string("no ") + wanted + " context: " + SDL_GetError());
+        throw PlatformError(std::string("no ") + wanted + " context: " + Sdl().GetError());
     if (const char* missing = gl::Load())
         throw PlatformError(std::string("the OpenGL driver lacks ") + missing);
     int major = 0, minor = 0;
@@ -179,39 +179,39 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     s.api = settings.api;
     // Adaptive vsync first, then plain vsync; neither is an error (offscreen has none).
     if (!settings.pacedByPlatform) {
-        if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
-        if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+        if (settings.vsync && Sdl().GL_SetSwapInterval(-1) != 0) Sdl().GL_SetSwapInterval(1);
+        if (!settings.vsync) Sdl().GL_SetSwapInterval(0);
     }
     return window;
 }
 
 Window::~Window() {
     if (!state_) return;
-    if (state_->context) SDL_GL_DeleteContext(state_->context);
-    if (state_->window) SDL_DestroyWindow(state_->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (state_->context) Sdl().GL_DeleteContext(state_->context);
+    if (state_->window) Sdl().DestroyWindow(state_->window);
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void Window::Present() {
-    SDL_GL_SwapWindow(state_->window);
+    Sdl().GL_SwapWindow(state_->window);
 }
 
 glm::ivec2 Window::drawableSize() const {
     glm::ivec2 size;
-    SDL_GL_GetDrawableSize(state_->window, &size.x, &size.y);
+    Sdl().GL_GetDrawableSize(state_->window, &size.x, &size.y);
     return size;
 }
 
 int Window::samples() const {
     int buffers = 0, samples = 0;
-    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
-    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    Sdl().GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+    Sdl().GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
     return buffers > 0 ? samples : 0;
 }
 
 glm::ivec2 Window::windowSize() const {
     glm::ivec2 size;
-    SDL_GetWindowSize(state_->window, &size.x, &size.y);
+    Sdl().GetWindowSize(state_->window, &size.x, &size.y);
     return size;
 }
 

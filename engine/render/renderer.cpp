@@ -441,13 +441,17 @@ GLuint Renderer::State::Texture(const Sprite* sprite, GLuint fallback) {
     if (!sprite) return fallback;
     GpuTexture& t = textures[sprite->GetInstanceID()];
     if (t.name && !t.stale) return t.name;
+    auto* owned = const_cast<Sprite*>(sprite);
+    if (owned->unreadPixels) {
+        if (owned->rgba.empty()) owned->rgba = owned->unreadPixels();
+        owned->unreadPixels = nullptr;
+    }
     const bool hasPixels = sprite->width > 0 && sprite->height > 0 &&
                            sprite->rgba.size() >= std::size_t(sprite->width) * sprite->height * 4;
     if (!sprite->texturePixels && !hasPixels) return t.name ? t.name : fallback;
     if (!t.name) gl::GenTextures(1, &t.name);
     // With mipmaps wherever it is drawn: the world shows it at every size, and the UI, which
     // draws it near its size, reads the first level. Pixels made ahead are used as they are.
-    auto* owned = const_cast<Sprite*>(sprite);
     t.bytes = owned->texturePixels
                   ? UploadTexture(t.name, *owned->texturePixels, true, swizzles)
                   : UploadTexture(t.name,

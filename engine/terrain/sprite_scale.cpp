@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -23,16 +24,17 @@ std::shared_ptr<Sprite> ScaleSprite(const Sprite& source, int width, int height,
     auto out = std::make_shared<Sprite>();
     out->width = width;
     out->height = height;
-    if (source.rgba.empty()) return out;
+    const std::vector<std::uint8_t> pixels = source.ReadPixels();
+    if (pixels.empty()) return out;
     if (!SideOk(source.width) || !SideOk(source.height) ||
-        source.rgba.size() != static_cast<std::size_t>(source.width) * source.height * 4)
+        pixels.size() != static_cast<std::size_t>(source.width) * source.height * 4)
         throw std::invalid_argument("ScaleSprite: the source's pixels do not match its size");
 
     const int sw = source.width, sh = source.height;
     auto texel = [&](int x, int y, int channel) -> float {
         x = std::clamp(x, 0, sw - 1);
         y = std::clamp(y, 0, sh - 1);
-        return source.rgba[(static_cast<std::size_t>(y) * sw + x) * 4 + channel];
+        return pixels[(static_cast<std::size_t>(y) * sw + x) * 4 + channel];
     };
     out->rgba.resize(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {

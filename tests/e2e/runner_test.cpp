@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +71,41 @@ TEST(Runner, ARunOfOneFrameEndsWithoutOpeningTheSoundDevice) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const auto audio = nlohmann::json::parse(r.out)["audio"];
         EXPECT_EQ(audio.is_object(), opens) << "--frames " << frames << ": " << audio.dump();
+    }
+}
+
+// SDL, and through it the windowing, sound and GL libraries, are loaded only by a run that
+// opens a window or the sound: a headless run maps none of them (the dynamic loader's own
+// account of the files it loads says which were).
+TEST(Runner, OnlyARunWithAWindowOrSoundLoadsSdl) {
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
+    struct Case {
+        std::vector<std::string> args;
+        bool loadsSdl;
+        bool loadsGl;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--frames", "2"}, false, false},
+        {{"--headless", "--audio", "--frames", "2"}, true, false},
+        {{"--frames", "1", "--screenshot", "frame.png"}, true, true},
+    };
+    for (const Case& c : cases) {
+        test::TempDir data;
+        std::vector<std::string> args = {"LD_DEBUG=files", "SDL_AUDIODRIVER=dummy", HAMLET_BINARY,
+                                         "--data-dir", data.str()};
+        for (const std::string& a : c.args)
+            args.push_back(a == "frame.png" ? (data.path() / a).string() : a);
+        auto r = test::RunProcess("/usr/bin/env", args);
+        std::string what;
+        for (const std::string& a : c.args) what += a + " ";
+        ASSERT_EQ(r.exitCode, 0) << what << r.err.substr(r.err.size() - std::min<std::size_t>(
+                                                              r.err.size(), 2000));
+        EXPECT_EQ(r.err.find("file=libSDL2") != std::string::npos, c.loadsSdl) << what;
+        EXPECT_EQ(r.err.find("file=libGL") != std::string::npos ||
+                      r.err.find("file=libOpenGL") != std::string::npos ||
+                      r.err.find("file=libEGL") != std::string::npos,
+                  c.loadsGl)
+            << what;
     }
 }
 

@@ -170,6 +170,24 @@ TEST_F(Content, AScenePutsItsObjectsIntoTheWorld) {
     EXPECT_NE(world.roots()[0]->GetComponent<test::Recorder>(), nullptr);
 }
 
+// A scene is read from its file once: the next level's reload builds the same scene again
+// without reading or parsing the file, and a new content folder reads it anew.
+TEST_F(Content, ASceneIsReadOnceForEveryLoadOfIt) {
+    dir.Write("scenes/One.json", R"({"objects": [{"name": "A"}]})");
+    engine::World world;
+    engine::SceneManager::LoadSceneNow(world, "scenes/One");
+    dir.Write("scenes/One.json", R"({"objects": [{"name": "Edited"}]})");
+    engine::World again;
+    engine::SceneManager::LoadSceneNow(again, "scenes/One");
+    ASSERT_EQ(again.roots().size(), 1u);
+    EXPECT_EQ(again.roots()[0]->name(), "A") << "the scene was read again";
+    engine::Resources::SetContentRoot(dir.str());
+    engine::World fresh;
+    engine::SceneManager::LoadSceneNow(fresh, "scenes/One");
+    ASSERT_EQ(fresh.roots().size(), 1u);
+    EXPECT_EQ(fresh.roots()[0]->name(), "Edited");
+}
+
 // Children nested `depth` levels deep.
 std::string DeepTemplate(int depth) {
     std::string text = R"({"name": "R")";
