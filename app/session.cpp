@@ -118,6 +118,7 @@ struct Session::State {
 
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
     std::string Load(bool besideWindow, bool firstFrame);
+    std::string LoadInOrder();
     int OpenWindow();
     glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
@@ -183,6 +184,16 @@ std::string Session::State::Load(bool besideWindow, bool firstFrame) {
     }
 }
 
+// Loads the store and the scene on this thread, their phases joined to the start's. Returns
+// the error to print, empty when none.
+std::string Session::State::LoadInOrder() {
+    const std::string error = Load(false, false);
+    startup.phases.insert(startup.phases.end(), loading.phases.begin(), loading.phases.end());
+    startup.last = Clock::now();
+    loaded = error.empty();
+    return error;
+}
+
 // Opens the window and its renderer. With threads, the scene's loading and its first frame,
 // the font and the GL driver's loading go beside the window opening, and the second frame
 // is the first drawn. Returns an exit code, 0 when the window is up.
@@ -198,6 +209,11 @@ int Session::State::OpenWindow() {
     // the loading to end, so they start in this order, after SDL's events (which load a
     // library of their own), and none starts another until the window is open (the store's
     // checkpoint thread starts then).
+    // Without threads, the store and the scene load first: the window's GL context is what a
+    // browser's first start waits for longest (its graphics process starting up), and that
+    // goes on by itself meanwhile.
+    if (!overlapped)
+        if (std::string error = LoadInOrder(); !error.empty()) return Fail(error);
     engine::DriverPreload preload;
     std::string fontError, loadError;
     // Every way out of here joins the threads first: they write into this frame's locals.
@@ -406,14 +422,9 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
     if (s.windowed && !s.screenshot) s.world.facility<engine::Haptics>();
     s.ApplySafeArea();
 
-    // Without the overlapped start (headless, one frame, no threads) the scene loads now.
-    if (!s.loaded) {
-        const std::string loadError = s.Load(false, false);
-        s.startup.phases.insert(s.startup.phases.end(), s.loading.phases.begin(),
-                                s.loading.phases.end());
-        s.startup.last = Clock::now();
-        if (!loadError.empty()) return Fail(loadError);
-    }
+    // Headless, the scene loads now (in a window it loaded beside the window or before it).
+    if (!s.loaded)
+        if (std::string error = s.LoadInOrder(); !error.empty()) return Fail(error);
     return session;
 }
 
