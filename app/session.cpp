@@ -118,7 +118,7 @@ struct Session::State {
 
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
     std::string Load(bool besideWindow, bool firstFrame);
-    std::string LoadInOrder();
+    std::string LoadInOrder(bool firstFrame);
     int OpenWindow();
     glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
@@ -184,10 +184,10 @@ std::string Session::State::Load(bool besideWindow, bool firstFrame) {
     }
 }
 
-// Loads the store and the scene on this thread, their phases joined to the start's. Returns
-// the error to print, empty when none.
-std::string Session::State::LoadInOrder() {
-    const std::string error = Load(false, false);
+// Loads the store and the scene on this thread (with `firstFrame`, runs the scene's first
+// frame too), their phases joined to the start's. Returns the error to print, empty when none.
+std::string Session::State::LoadInOrder(bool firstFrame) {
+    const std::string error = Load(false, firstFrame);
     startup.phases.insert(startup.phases.end(), loading.phases.begin(), loading.phases.end());
     startup.last = Clock::now();
     loaded = error.empty();
@@ -209,11 +209,11 @@ int Session::State::OpenWindow() {
     // the loading to end, so they start in this order, after SDL's events (which load a
     // library of their own), and none starts another until the window is open (the store's
     // checkpoint thread starts then).
-    // Without threads, the store and the scene load first: the window's GL context is what a
-    // browser's first start waits for longest (its graphics process starting up), and that
-    // goes on by itself meanwhile.
+    // Without threads, the store and the scene load and the scene's first frame runs first:
+    // the window's GL context is what a browser's first start waits for longest (its graphics
+    // process starting up), and that goes on by itself meanwhile.
     if (!overlapped)
-        if (std::string error = LoadInOrder(); !error.empty()) return Fail(error);
+        if (std::string error = LoadInOrder(firstFrameBeside); !error.empty()) return Fail(error);
     engine::DriverPreload preload;
     std::string fontError, loadError;
     // Every way out of here joins the threads first: they write into this frame's locals.
@@ -424,7 +424,7 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
 
     // Headless, the scene loads now (in a window it loaded beside the window or before it).
     if (!s.loaded)
-        if (std::string error = s.LoadInOrder(); !error.empty()) return Fail(error);
+        if (std::string error = s.LoadInOrder(false); !error.empty()) return Fail(error);
     return session;
 }
 
