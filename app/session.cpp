@@ -195,25 +195,26 @@ std::string Session::State::LoadInOrder(bool firstFrame) {
 }
 
 // Opens the window and its renderer. With threads, the scene's loading and its first frame,
-// the font and the GL driver's loading go beside the window opening, and the second frame
-// is the first drawn. Returns an exit code, 0 when the window is up.
+// the font and the GL driver's loading go beside the window opening; without, the scene
+// loads and runs its first frame before it. Either way the second frame is the first drawn
+// (a run of one frame draws its one). Returns an exit code, 0 when the window is up.
 int Session::State::OpenWindow() {
     const bool overlapped = mode.threads;
     // A run of one frame draws that frame: the scene loads beside the window, and its first
     // frame waits for the renderer.
     const bool firstFrameBeside = !options.frames || *options.frames > 1;
     world.SetScreenSize({options.windowWidth, options.windowHeight});
+    // Without threads, the store and the scene load and the scene's first frame runs first:
+    // the window's GL context is what a browser's first start waits for longest (its graphics
+    // process starting up), and that goes on by itself meanwhile.
+    if (!overlapped)
+        if (std::string error = LoadInOrder(firstFrameBeside); !error.empty()) return Fail(error);
     // Three threads go beside the window opening: the scene's loading, the font (its glyphs
     // packed and its texture made, instead of on the main thread inside the first drawn
     // frame) and the GL driver's loading. A thread started while a library loads waits for
     // the loading to end, so they start in this order, after SDL's events (which load a
     // library of their own), and none starts another until the window is open (the store's
     // checkpoint thread starts then).
-    // Without threads, the store and the scene load and the scene's first frame runs first:
-    // the window's GL context is what a browser's first start waits for longest (its graphics
-    // process starting up), and that goes on by itself meanwhile.
-    if (!overlapped)
-        if (std::string error = LoadInOrder(firstFrameBeside); !error.empty()) return Fail(error);
     engine::DriverPreload preload;
     std::string fontError, loadError;
     // Every way out of here joins the threads first: they write into this frame's locals.
