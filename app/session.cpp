@@ -119,6 +119,7 @@ struct Session::State {
 
     std::string OpenStore(engine::Preferences::Checkpoints checkpoints);
     std::string Load(bool firstFrame, bool storeBeside = false);
+    std::string LoadInOrder(bool firstFrame, bool storeBeside = false);
     int OpenWindow();
     glm::vec2 PixelsPerPoint() const;  // the window's pixels for each of its points
     void SetUpInput();
@@ -200,15 +201,31 @@ std::string Session::State::Load(bool firstFrame, bool storeBeside) {
     }
 }
 
+// Loads the store and the scene on this thread (with `firstFrame`, runs the scene's first
+// frame too), their phases joined to the start's. Returns the error to print, empty when none.
+std::string Session::State::LoadInOrder(bool firstFrame, bool storeBeside) {
+    const std::string error = Load(firstFrame, storeBeside);
+    startup.phases.insert(startup.phases.end(), loading.phases.begin(), loading.phases.end());
+    startup.last = Clock::now();
+    loaded = error.empty();
+    return error;
+}
+
 // Opens the window and its renderer. With threads, the scene's loading and its first frame,
-// the font and the GL driver's loading go beside the window opening, and the second frame
-// is the first drawn. Returns an exit code, 0 when the window is up.
+// the font and the GL driver's loading go beside the window opening; without, the scene
+// loads and runs its first frame before it. Either way the second frame is the first drawn
+// (a run of one frame draws its one). Returns an exit code, 0 when the window is up.
 int Session::State::OpenWindow() {
     const bool overlapped = mode.threads;
     // A run of one frame draws that frame: the scene loads beside the window, and its first
     // frame waits for the renderer.
     const bool firstFrameBeside = !options.frames || *options.frames > 1;
     world.SetScreenSize({options.windowWidth, options.windowHeight});
+    // Without threads, the store and the scene load and the scene's first frame runs first:
+    // the window's GL context is what a browser's first start waits for longest (its graphics
+    // process starting up), and that goes on by itself meanwhile.
+    if (!overlapped)
+        if (std::string error = LoadInOrder(firstFrameBeside); !error.empty()) return Fail(error);
     // Three threads go beside the window opening: the scene's loading, the font (its glyphs
     // packed and its texture made, instead of on the main thread inside the first drawn
     // frame) and the GL driver's loading. A thread started while a library loads waits for
@@ -428,14 +445,11 @@ std::variant<std::unique_ptr<Session>, int> Session::Start(const Options& option
     if (s.windowed && !s.screenshot) s.world.facility<engine::Haptics>();
     s.ApplySafeArea();
 
-    // Without the overlapped start (headless, one frame, no threads) the scene loads now.
-    if (!s.loaded) {
-        const std::string loadError = s.Load(false, mode.threads);
-        s.startup.phases.insert(s.startup.phases.end(), s.loading.phases.begin(),
-                                s.loading.phases.end());
-        s.startup.last = Clock::now();
-        if (!loadError.empty()) return Fail(loadError);
-    }
+    // Headless, the scene loads now (in a window it loaded beside the window or before it),
+    // the store opening beside the scene's objects when threads may run.
+    if (!s.loaded)
+        if (std::string error = s.LoadInOrder(false, mode.threads); !error.empty())
+            return Fail(error);
     return session;
 }
 

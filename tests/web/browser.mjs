@@ -30,9 +30,10 @@ function chromiumPath() {
   throw new Error('no Chromium on PATH (scripts/setup-web installs Debian\'s chromium)');
 }
 
-// A browser with a fresh profile and the site served beside it. `close()` ends both.
-export async function openBrowser(extraArgs = []) {
-  const server = await serve({ dir: siteDir, port: 0 });
+// A browser with a fresh profile and the site (or the folder `dir`) served beside it.
+// `close()` ends both.
+export async function openBrowser(extraArgs = [], dir = siteDir) {
+  const server = await serve({ dir, port: 0 });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hamlet-chromium-'));
   const args = [
     // WebGL 2 without a GPU comes from SwiftShader.

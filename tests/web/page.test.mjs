@@ -30,6 +30,11 @@ describe('the page on a phone', () => {
     assert.match(r.render.context.version, /WebGL 2/);
     assert.ok(r.render.drawCalls > 10, `draw calls ${r.render.drawCalls}`);
     assert.equal(r.level, 0);
+    // The store, the scene and its first update come before the window, while a first
+    // start's graphics process comes up.
+    const phases = Object.keys(r.startup);
+    assert.deepEqual(phases.slice(0, phases.indexOf('window')),
+                     ['setup', 'store', 'scene', 'firstUpdate'], phases.join(', '));
     // The canvas fills the screen at the capped pixel ratio (2 of the phone's 3).
     const canvas = await page.$eval('#canvas', (c) => [c.width, c.height]);
     assert.deepEqual(canvas, [780, 1688]);

@@ -8,7 +8,7 @@ async function timeline(page) {
   await new Promise((r) => setTimeout(r, 300));
   return page.evaluate(async () => {
     const nav = performance.getEntriesByType('navigation')[0];
-    const route = (e) => [e.workerMatchedRouterSource, e.workerFinalRouterSource, Math.round(e.workerStart),
+    const route = (e) => [e.workerMatchedSourceType, e.workerFinalSourceType, Math.round(e.workerStart),
                           Math.round(e.responseStart), Math.round(e.responseEnd)];
     const res = performance.getEntriesByType('resource').map((e) => ({
       name: e.name.split('/').pop(), start: Math.round(e.startTime), route: route(e),

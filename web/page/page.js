@@ -128,11 +128,10 @@
                                        : 'Starting…';
   }
 
-  // All three downloads start at once: the program (compiled as it arrives, by itself, so
-  // that the compiling overlaps the rest), the content and the script that starts them. The
-  // browser's own response goes to the compiler, so that a second start takes the compiled
-  // code from the browser's cache instead of compiling again; a copy of each stream counts
-  // the bytes for the progress bar.
+  // The downloads start at once: the program (compiled as it arrives, by itself, so that the
+  // compiling overlaps the rest) and the content here, the script that starts them from the
+  // page's preload. The browser's own response goes to the compiler, for a browser that keeps
+  // compiled programs; a copy of each stream counts the bytes for the progress bar.
   function checked(name, response) {
     if (!response.ok) throw new Error(name + ': ' + response.status);
     const reader = response.clone().body.getReader();
@@ -149,7 +148,6 @@
   const downloads = {
     program: fetch('hamlet.wasm').then((r) => WebAssembly.compileStreaming(checked('hamlet.wasm', r))),
     content: fetch('hamlet.data').then((r) => checked('hamlet.data', r).arrayBuffer()),
-    script: fetch('hamlet.js').then((r) => checked('hamlet.js', r).text()),
   };
   // Each download's end is marked on the page's timeline (performance.getEntriesByType('mark')).
   for (const [name, download] of Object.entries(downloads)) {
@@ -253,12 +251,16 @@
       if (Module._hamlet_set_safe_area) Module._hamlet_set_safe_area(...safeArea());
     });
     // The script runs once the content is here: it hands the content to the file system at
-    // once instead of asking for it again.
+    // once instead of asking for it again. It is the page's preload (index.html) and a script
+    // of its own, not text run inline, so that a later start takes its compiled code from the
+    // offline cache instead of compiling it again.
     let content = null;
-    Promise.all([downloads.content, downloads.script]).then(([data, text]) => {
+    downloads.content.then((data) => {
       content = data;
       const script = document.createElement('script');
-      script.textContent = text + '\n//# sourceURL=hamlet.js';
+      script.src = 'hamlet.js';
+      script.onload = () => performance.mark('hamlet script');
+      script.onerror = () => cannotLoad(new Error('hamlet.js'));
       document.body.appendChild(script);
     }).catch(cannotLoad);
   }
