@@ -213,7 +213,7 @@ struct NavigationWorld::Impl {
         Retire();
         tileCache.reset();
         navMesh.reset();
-        lastNearest.valid = false;
+        ForgetNearest();
         polygons = 0;
         cacheUpToDate = true;
     }
@@ -443,12 +443,17 @@ struct NavigationWorld::Impl {
         return true;
     }
     // Near the point first; failing that, a box around it that reaches the whole mesh.
-    // The last point asked for is remembered until the mesh changes: a squad chasing the
-    // player asks for the player's position once for every member in a frame.
+    // Remembered until the mesh changes: the last point asked for (a squad chasing the
+    // player asks for the player's position once for every member in a frame), and the last
+    // few that needed the whole mesh searched (the bot asks every frame for the ways to the
+    // middles of the locked tiles, which their obstacles keep off the mesh).
     bool NearestAnywhere(const glm::vec3& p, dtPolyRef& ref, glm::vec3& nearest) const {
-        if (lastNearest.valid && lastNearest.point == p) {
-            ref = lastNearest.ref;
-            nearest = lastNearest.nearest;
+        const NearestQuery* known =
+            lastNearest.valid && lastNearest.point == p ? &lastNearest : farNearest.Find(p);
+        if (known) {
+            ref = known->ref;
+            nearest = known->nearest;
+            lastNearest = *known;
             return true;
         }
         bool found = Nearest(p, ref, nearest, kNearExtents);
@@ -456,6 +461,7 @@ struct NavigationWorld::Impl {
             const glm::vec3 reach = glm::max(glm::abs(p - grid.min), glm::abs(p - grid.max));
             const float extents[3] = {reach.x + 1.0f, reach.y + 1.0f, reach.z + 1.0f};
             found = Nearest(p, ref, nearest, extents);
+            if (found) farNearest.Add({p, ref, nearest, true});
         }
         if (found) lastNearest = {p, ref, nearest, true};
         return found;
@@ -466,7 +472,30 @@ struct NavigationWorld::Impl {
         glm::vec3 nearest{0.0f};
         bool valid = false;
     };
+    // The last kKept answers, the oldest replaced first; no allocation.
+    struct NearestKept {
+        static constexpr std::size_t kKept = 16;
+        std::array<NearestQuery, kKept> queries{};
+        std::size_t next = 0;
+        const NearestQuery* Find(const glm::vec3& p) const {
+            for (const NearestQuery& q : queries)
+                if (q.valid && q.point == p) return &q;
+            return nullptr;
+        }
+        void Add(const NearestQuery& q) {
+            queries[next] = q;
+            next = (next + 1) % kKept;
+        }
+        void Forget() {
+            for (NearestQuery& q : queries) q.valid = false;
+        }
+    };
+    void ForgetNearest() const {
+        lastNearest.valid = false;
+        farNearest.Forget();
+    }
     mutable NearestQuery lastNearest;
+    mutable NearestKept farNearest;
 
     // --- Obstacles ------------------------------------------------------------------------------
 
@@ -658,7 +687,7 @@ struct NavigationWorld::Impl {
             cacheUpToDate = false;
         }
         bool done = false;
-        lastNearest.valid = false;  // tiles are rebuilt: their polygons change
+        ForgetNearest();  // tiles are rebuilt: their polygons change
         for (int i = 0; i < tileBudget && !done; ++i) tileCache->update(0.0f, navMesh.get(), &done);
         if (crowd) crowd->MeshChanged();
         cacheUpToDate = done;
