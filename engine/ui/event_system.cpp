@@ -242,7 +242,6 @@ void EventSystem::AfterUpdate(World& world) {
 }
 
 void EventSystem::BuildMesh(UiMesh& out) const {
-    ResolveLayouts();
     out.Clear();
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Element& e = elements_[i];

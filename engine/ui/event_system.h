@@ -62,7 +62,6 @@ public:
     void LayoutGrids();
     // The mesh built at the last Draw.
     const UiMesh& mesh() const { return mesh_; }
-    void BuildMesh(UiMesh& out) const;
 
     // --- What is drawn ----------------------------------------------------------------------
     // Every active element under an enabled canvas, in drawing order, with what it draws and
@@ -123,6 +122,9 @@ private:
         bool operator==(const Look&) const = default;
     };
     Look LookOf(std::size_t index) const;
+    // Builds the mesh from the layouts as they stand (the Draw that found a change has just
+    // laid everything out).
+    void BuildMesh(UiMesh& out) const;
     // Hands the screen rectangles of the enabled LabelFreeArea elements to the renderer's
     // scene (no allocation once its list has grown to their number).
     void PublishLabelFreeAreas(World& world) const;
