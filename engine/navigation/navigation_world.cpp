@@ -213,7 +213,7 @@ struct NavigationWorld::Impl {
         Retire();
         tileCache.reset();
         navMesh.reset();
-        ForgetNearest();
+        nearestKept.Forget();
         polygons = 0;
         cacheUpToDate = true;
     }
@@ -443,17 +443,14 @@ struct NavigationWorld::Impl {
         return true;
     }
     // Near the point first; failing that, a box around it that reaches the whole mesh.
-    // Remembered until the mesh changes: the last point asked for (a squad chasing the
-    // player asks for the player's position once for every member in a frame), and the last
-    // few that needed the whole mesh searched (the bot asks every frame for the ways to the
-    // middles of the locked tiles, which their obstacles keep off the mesh).
+    // The answers for the points asked for most lately are remembered until the mesh
+    // changes: a squad chasing the player asks for the player's position once for every
+    // member in a frame, and the bot asks every frame for the way to where it goes and to
+    // the middle of every locked tile it could pay (off the mesh: the whole mesh searched).
     bool NearestAnywhere(const glm::vec3& p, dtPolyRef& ref, glm::vec3& nearest) const {
-        const NearestQuery* known =
-            lastNearest.valid && lastNearest.point == p ? &lastNearest : farNearest.Find(p);
-        if (known) {
+        if (const NearestQuery* known = nearestKept.Find(p)) {
             ref = known->ref;
             nearest = known->nearest;
-            lastNearest = *known;
             return true;
         }
         bool found = Nearest(p, ref, nearest, kNearExtents);
@@ -461,41 +458,40 @@ struct NavigationWorld::Impl {
             const glm::vec3 reach = glm::max(glm::abs(p - grid.min), glm::abs(p - grid.max));
             const float extents[3] = {reach.x + 1.0f, reach.y + 1.0f, reach.z + 1.0f};
             found = Nearest(p, ref, nearest, extents);
-            if (found) farNearest.Add({p, ref, nearest, true});
         }
-        if (found) lastNearest = {p, ref, nearest, true};
+        if (found) nearestKept.Add(p, ref, nearest);
         return found;
     }
     struct NearestQuery {
         glm::vec3 point{0.0f};
         dtPolyRef ref = 0;
         glm::vec3 nearest{0.0f};
-        bool valid = false;
+        std::uint64_t used = 0;  // when last asked for; 0: empty
     };
-    // The last kKept answers, the oldest replaced first; no allocation.
+    // The kKept answers asked for most lately; the one longest unasked makes room.
     struct NearestKept {
         static constexpr std::size_t kKept = 16;
         std::array<NearestQuery, kKept> queries{};
-        std::size_t next = 0;
-        const NearestQuery* Find(const glm::vec3& p) const {
-            for (const NearestQuery& q : queries)
-                if (q.valid && q.point == p) return &q;
+        std::uint64_t clock = 0;
+        const NearestQuery* Find(const glm::vec3& p) {
+            for (NearestQuery& q : queries)
+                if (q.used && q.point == p) {
+                    q.used = ++clock;
+                    return &q;
+                }
             return nullptr;
         }
-        void Add(const NearestQuery& q) {
-            queries[next] = q;
-            next = (next + 1) % kKept;
+        void Add(const glm::vec3& p, dtPolyRef ref, const glm::vec3& nearest) {
+            NearestQuery* oldest = &queries[0];
+            for (NearestQuery& q : queries)
+                if (q.used < oldest->used) oldest = &q;
+            *oldest = {p, ref, nearest, ++clock};
         }
         void Forget() {
-            for (NearestQuery& q : queries) q.valid = false;
+            for (NearestQuery& q : queries) q.used = 0;
         }
     };
-    void ForgetNearest() const {
-        lastNearest.valid = false;
-        farNearest.Forget();
-    }
-    mutable NearestQuery lastNearest;
-    mutable NearestKept farNearest;
+    mutable NearestKept nearestKept;
 
     // --- Obstacles ------------------------------------------------------------------------------
 
@@ -687,7 +683,7 @@ struct NavigationWorld::Impl {
             cacheUpToDate = false;
         }
         bool done = false;
-        ForgetNearest();  // tiles are rebuilt: their polygons change
+        nearestKept.Forget();  // tiles are rebuilt: their polygons change
         for (int i = 0; i < tileBudget && !done; ++i) tileCache->update(0.0f, navMesh.get(), &done);
         if (crowd) crowd->MeshChanged();
         cacheUpToDate = done;
