@@ -46,6 +46,7 @@ EventSystem::EventSystem(World& world) : world_(world) {
     elements_.reserve(256);
     layouts_.reserve(256);
     looks_.reserve(256);
+    seen_.reserve(256);
     gatheredCanvases_.reserve(8);
 }
 
@@ -86,15 +87,22 @@ void EventSystem::LayoutGrids() {
 // --- Elements --------------------------------------------------------------------------------
 
 void EventSystem::RefreshElements() const {
-    bool stale = canvasesChanged_ || gatheredVersion_ != world_.structureVersion() ||
-                 gatheredCanvases_.size() != canvases_.size();
+    bool stale = canvasesChanged_ || gatheredCanvases_.size() != canvases_.size();
     for (std::size_t i = 0; !stale && i < canvases_.size(); ++i)
         stale = gatheredCanvases_[i] != canvases_[i];  // sorting orders changed
-    if (!stale) return;
+    if (!stale && gatheredVersion_ == world_.structureVersion()) return;
+    if (!stale && GatheredStillHolds()) {
+        gatheredVersion_ = world_.structureVersion();
+        return;
+    }
     elements_.clear();
+    seen_.clear();
     gatheredCanvases_.assign(canvases_.begin(), canvases_.end());
     for (const Canvas* canvas : canvases_) {
-        if (!canvas || !canvas->isActiveAndEnabled()) continue;
+        if (!canvas) continue;
+        const bool shown = canvas->isActiveAndEnabled();
+        seen_.push_back({canvas, nullptr, shown});
+        if (!shown) continue;
         Object& o = canvas->object();
         const int root = static_cast<int>(elements_.size());
         GatherElements(o, -1, *canvas);
@@ -103,11 +111,22 @@ void EventSystem::RefreshElements() const {
                 GatherElements(child->object(), root, *canvas);
     }
     gatheredVersion_ = world_.structureVersion();
+    gatheredHierarchy_ = world_.hierarchyVersion();
     canvasesChanged_ = false;
     regathered_ = true;
 }
 
+bool EventSystem::GatheredStillHolds() const {
+    if (gatheredHierarchy_ != world_.hierarchyVersion()) return false;
+    // Its pointers are alive: a destroy moves the hierarchy version on first.
+    for (const Seen& s : seen_)
+        if ((s.canvas ? s.canvas->isActiveAndEnabled() : s.object->activeSelf()) != s.on)
+            return false;
+    return true;
+}
+
 void EventSystem::GatherElements(Object& object, int parent, const Canvas& canvas) const {
+    if (parent >= 0) seen_.push_back({nullptr, &object, object.activeSelf()});
     if (parent >= 0 && (!object.activeSelf() || object.destroyPending())) return;
     Element e;
     e.object = &object;

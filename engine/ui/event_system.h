@@ -107,6 +107,10 @@ private:
     void SortCanvases();
     // Gathers elements_ again when the hierarchy or the canvases changed.
     void RefreshElements() const;
+    // Whether a gathering now would find what the last one did: nothing came, went or
+    // moved in the world since (World::hierarchyVersion), and nothing it looked at was
+    // switched on or off, though something elsewhere may have been.
+    bool GatheredStillHolds() const;
     void GatherElements(Object& object, int parent, const Canvas& canvas) const;
     // Lays every element out now (layouts_).
     void ResolveLayouts() const;
@@ -141,6 +145,15 @@ private:
     mutable std::vector<RectTransform::Layout> layouts_;
     mutable std::vector<const Canvas*> gatheredCanvases_;  // in the order gathered
     mutable std::uint64_t gatheredVersion_ = ~std::uint64_t(0);
+    mutable std::uint64_t gatheredHierarchy_ = ~std::uint64_t(0);
+    // Everything the last gathering looked at, with whether it was switched on then: the
+    // canvases (active and enabled) and every object below them it visited (active itself).
+    struct Seen {
+        const Canvas* canvas;  // null for an object below one
+        const Object* object;
+        bool on;
+    };
+    mutable std::vector<Seen> seen_;
     mutable bool canvasesChanged_ = true;
     mutable bool regathered_ = false;  // since the last Draw
     std::vector<Look> looks_;

@@ -282,5 +282,54 @@ TEST_F(UiTest, TheMeshIsBuiltAgainOnlyWhenSomethingInItChanged) {
     EXPECT_EQ(events.mesh().batches.size(), 1u);
 }
 
+// What the world switches on and off outside the interface leaves its elements and its mesh
+// as they are; within it, what is switched shows in the elements at the next frame.
+TEST_F(UiTest, SwitchingSomethingOutsideTheInterfaceLeavesItsMeshAsItIs) {
+    Object& tree = world.CreateObject("Tree");
+    Object& leaf = world.CreateObject("Leaf", &tree.transform());
+    Object& panel = Fixed("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40}).object();
+    panel.AddComponent<Image>();
+    Object& icon = Element("Icon", &panel).object();
+    icon.AddComponent<Image>();
+    icon.SetActive(false);
+    Object& mark = Element("Mark", &icon).object();
+    mark.AddComponent<Image>();
+    mark.SetActive(false);
+    EventSystem& events = world.facility<EventSystem>();
+    Frame();
+    const auto names = [&] {
+        std::string out;
+        for (const EventSystem::Element& e : events.elements()) out += e.object->name() + " ";
+        return out;
+    };
+    ASSERT_EQ(names(), "Canvas Panel ");
+
+    const struct {
+        const char* what;
+        std::function<void()> apply;
+        bool rebuilt;
+        const char* elements;
+    } changes[] = {
+        {"a tree in the world off", [&] { tree.SetActive(false); }, false, "Canvas Panel "},
+        {"a leaf under it off", [&] { leaf.SetActive(false); }, false, "Canvas Panel "},
+        {"the tree on", [&] { tree.SetActive(true); }, false, "Canvas Panel "},
+        {"a mark under a hidden icon on", [&] { mark.SetActive(true); }, false, "Canvas Panel "},
+        {"the icon shown", [&] { icon.SetActive(true); }, true, "Canvas Panel Icon Mark "},
+        {"the icon and the tree hidden", [&] { icon.SetActive(false), tree.SetActive(false); },
+         true, "Canvas Panel "},
+        {"the icon shown, the mark hidden", [&] { icon.SetActive(true), mark.SetActive(false); },
+         true, "Canvas Panel Icon "},
+        {"the canvas's object off", [&] { canvasObject->SetActive(false); }, true, ""},
+        {"the canvas's object on", [&] { canvasObject->SetActive(true); }, true,
+         "Canvas Panel Icon "},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        Frame();
+        EXPECT_EQ(events.meshRebuilt(), c.rebuilt) << c.what;
+        EXPECT_EQ(names(), c.elements) << c.what;
+    }
+}
+
 }  // namespace events_test
 }  // namespace engine::test
