@@ -46,6 +46,10 @@ EventSystem::EventSystem(World& world) : world_(world) {
     elements_.reserve(256);
     layouts_.reserve(256);
     looks_.reserve(256);
+    changed_.reserve(256);
+    spans_.reserve(256);
+    rewritten_.vertices.reserve(64);
+    rewritten_.batches.reserve(4);
     seen_.reserve(256);
     gatheredCanvases_.reserve(8);
 }
@@ -260,36 +264,65 @@ void EventSystem::AfterUpdate(World& world) {
     }
 }
 
-void EventSystem::BuildMesh(UiMesh& out) const {
-    out.Clear();
+UiRect EventSystem::ScreenRectOf(std::size_t index) const {
+    const Look& look = looks_[index];
+    return {{look.rect[0], look.rect[1]}, {look.rect[2], look.rect[3]}};
+}
+
+void EventSystem::AddImageOf(std::size_t index, UiMesh& out) const {
+    const Element& e = elements_[index];
+    if (!e.rect || !e.image || !e.image->enabled()) return;
+    Color color = e.image->color;
+    if (e.button) color = Multiply(color, e.button->tint());
+    const UiRect screen = ScreenRectOf(index);
+    out.AddImage(*e.image, screen, color, PivotOf(screen, e.rect->pivot));
+}
+
+void EventSystem::BuildMesh() {
+    mesh_.Clear();
+    spans_.resize(elements_.size());
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-        const Element& e = elements_[i];
-        if (!e.rect || !e.image || !e.image->enabled()) continue;
-        Color color = e.image->color;
-        if (e.button) color = Multiply(color, e.button->tint());
-        const UiRect screen = ToScreen(*e.canvas, layouts_[i].CanvasRect());
-        out.AddImage(*e.image, screen, color, PivotOf(screen, e.rect->pivot));
+        const auto first = static_cast<std::uint32_t>(mesh_.vertices.size());
+        AddImageOf(i, mesh_);
+        spans_[i] = {first, static_cast<std::uint32_t>(mesh_.vertices.size()) - first,
+                     looks_[i].sprite};
     }
+}
+
+bool EventSystem::RewriteChanged() {
+    for (const std::size_t i : changed_) {
+        rewritten_.Clear();
+        AddImageOf(i, rewritten_);
+        Span& span = spans_[i];
+        if (rewritten_.vertices.size() != span.count) return false;
+        if (span.count == 0) continue;
+        if (looks_[i].sprite != span.sprite) return false;  // another batch
+        std::copy(rewritten_.vertices.begin(), rewritten_.vertices.end(),
+                  mesh_.vertices.begin() + span.first);
+    }
+    return true;
 }
 
 void EventSystem::Draw(World& world) {
     SortCanvases();
     LayoutGrids();
     ResolveLayouts();
-    // Built again only when an element came, went or looks different.
-    bool changed = !looksValid_ || regathered_;
+    // Built again when an element came or went; when some only look different, their own
+    // triangles are written again where they can be.
+    const bool rebuild = !looksValid_ || regathered_;
     regathered_ = false;
     looks_.resize(elements_.size());
+    changed_.clear();
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Look look = LookOf(i);
         if (!(look == looks_[i])) {
             looks_[i] = look;
-            changed = true;
+            changed_.push_back(i);
         }
     }
     looksValid_ = true;
-    meshRebuilt_ = changed;
-    if (changed) BuildMesh(mesh_);
+    meshRebuilt_ = rebuild || !changed_.empty();
+    if (rebuild || !RewriteChanged()) BuildMesh();
     PublishLabelFreeAreas(world);
     DrawUi(world, *this);
 }
@@ -301,7 +334,7 @@ void EventSystem::PublishLabelFreeAreas(World& world) const {
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Element& e = elements_[i];
         if (!e.labelFree || !e.labelFree->enabled()) continue;
-        const UiRect r = ToScreen(*e.canvas, layouts_[i].CanvasRect());
+        const UiRect r = ScreenRectOf(i);
         scene->AddLabelFreeArea({r.min.x, r.min.y, r.max.x, r.max.y});
     }
 }

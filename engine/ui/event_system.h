@@ -126,9 +126,17 @@ private:
         bool operator==(const Look&) const = default;
     };
     Look LookOf(std::size_t index) const;
-    // Builds the mesh from the layouts as they stand (the Draw that found a change has just
-    // laid everything out).
-    void BuildMesh(UiMesh& out) const;
+    // The screen rectangle of element `index` as its look has it.
+    UiRect ScreenRectOf(std::size_t index) const;
+    // Adds the triangles of element `index` (its image, when shown) to `out`, where its look
+    // places it.
+    void AddImageOf(std::size_t index, UiMesh& out) const;
+    // Builds the mesh from the looks just taken, noting where each element's triangles went.
+    void BuildMesh();
+    // Writes the triangles of the elements whose looks changed over their old ones; false
+    // when one of them now makes more or fewer or uses another sprite (the mesh is built
+    // again then).
+    bool RewriteChanged();
     // Hands the screen rectangles of the enabled LabelFreeArea elements to the renderer's
     // scene (no allocation once its list has grown to their number).
     void PublishLabelFreeAreas(World& world) const;
@@ -157,6 +165,14 @@ private:
     mutable bool canvasesChanged_ = true;
     mutable bool regathered_ = false;  // since the last Draw
     std::vector<Look> looks_;
+    std::vector<std::size_t> changed_;  // elements whose looks changed this Draw
+    // Where each element's triangles are in mesh_, and the sprite they were batched by.
+    struct Span {
+        std::uint32_t first = 0, count = 0;
+        const void* sprite = nullptr;
+    };
+    std::vector<Span> spans_;
+    UiMesh rewritten_;  // one element's triangles, made again
     bool meshRebuilt_ = false;
     bool looksValid_ = false;
 };
