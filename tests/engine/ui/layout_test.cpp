@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 
 #include "tests/engine/ui/ui_fixture.h"
@@ -132,6 +133,41 @@ TEST_P(LayoutOnScreen, PositionInPixelsAndAnchoredPositionAgree) {
     EXPECT_NEAR(icon.position().y, px.y, 1e-3f);
     EXPECT_NEAR(icon.ScreenRect().center().x, px.x, 1e-3f);
     EXPECT_NEAR(icon.ScreenRect().center().y, px.y, 1e-3f);
+}
+
+// An element is laid out in what holds it now: another parent, a parent that lost its
+// RectTransform, a canvas of its own, each seen at once though it was laid out just before.
+TEST_F(UiTest, AnElementIsLaidOutInWhatHoldsItNow) {
+    RectTransform& panel = Fixed("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+    RectTransform& icon = Fixed("Icon", {0, 0}, {0, 0}, {10, 20}, {50, 50}, &panel.object());
+    Object& holder = world.CreateObject("Holder", &panel.transform());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        UiRect want;
+        RectTransform* parent;
+    } steps[] = {
+        {"in the panel", [] {}, {{350, 780}, {400, 830}}, &panel},
+        {"moved to the canvas",
+         [&] { icon.transform().SetParent(&canvasObject->transform(), false); },
+         {{10, 20}, {60, 70}}, canvasObject->GetComponent<RectTransform>()},
+        {"under a plain object in the panel",
+         [&] { icon.transform().SetParent(&holder.transform(), false); },
+         {{350, 780}, {400, 830}}, &panel},
+        {"the panel's rectangle gone",
+         [&] {
+             world.Destroy(panel);
+             Frame();
+         },
+         {{10, 20}, {60, 70}}, canvasObject->GetComponent<RectTransform>()},
+        {"a canvas of its own", [&] { icon.object().AddComponent<Canvas>(); },
+         {{0, 0}, {1080, 1920}}, nullptr},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        ExpectRect(icon.CanvasRect(), step.want, step.what);
+        EXPECT_EQ(icon.parentRect(), step.parent) << step.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoScreens, LayoutOnScreen, ::testing::ValuesIn(kScreens),
