@@ -1,5 +1,6 @@
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -200,6 +201,44 @@ TEST_F(GridTest, PlacesActiveChildrenInRowsOfFixedColumns) {
         const glm::vec2 min{a.min.x + 5 + col * 110.0f, a.max.y - 7 - row * 100.0f - 80};
         ExpectRect(cells[i]->CanvasRect(), {min, min + glm::vec2(100, 80)},
                    "cell " + std::to_string(i));
+    }
+}
+
+// Cells that come, go or move elsewhere take their places at the next layout, the others
+// closing up behind them.
+TEST_F(GridTest, CellsComingOrGoingAreLaidOutAtTheNextFrame) {
+    RectTransform& area = Fixed("Grid", {0, 1}, {0, 1}, {0, 0}, {400, 600});
+    auto& grid = area.object().AddComponent<GridLayoutGroup>();
+    grid.constraintCount = 2;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 3; ++i)
+        cells.push_back(&Element(("Cell" + std::to_string(i)).c_str(), &area.object()));
+    Object& plain = world.CreateObject("Plain", &area.transform());  // no rectangle: no cell
+    Frame();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<const char*> order;  // the cells, in their places
+    } steps[] = {
+        {"one added", [&] { cells.push_back(&Element("Cell3", &area.object())); },
+         {"Cell0", "Cell1", "Cell2", "Cell3"}},
+        {"one moved out", [&] { cells[1]->transform().SetParent(&canvasObject->transform()); },
+         {"Cell0", "Cell2", "Cell3"}},
+        {"one destroyed", [&] { world.Destroy(cells[0]->object()); }, {"Cell2", "Cell3"}},
+        {"a rectangle given to the plain one", [&] { plain.AddComponent<RectTransform>(); },
+         {"Cell2", "Plain", "Cell3"}},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        Frame();
+        Frame();  // what was destroyed has gone
+        for (std::size_t i = 0; i < step.order.size(); ++i) {
+            const Transform* cell = area.transform().Find(step.order[i]);
+            ASSERT_NE(cell, nullptr) << step.what << ": " << step.order[i];
+            const RectTransform& rt = *cell->object().GetComponent<RectTransform>();
+            EXPECT_EQ(rt.anchoredPosition, grid.CellPosition(static_cast<int>(i), rt.pivot))
+                << step.what << ": " << step.order[i];
+        }
     }
 }
 
