@@ -131,17 +131,14 @@ struct Door {
     glm::vec3 outward;
     float halfWidth = 3.0f;  // [m] of the building, across and along the door's way
 };
-// `colliders` is room to list the object's colliders in, kept for its capacity.
-std::optional<Door> DoorOf(const engine::Object& o, std::vector<engine::Collider*>& colliders) {
-    colliders.clear();
-    o.GetComponents(colliders);
-    for (engine::Collider* c : colliders) {
+std::optional<Door> DoorOf(const engine::Object& o, const Autoplay::DoorParts& parts) {
+    for (engine::Collider* c : parts.colliders) {
         if (!c->isTrigger) continue;
         const glm::vec3 mat = o.transform().TransformPoint(c->center);
         const glm::vec3 out = Flat(mat - o.transform().position());
         if (glm::length(out) < 0.5f) return std::nullopt;
         // Nothing walled (the ship at the water): no way round, straight on to its trigger.
-        auto* wall = o.GetComponent<engine::NavMeshObstacle>();
+        const engine::NavMeshObstacle* wall = parts.wall;
         if (!wall) return std::nullopt;
         Door door{mat, glm::normalize(out)};
         const glm::vec3 scale = o.transform().lossyScale();
@@ -237,6 +234,22 @@ FoundByType& Autoplay::Found(const engine::World& world) {
     return *found_;
 }
 
+const Autoplay::DoorParts& Autoplay::DoorPartsOf(const engine::Object& house) {
+    const engine::World* world = house.world();
+    if (world != doorPartsWorld_ || !world || world->hierarchyVersion() != doorPartsVersion_) {
+        doorParts_.clear();
+        doorPartsWorld_ = world;
+        doorPartsVersion_ = world ? world->hierarchyVersion() : 0;
+    }
+    for (const DoorParts& parts : doorParts_)
+        if (parts.object == &house) return parts;
+    DoorParts& parts = doorParts_.emplace_back();
+    parts.object = &house;
+    house.GetComponents(parts.colliders);
+    parts.wall = house.GetComponent<engine::NavMeshObstacle>();
+    return parts;
+}
+
 void Autoplay::Release(engine::ScriptedInput& input, std::uint64_t frame) {
     if (!held_) return;
     input.Push({frame, engine::PointerEvent::Kind::Up, finger_});
@@ -260,7 +273,7 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
     Goal goal = given;
     // A building: round its side to the front first, then in through the door.
     if (goal.object) {
-        if (auto door = DoorOf(*goal.object, colliders_)) {
+        if (auto door = DoorOf(*goal.object, DoorPartsOf(*goal.object))) {
             const glm::vec3 centre = Flat(goal.object->transform().position());
             const glm::vec3 side(-door->outward.z, 0.0f, door->outward.x);
             const glm::vec3 p = Flat(player) - centre;
@@ -325,7 +338,7 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
     // Keep off the doors of houses it is not going into: walking in opens their panels.
     for (BuildingComponent* building : Found(world).All<BuildingComponent>()) {
         if (&building->object() == given.object.get()) continue;
-        const auto door = DoorOf(building->object(), colliders_);
+        const auto door = DoorOf(building->object(), DoorPartsOf(building->object()));
         if (!door) continue;
         const glm::vec3 off = Flat(player - door->mat);
         const float d = glm::length(off);
