@@ -26,12 +26,6 @@ void Remove(std::vector<T*>& list, T& item) {
     if (it != list.end()) list.erase(it);
 }
 
-UiRect ToScreen(const Canvas& canvas, const UiRect& canvasRect) {
-    const glm::vec2 a = canvas.CanvasToScreen(canvasRect.min);
-    const glm::vec2 b = canvas.CanvasToScreen(canvasRect.max);
-    return {glm::vec2(a.x, b.y), glm::vec2(b.x, a.y)};
-}
-
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -179,31 +173,47 @@ void Put(float out[4], const Color& c) {
 }
 }  // namespace
 
-EventSystem::Look EventSystem::LookOf(std::size_t index) const {
+EventSystem::ScreenMap EventSystem::ScreenMapOf(const Canvas& canvas) {
+    return {canvas.scaleFactor(), static_cast<float>(canvas.screenSize().y)};
+}
+
+void EventSystem::LookOf(std::size_t index, const ScreenMap& map, Look& look) const {
     const Element& e = elements_[index];
-    Look look;
-    if (!e.rect) return look;
-    const UiRect screen = ToScreen(*e.canvas, layouts_[index].CanvasRect());
-    look.rect[0] = screen.min.x, look.rect[1] = screen.min.y;
-    look.rect[2] = screen.max.x, look.rect[3] = screen.max.y;
+    if (!e.rect) {
+        look = Look{};
+        return;
+    }
+    // Every field is written, none twice: this runs for every element in every frame.
+    const UiRect c = layouts_[index].CanvasRect();
+    const glm::vec2 a = map(c.min), b = map(c.max);  // y turns over: a is the bottom left
+    look.rect[0] = a.x, look.rect[1] = b.y;
+    look.rect[2] = b.x, look.rect[3] = a.y;
+    std::uint32_t flags = 0;
     if (e.image && e.image->enabled()) {
-        const Color c = e.button ? Multiply(e.image->color, e.button->tint()) : e.image->color;
-        Put(look.color, c);
+        const Color color = e.button ? Multiply(e.image->color, e.button->tint()) : e.image->color;
+        Put(look.color, color);
         look.fill = e.image->fillAmount();
         look.rotation = e.image->rotation;
         look.sprite = e.image->sprite.get();
-        look.flags |= 1u | static_cast<std::uint32_t>(e.image->type) << 4 |
-                      static_cast<std::uint32_t>(e.image->fillMethod) << 8 |
-                      (e.image->fillClockwise ? 1u << 12 : 0u);
+        flags |= 1u | static_cast<std::uint32_t>(e.image->type) << 4 |
+                 static_cast<std::uint32_t>(e.image->fillMethod) << 8 |
+                 (e.image->fillClockwise ? 1u << 12 : 0u);
+    } else {
+        Put(look.color, Color{0, 0, 0, 0});
+        look.fill = look.rotation = 0.0f;
+        look.sprite = nullptr;
     }
     if (e.text && e.text->enabled()) {
-        look.flags |= 2u | static_cast<std::uint32_t>(e.text->alignment) << 16;
+        flags |= 2u | static_cast<std::uint32_t>(e.text->alignment) << 16;
         Put(look.textColor, e.text->color);
-        look.textHeight =
-            e.text->fontSize * e.canvas->scaleFactor() * layouts_[index].frame.scale.y;
+        look.textHeight = e.text->fontSize * map.scale * layouts_[index].frame.scale.y;
         look.textHash = HashText(e.text->text);
+    } else {
+        Put(look.textColor, Color{0, 0, 0, 0});
+        look.textHeight = 0.0f;
+        look.textHash = 0;
     }
-    return look;
+    look.flags = flags;
 }
 
 Graphic* EventSystem::Raycast(glm::vec2 screenPoint) const {
@@ -313,8 +323,15 @@ void EventSystem::Draw(World& world) {
     regathered_ = false;
     looks_.resize(elements_.size());
     changed_.clear();
+    const Canvas* mapped = nullptr;
+    ScreenMap map;
+    Look look;
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-        const Look look = LookOf(i);
+        if (elements_[i].canvas != mapped) {  // the elements of one canvas come together
+            mapped = elements_[i].canvas;
+            map = ScreenMapOf(*mapped);
+        }
+        LookOf(i, map, look);
         if (!(look == looks_[i])) {
             looks_[i] = look;
             changed_.push_back(i);

@@ -115,17 +115,25 @@ private:
     // Lays every element out now (layouts_).
     void ResolveLayouts() const;
     // What one element would draw now; the mesh is built again when any of them differs.
+    // (LookOf sets every field; a value-initialised one is all zeros.)
     struct Look {
-        float rect[4] = {0, 0, 0, 0};
-        float color[4] = {0, 0, 0, 0};
-        float textColor[4] = {0, 0, 0, 0};
-        float fill = 0.0f, textHeight = 0.0f, rotation = 0.0f;
-        const void* sprite = nullptr;
-        std::uint64_t textHash = 0;
-        std::uint32_t flags = 0;
+        float rect[4];
+        float color[4];
+        float textColor[4];
+        float fill, textHeight, rotation;
+        const void* sprite;
+        std::uint64_t textHash;
+        std::uint32_t flags;
         bool operator==(const Look&) const = default;
     };
-    Look LookOf(std::size_t index) const;
+    // Canvas units to screen pixels on one canvas, as Canvas::CanvasToScreen has it.
+    struct ScreenMap {
+        float scale = 1.0f;   // pixels per canvas unit
+        float height = 0.0f;  // [px] of the screen
+        glm::vec2 operator()(glm::vec2 p) const { return {p.x * scale, height - p.y * scale}; }
+    };
+    static ScreenMap ScreenMapOf(const Canvas& canvas);
+    void LookOf(std::size_t index, const ScreenMap& map, Look& out) const;
     // The screen rectangle of element `index` as its look has it.
     UiRect ScreenRectOf(std::size_t index) const;
     // Adds the triangles of element `index` (its image, when shown) to `out`, where its look
