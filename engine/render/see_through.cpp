@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/object.h"
@@ -23,7 +24,8 @@ const SeeThrough::Box& SeeThrough::BoxOf(Faded& f, std::uint64_t structureVersio
         }
     }
     for (Part& part : f.parts) {
-        // A renderer destroyed since (or marked to be) reads as gone at once.
+        // A renderer destroyed since reads as gone at once (the structure version only
+        // changed when it was marked).
         const MeshRenderer* r = part.drawn ? part.renderer.get() : nullptr;
         const MeshData* mesh = r ? r->mesh.mesh.get() : nullptr;
         if (!mesh) {
@@ -32,7 +34,9 @@ const SeeThrough::Box& SeeThrough::BoxOf(Faded& f, std::uint64_t structureVersio
             continue;
         }
         const glm::mat4& model = r->transform().localToWorldMatrix();
-        if (mesh == part.mesh.get() && mesh->version() == part.meshVersion && model == part.model)
+        // Bit for bit: a matrix that reads the same boxes the same.
+        if (mesh == part.mesh.get() && mesh->version() == part.meshVersion &&
+            std::memcmp(&model, &part.model, sizeof model) == 0)
             continue;
         changed = true;
         part.mesh = r->mesh.mesh;
