@@ -11,10 +11,10 @@
 // changes a list is exactly what World::FindObjectsOfType gives, and its pointers are
 // alive: a destroy moves both versions on first.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <typeindex>
-#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -52,24 +52,29 @@ private:
         std::vector<T*> active;  // of those, on active objects
     };
 
+    // Each type asked for has a number, the same in every FoundByType: where its list is
+    // kept. (Found by number, not by comparing type names: the bot asks every frame.)
+    static std::size_t NewSlot() {
+        static std::atomic<std::size_t> next{0};
+        return next++;
+    }
+    template <class T>
+    static std::size_t SlotOf() {
+        static const std::size_t slot = NewSlot();
+        return slot;
+    }
+
     const engine::World& world_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Kept>>> kept_;
+    std::vector<std::unique_ptr<Kept>> kept_;  // by slot; null for a type not asked for here
     std::uint64_t searches_ = 0;
 };
 
 template <class T>
 const std::vector<T*>& FoundByType::All() {
-    KeptOf<T>* list = nullptr;
-    for (auto& [type, kept] : kept_)
-        if (type == typeid(T)) {
-            list = static_cast<KeptOf<T>*>(kept.get());
-            break;
-        }
-    if (!list) {
-        auto made = std::make_unique<KeptOf<T>>();
-        list = made.get();
-        kept_.emplace_back(typeid(T), std::move(made));
-    }
+    const std::size_t slot = SlotOf<T>();
+    if (slot >= kept_.size()) kept_.resize(slot + 1);
+    if (!kept_[slot]) kept_[slot] = std::make_unique<KeptOf<T>>();
+    auto* list = static_cast<KeptOf<T>*>(kept_[slot].get());
     const bool searched = list->filled && list->hierarchy == world_.hierarchyVersion();
     if (searched && list->structure == world_.structureVersion()) return list->active;
     if (!searched) {
