@@ -218,7 +218,7 @@ bool AnyGrown(FoundByType& found, bool woodcutter, const Left& left) {
 
 // The squad member who works `o` when it is a tree or a stone (a woodcutter), else nothing.
 CharacterComponent* WorkerFor(FoundByType& found, const engine::Object& o) {
-    if (!o.GetComponent<ResourceComponent>() || o.GetComponent<CultureComponent>()) return nullptr;
+    if (!found.On<ResourceComponent>(o) || found.On<CultureComponent>(o)) return nullptr;
     for (CharacterComponent* c : found.All<CharacterComponent>())
         if (c->Type == CharacterType::Woodcutter && c->object().activeInHierarchy()) return c;
     return nullptr;
@@ -779,14 +779,14 @@ void Autoplay::StepOff(const Goal& goal, const glm::vec3& player, std::uint64_t 
 
 void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
                           const glm::vec3& player, std::uint64_t frame) {
-    const bool field = goal.object && (goal.object->GetComponent<ResourceComponent>() ||
-                                       goal.object->GetComponent<NodeComponent>());
-    workGoal_ =
-        goal.object && goal.object->GetComponent<ResourceComponent>() ? goal.object : nullptr;
+    FoundByType& found = Found(world);
+    const bool resource = goal.object && found.On<ResourceComponent>(*goal.object);
+    const bool field = resource || (goal.object && found.On<NodeComponent>(*goal.object));
+    workGoal_ = resource ? goal.object : nullptr;
     // A tree or a stone is worked by the woodcutter, who stands where the squad's places
     // round the player put it: lift the finger while it works or touches the work, and
     // otherwise walk to where its place falls against the work.
-    if (CharacterComponent* worker = goal.object ? WorkerFor(Found(world), *goal.object) : nullptr) {
+    if (CharacterComponent* worker = goal.object ? WorkerFor(found, *goal.object) : nullptr) {
         const StateType state =
             worker->FSMComponent ? worker->FSMComponent->GetState() : StateType::Idle;
         const bool busy = state != StateType::Idle && state != StateType::Moving &&
@@ -836,7 +836,7 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
                        (goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&
                         std::abs(to.z) < goal.squareHalf);
     if (field && there && frame - lastLoadChange_ > kIdleFrames) {
-        if (goal.object->GetComponent<ResourceComponent>()) GaveNothing(*goal.object, frame);
+        if (resource) GaveNothing(*goal.object, frame);
         StepOff(goal, player, frame);
     }
     if (!there) lastLoadChange_ = std::max(lastLoadChange_, frame);

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -36,6 +37,10 @@ public:
         const std::vector<T*>& all = All<T>();
         return all.empty() ? nullptr : all.front();
     }
+    // The first component of type T on `object` (object.GetComponent<T>()), kept until the
+    // hierarchy changes: while it stands no component comes or goes.
+    template <class T>
+    T* On(const engine::Object& object);
     // The walks over the whole world made so far (a list kept answers without one).
     std::uint64_t searches() const { return searches_; }
 
@@ -50,7 +55,12 @@ private:
     struct KeptOf : Kept {
         std::vector<T*> every;   // on any object, active or not
         std::vector<T*> active;  // of those, on active objects
+        // What On<T> answered, as of `onHierarchy`.
+        std::vector<std::pair<const engine::Object*, T*>> on;
+        std::uint64_t onHierarchy = 0;
     };
+    template <class T>
+    KeptOf<T>& KeptFor();
 
     // Each type asked for has a number, the same in every FoundByType: where its list is
     // kept. (Found by number, not by comparing type names: the bot asks every frame.)
@@ -70,11 +80,30 @@ private:
 };
 
 template <class T>
-const std::vector<T*>& FoundByType::All() {
+FoundByType::KeptOf<T>& FoundByType::KeptFor() {
     const std::size_t slot = SlotOf<T>();
     if (slot >= kept_.size()) kept_.resize(slot + 1);
     if (!kept_[slot]) kept_[slot] = std::make_unique<KeptOf<T>>();
-    auto* list = static_cast<KeptOf<T>*>(kept_[slot].get());
+    return static_cast<KeptOf<T>&>(*kept_[slot]);
+}
+
+template <class T>
+T* FoundByType::On(const engine::Object& object) {
+    KeptOf<T>& kept = KeptFor<T>();
+    if (kept.onHierarchy != world_.hierarchyVersion()) {
+        kept.on.clear();
+        kept.onHierarchy = world_.hierarchyVersion();
+    }
+    for (const auto& [o, component] : kept.on)
+        if (o == &object) return component;
+    T* component = object.GetComponent<T>();
+    kept.on.emplace_back(&object, component);
+    return component;
+}
+
+template <class T>
+const std::vector<T*>& FoundByType::All() {
+    KeptOf<T>* list = &KeptFor<T>();
     const bool searched = list->filled && list->hierarchy == world_.hierarchyVersion();
     if (searched && list->structure == world_.structureVersion()) return list->active;
     if (!searched) {
