@@ -125,7 +125,7 @@ void SeeThrough::Gather() {
 void SeeThrough::LateUpdate() {
     Gather();
     const glm::vec3 eye = transform().position();
-    const std::uint64_t version = object().world()->structureVersion();  // LateUpdate runs in a world
+    const std::uint64_t version = object().world()->structureVersion();  // it runs in a world
     const float dt = Time::deltaTime();
     const float faded = std::clamp(fadedOpacity, 0.0f, 1.0f);
     const float rate = fadeSeconds > 0.0f ? (1.0f - faded) * dt / fadeSeconds : 1.0f;

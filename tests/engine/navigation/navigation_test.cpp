@@ -123,8 +123,10 @@ TEST_F(Level, AWayIntoALockedTileEndsAtItsNearestEdgeUntilItOpens) {
     const struct {
         glm::vec3 inside;
         glm::vec2 edge;  // the way ends this far out of it, the nearer the better
-    } ways[] = {{{-2.5f, 0, 15}, {-4, 15}}, {{2.5f, 0, 15}, {4, 15}},
-                {{0, 0, 12.5f}, {0, 11}}, {{0, 0, 17.5f}, {0, 19}}};
+    } ways[] = {{{-2.5f, 0, 15}, {-4, 15}},
+                {{2.5f, 0, 15}, {4, 15}},
+                {{0, 0, 12.5f}, {0, 11}},
+                {{0, 0, 17.5f}, {0, 19}}};
     for (int round = 0; round < 2; ++round) {
         for (const auto& w : ways) {
             const glm::vec2 e = end(w.inside);

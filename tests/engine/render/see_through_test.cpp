@@ -101,16 +101,20 @@ TEST_F(SeeThroughTest, AHouseNoLongerListedOrTheComponentOffShowsInFull) {
 TEST_F(SeeThroughTest, AHouseComingIntoTheWayOrLeavingItIsSeenInTheNextFrame) {
     const struct {
         const char* what;
-        float x;          // where the house stands: 0 in the way, 7 beside it
-        bool leftShown;   // its third part, 7 m to its left
+        float x;         // where the house stands: 0 in the way, 7 beside it
+        bool leftShown;  // its third part, 7 m to its left
         bool hidesAfter;
         int frames;  // after the change
         void (*change)(Object& house, Object& wall, Object& left);
     } cases[] = {
         {"the house moved into the way", 7, false, true, 1,
-         [](Object& house, Object&, Object&) { house.transform().SetPosition({0, 0, -3}); }},
+         [](Object& house, Object&, Object&) {
+             house.transform().SetPosition({0, 0, -3});
+         }},
         {"a part moved into the way", 7, false, true, 1,
-         [](Object&, Object& wall, Object&) { wall.transform().SetLocalPosition({-7, 1.4f, 0}); }},
+         [](Object&, Object& wall, Object&) {
+             wall.transform().SetLocalPosition({-7, 1.4f, 0});
+         }},
         {"a part given a wider mesh", 7, false, true, 1,
          [](Object&, Object& wall, Object&) {
              wall.GetComponent<MeshRenderer>()->SetMesh(MakeBoxMesh({4, 1, 1}));
@@ -124,7 +128,9 @@ TEST_F(SeeThroughTest, AHouseComingIntoTheWayOrLeavingItIsSeenInTheNextFrame) {
         {"a part in the way switched on", 7, false, true, 1,
          [](Object&, Object&, Object& left) { left.SetActive(true); }},
         {"the house moved out of the way", 0, false, false, 1,
-         [](Object& house, Object&, Object&) { house.transform().SetPosition({7, 0, 20}); }},
+         [](Object& house, Object&, Object&) {
+             house.transform().SetPosition({7, 0, 20});
+         }},
         {"the part in the way switched off", 7, true, false, 1,
          [](Object&, Object&, Object& left) {
              left.GetComponent<MeshRenderer>()->SetEnabled(false);

@@ -296,16 +296,14 @@ TEST_F(UiTest, TheMeshChangedInPlaceIsTheMeshBuiltAfresh) {
     dial.type = ImageType::Filled;
     dial.fillMethod = FillMethod::Radial360;
     dial.SetFillAmount(0.3f);
-    Image& bar = Fixed("Bar", {0.8f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {200, 30})
-                     .object()
-                     .AddComponent<Image>();
+    Image& bar =
+        Fixed("Bar", {0.8f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {200, 30}).object().AddComponent<Image>();
     bar.type = ImageType::Filled;
     bar.fillMethod = FillMethod::Horizontal;
     bar.SetFillAmount(0.5f);
     bar.sprite = coin;
-    Image& icon = Fixed("Icon", {0.8f, 0.8f}, {0.5f, 0.5f}, {0, 0}, {50, 50})
-                      .object()
-                      .AddComponent<Image>();
+    Image& icon =
+        Fixed("Icon", {0.8f, 0.8f}, {0.5f, 0.5f}, {0, 0}, {50, 50}).object().AddComponent<Image>();
     icon.sprite = coin;
     Text& label = Element("Label").object().AddComponent<Text>();
     EventSystem& events = world.facility<EventSystem>();
@@ -315,21 +313,27 @@ TEST_F(UiTest, TheMeshChangedInPlaceIsTheMeshBuiltAfresh) {
         const char* what;
         std::function<void()> apply;
     } changes[] = {
-        {"moved", [&] { handle.GetComponent<RectTransform>()->anchoredPosition += glm::vec2(7, -3); }},
+        {"moved",
+         [&] { handle.GetComponent<RectTransform>()->anchoredPosition += glm::vec2(7, -3); }},
         {"turned", [&] { handle.rotation = 30.0f; }},
-        {"recoloured", [&] { icon.color = Color{1, 0, 0, 1}; }},
+        {"recoloured",
+         [&] {
+             icon.color = Color{1, 0, 0, 1};
+         }},
         {"filled within its first corner", [&] { dial.SetFillAmount(0.32f); }},
         {"filled past corners", [&] { dial.SetFillAmount(0.8f); }},
         {"a bar filled", [&] { bar.SetFillAmount(0.9f); }},
         {"another sprite", [&] { icon.sprite = gem; }},
         {"faded out", [&] { handle.color.a = 0.0f; }},
-        {"faded in, moved", [&] {
+        {"faded in, moved",
+         [&] {
              handle.color.a = 1.0f;
              icon.GetComponent<RectTransform>()->sizeDelta.x = 60;
          }},
         {"image off", [&] { bar.SetEnabled(false); }},
         {"relabelled", [&] { label.text = "7"; }},
-        {"resized with the sprite back", [&] {
+        {"resized with the sprite back",
+         [&] {
              icon.sprite = coin;
              dial.GetComponent<RectTransform>()->sizeDelta = {120, 90};
          }},
@@ -344,7 +348,8 @@ TEST_F(UiTest, TheMeshChangedInPlaceIsTheMeshBuiltAfresh) {
         const UiMesh& fresh = events.mesh();
         ASSERT_EQ(changed.vertices.size(), fresh.vertices.size()) << c.what;
         for (std::size_t i = 0; i < fresh.vertices.size(); ++i) {
-            EXPECT_EQ(changed.vertices[i].position, fresh.vertices[i].position) << c.what << " " << i;
+            EXPECT_EQ(changed.vertices[i].position, fresh.vertices[i].position)
+                << c.what << " " << i;
             EXPECT_EQ(changed.vertices[i].uv, fresh.vertices[i].uv) << c.what << " " << i;
             EXPECT_EQ(changed.vertices[i].color, fresh.vertices[i].color) << c.what << " " << i;
         }

@@ -151,18 +151,23 @@ TEST_F(UiTest, AnElementIsLaidOutInWhatHoldsItNow) {
         {"in the panel", [] {}, {{350, 780}, {400, 830}}, &panel},
         {"moved to the canvas",
          [&] { icon.transform().SetParent(&canvasObject->transform(), false); },
-         {{10, 20}, {60, 70}}, canvasObject->GetComponent<RectTransform>()},
+         {{10, 20}, {60, 70}},
+         canvasObject->GetComponent<RectTransform>()},
         {"under a plain object in the panel",
          [&] { icon.transform().SetParent(&holder.transform(), false); },
-         {{350, 780}, {400, 830}}, &panel},
+         {{350, 780}, {400, 830}},
+         &panel},
         {"the panel's rectangle gone",
          [&] {
              world.Destroy(panel);
              Frame();
          },
-         {{10, 20}, {60, 70}}, canvasObject->GetComponent<RectTransform>()},
-        {"a canvas of its own", [&] { icon.object().AddComponent<Canvas>(); },
-         {{0, 0}, {1080, 1920}}, nullptr},
+         {{10, 20}, {60, 70}},
+         canvasObject->GetComponent<RectTransform>()},
+        {"a canvas of its own",
+         [&] { icon.object().AddComponent<Canvas>(); },
+         {{0, 0}, {1080, 1920}},
+         nullptr},
     };
     for (const auto& step : steps) {
         step.change();
@@ -220,12 +225,15 @@ TEST_F(GridTest, CellsComingOrGoingAreLaidOutAtTheNextFrame) {
         std::function<void()> change;
         std::vector<const char*> order;  // the cells, in their places
     } steps[] = {
-        {"one added", [&] { cells.push_back(&Element("Cell3", &area.object())); },
+        {"one added",
+         [&] { cells.push_back(&Element("Cell3", &area.object())); },
          {"Cell0", "Cell1", "Cell2", "Cell3"}},
-        {"one moved out", [&] { cells[1]->transform().SetParent(&canvasObject->transform()); },
+        {"one moved out",
+         [&] { cells[1]->transform().SetParent(&canvasObject->transform()); },
          {"Cell0", "Cell2", "Cell3"}},
         {"one destroyed", [&] { world.Destroy(cells[0]->object()); }, {"Cell2", "Cell3"}},
-        {"a rectangle given to the plain one", [&] { plain.AddComponent<RectTransform>(); },
+        {"a rectangle given to the plain one",
+         [&] { plain.AddComponent<RectTransform>(); },
          {"Cell2", "Plain", "Cell3"}},
     };
     for (const auto& step : steps) {

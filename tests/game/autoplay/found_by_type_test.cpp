@@ -60,8 +60,10 @@ TEST(FoundByType, EveryChangeGivesWhatASearchOfTheWorldGives) {
         EXPECT_EQ(found.searches() != searches, step.walks) << step.change;
         EXPECT_EQ(found.First<Tile>(), world.FindObjectOfType<Tile>()) << step.change;
         for (engine::Object* o : {&farm, &north, &meadow}) {
-            EXPECT_EQ(found.On<Field>(*o), o->GetComponent<Field>()) << step.change << ", " << o->name();
-            EXPECT_EQ(found.On<Tile>(*o), o->GetComponent<Tile>()) << step.change << ", " << o->name();
+            EXPECT_EQ(found.On<Field>(*o), o->GetComponent<Field>())
+                << step.change << ", " << o->name();
+            EXPECT_EQ(found.On<Tile>(*o), o->GetComponent<Tile>())
+                << step.change << ", " << o->name();
         }
     }
 }
