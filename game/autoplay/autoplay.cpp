@@ -539,8 +539,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     // left for later): the arrow asks what the squad cannot do, so it plays on its own.
     engine::Object* shown =
         tutorial && tutorial->WorldArrowShown() ? tutorial->WorldArrowTarget() : nullptr;
-    if (shown && shown->GetComponent<ResourceComponent>() &&
-        !shown->GetComponent<CultureComponent>() && !HasWoodcutter(found))
+    if (shown && found.On<ResourceComponent>(*shown) && !found.On<CultureComponent>(*shown) &&
+        !HasWoodcutter(found))
         shown = nullptr;
     // Free play's arrow is a hint for a newcomer; the bot's own choices there are sharper.
     if (record && record->tutorialStage == TutorialStage::Wait) shown = nullptr;
@@ -548,7 +548,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         if (engine::Object* target = shown) {
             goal.object = target;
             goal.position = target->transform().position();
-            if (auto* field = target->GetComponent<ResourceComponent>()) {
+            if (auto* field = found.On<ResourceComponent>(*target)) {
                 goal.arriveRadius = ReachOf(*target);
                 // A field harvested bare, or one that gave nothing: the nearest grown one of
                 // its kind instead.
@@ -567,12 +567,12 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                         }
                     }
                 }
-            } else if (target->GetComponent<NodeComponent>()) {
+            } else if (found.On<NodeComponent>(*target)) {
                 goal.object = nullptr;  // which tile to pay is the player's own choice
             } else {
                 goal.arriveRadius = 0.3f;  // a house, the market, the ship: walk right in
                 // The arrow counts a load as money, a house takes only coins: sell it first.
-                auto* building = target->GetComponent<BuildingComponent>();
+                auto* building = found.On<BuildingComponent>(*target);
                 auto market = game->Buildings.find(BuildingType::Market);
                 if (building && building->Type() != BuildingType::Market && carried > 0 &&
                     market != game->Buildings.end() && market->second) {
