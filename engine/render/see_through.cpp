@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <glm/vector_relational.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/render/mesh_renderer.h"
@@ -138,11 +140,22 @@ void SeeThrough::LateUpdate() {
         sights_.push_back(at + glm::vec3(0, 0.5f * targetHeight, 0));
         sights_.push_back(at + glm::vec3(0, targetHeight, 0));
     }
+    // Round every line of sight, a little wider than rounding could ever make a crossing
+    // seem: a box clear of it is crossed by none of them.
+    Box reach{eye, eye};
+    for (const glm::vec3& sight : sights_) {
+        reach.min = glm::min(reach.min, sight);
+        reach.max = glm::max(reach.max, sight);
+    }
+    reach.min -= glm::vec3(0.05f);
+    reach.max += glm::vec3(0.05f);
     for (Faded& f : faded_) {
         if (!f.occluder) continue;
         f.hides = false;
         const Box box = sights_.empty() ? Box{} : BoxOf(f, version);
-        for (std::size_t i = 0; !box.empty() && !f.hides && i < sights_.size(); ++i)
+        const bool near = !box.empty() && glm::all(glm::lessThanEqual(box.min, reach.max)) &&
+                          glm::all(glm::lessThanEqual(reach.min, box.max));
+        for (std::size_t i = 0; near && !f.hides && i < sights_.size(); ++i)
             f.hides = Crosses(box, eye, sights_[i]);
         const float goal = f.hides ? faded : 1.0f;
         f.opacity = f.opacity < goal ? std::min(goal, f.opacity + rate)
