@@ -45,6 +45,10 @@ EventSystem::EventSystem(World& world) : world_(world) {
     rewritten_.vertices.reserve(64);
     rewritten_.batches.reserve(4);
     seen_.reserve(256);
+    holdings_.reserve(256);
+    lastHoldings_.reserve(256);
+    held_.reserve(1024);
+    lastHeld_.reserve(1024);
     gatheredCanvases_.reserve(8);
 }
 
@@ -95,6 +99,11 @@ void EventSystem::RefreshElements() const {
     }
     elements_.clear();
     seen_.clear();
+    holdings_.swap(lastHoldings_);
+    held_.swap(lastHeld_);
+    holdings_.clear();
+    held_.clear();
+    lastLooked_ = 0;
     gatheredCanvases_.assign(canvases_.begin(), canvases_.end());
     for (const Canvas* canvas : canvases_) {
         if (!canvas) continue;
@@ -105,7 +114,7 @@ void EventSystem::RefreshElements() const {
         const int root = static_cast<int>(elements_.size());
         GatherElements(o, -1, *canvas);
         for (Transform* child : o.transform().children())
-            if (!child->object().GetComponent<Canvas>())  // a nested canvas is its own
+            if (!HoldingsOf(child->object()).canvas)  // a nested canvas is its own
                 GatherElements(child->object(), root, *canvas);
     }
     gatheredVersion_ = world_.structureVersion();
@@ -126,25 +135,67 @@ bool EventSystem::GatheredStillHolds() const {
 void EventSystem::GatherElements(Object& object, int parent, const Canvas& canvas) const {
     if (parent >= 0) seen_.push_back({nullptr, &object, object.activeSelf()});
     if (parent >= 0 && (!object.activeSelf() || object.destroyPending())) return;
+    const Holdings held = HoldingsOf(object);
     Element e;
     e.object = &object;
     e.parent = parent;
     e.canvas = &canvas;
-    e.rect = object.GetComponent<RectTransform>();
+    e.rect = held.rect;
     if (e.rect) {
-        e.image = object.GetComponent<Image>();
-        e.button = object.GetComponent<Button>();
-        e.text = object.GetComponent<Text>();
-        e.graphic = object.GetComponent<Graphic>();
-        e.labelFree = object.GetComponent<LabelFreeArea>();
+        e.image = held.image;
+        e.button = held.button;
+        e.text = held.text;
+        e.graphic = held.graphic;
+        e.labelFree = held.labelFree;
     }
     const int self = static_cast<int>(elements_.size());
     elements_.push_back(e);
     if (parent < 0) return;  // the canvas's children are gathered by RefreshElements
     for (Transform* child : object.transform().children()) {
-        if (child->object().GetComponent<Canvas>()) continue;
+        if (HoldingsOf(child->object()).canvas) continue;
         GatherElements(child->object(), self, canvas);
     }
+}
+
+EventSystem::Holdings EventSystem::HoldingsOf(const Object& object) const {
+    // Asked for in the gathering's order, so the last gathering's entry is mostly the next.
+    for (std::size_t n = 0; n < holdings_.size(); ++n)  // asked for again in this gathering
+        if (holdings_[holdings_.size() - 1 - n].object == &object)
+            return holdings_[holdings_.size() - 1 - n];
+    const auto& components = object.components();
+    const Holdings* last = nullptr;
+    for (std::size_t n = 0; n < lastHoldings_.size() && !last; ++n) {
+        const Holdings& h = lastHoldings_[(lastLooked_ + n) % lastHoldings_.size()];
+        if (h.object != &object) continue;
+        bool same = h.count == components.size();
+        for (std::size_t i = 0; same && i < components.size(); ++i) {
+            const Held& was = lastHeld_[h.first + i];
+            const Component& c = *components[i];
+            same = was.component == &c && was.type && was.type == c.GetTypeInfo() &&
+                   was.pending == c.destroyPending();
+        }
+        if (same) {
+            last = &h;
+            lastLooked_ = (lastLooked_ + n + 1) % lastHoldings_.size();
+        }
+        break;
+    }
+    Holdings h = last ? *last : Holdings{};
+    if (!last) {
+        h.object = &object;
+        h.rect = object.GetComponent<RectTransform>();
+        h.image = object.GetComponent<Image>();
+        h.button = object.GetComponent<Button>();
+        h.text = object.GetComponent<Text>();
+        h.graphic = object.GetComponent<Graphic>();
+        h.labelFree = object.GetComponent<LabelFreeArea>();
+        h.canvas = object.GetComponent<Canvas>();
+    }
+    h.first = static_cast<std::uint32_t>(held_.size());
+    h.count = static_cast<std::uint32_t>(components.size());
+    for (const auto& c : components) held_.push_back({c.get(), c->GetTypeInfo(), c->destroyPending()});
+    holdings_.push_back(h);
+    return h;
 }
 
 void EventSystem::ResolveLayouts() const {

@@ -112,6 +112,26 @@ private:
     // switched on or off, though something elsewhere may have been.
     bool GatheredStillHolds() const;
     void GatherElements(Object& object, int parent, const Canvas& canvas) const;
+    // What an object holds of the interface's kinds. A gathering asks each object's
+    // components only when they are not the ones the last gathering read (the same
+    // components, of the same types, none newly marked for destruction, give the same).
+    struct Holdings {
+        const Object* object = nullptr;
+        RectTransform* rect = nullptr;
+        Image* image = nullptr;
+        Button* button = nullptr;
+        Text* text = nullptr;
+        Graphic* graphic = nullptr;
+        LabelFreeArea* labelFree = nullptr;
+        Canvas* canvas = nullptr;
+        std::uint32_t first = 0, count = 0;  // its components, in held_
+    };
+    struct Held {
+        const void* component;
+        const void* type;
+        bool pending;
+    };
+    Holdings HoldingsOf(const Object& object) const;
     // Lays every element out now (layouts_).
     void ResolveLayouts() const;
     // What one element would draw now; the mesh is built again when any of them differs.
@@ -170,6 +190,10 @@ private:
         bool on;
     };
     mutable std::vector<Seen> seen_;
+    // This gathering's holdings and the last one's, with the components they were read from.
+    mutable std::vector<Holdings> holdings_, lastHoldings_;
+    mutable std::vector<Held> held_, lastHeld_;
+    mutable std::size_t lastLooked_ = 0;  // where in lastHoldings_ the next object likely is
     mutable bool canvasesChanged_ = true;
     mutable bool regathered_ = false;  // since the last Draw
     std::vector<Look> looks_;

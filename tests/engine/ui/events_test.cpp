@@ -362,6 +362,49 @@ TEST_F(UiTest, TheMeshChangedInPlaceIsTheMeshBuiltAfresh) {
     }
 }
 
+// An element whose components change is gathered with the ones it has now, whatever else
+// it kept: a gathering reads again only the objects whose components are not the ones it
+// read last time.
+TEST_F(UiTest, AnElementIsGatheredWithTheComponentsItHasNow) {
+    Object& icon = Element("Icon").object();
+    Object& label = Element("Label").object();
+    label.AddComponent<Text>();
+    EventSystem& events = world.facility<EventSystem>();
+    Frame();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"an image added", [&] { icon.AddComponent<Image>(); }},
+        {"a button added", [&] { icon.AddComponent<Button>(); }},
+        {"the image destroyed", [&] { world.Destroy(*icon.GetComponent<Image>()); }},
+        {"the label's text destroyed, an image added",
+         [&] {
+             world.Destroy(*label.GetComponent<Text>());
+             label.AddComponent<Image>();
+         }},
+        {"a new element elsewhere", [&] { Element("Other"); }},
+        {"the icon made a canvas of its own", [&] { icon.AddComponent<Canvas>(); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        Frame();  // marked for destruction: gone at the end of the frame
+        Frame();
+        for (const EventSystem::Element& e : events.elements()) {
+            const Object& o = *e.object;
+            EXPECT_EQ(e.rect, o.GetComponent<RectTransform>()) << step.what << ": " << o.name();
+            EXPECT_EQ(e.image, o.GetComponent<Image>()) << step.what << ": " << o.name();
+            EXPECT_EQ(e.button, o.GetComponent<Button>()) << step.what << ": " << o.name();
+            EXPECT_EQ(e.text, o.GetComponent<Text>()) << step.what << ": " << o.name();
+            EXPECT_EQ(e.graphic, o.GetComponent<Graphic>()) << step.what << ": " << o.name();
+        }
+    }
+    bool iconAmongThem = false;
+    for (const EventSystem::Element& e : events.elements())
+        iconAmongThem = iconAmongThem || (e.object == &icon && e.parent >= 0);
+    EXPECT_FALSE(iconAmongThem) << "a canvas of its own is not laid out in its parent";
+}
+
 // What the world switches on and off outside the interface leaves its elements and its mesh
 // as they are; within it, what is switched shows in the elements at the next frame.
 TEST_F(UiTest, SwitchingSomethingOutsideTheInterfaceLeavesItsMeshAsItIs) {
