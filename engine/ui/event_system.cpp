@@ -158,10 +158,10 @@ void EventSystem::GatherElements(Object& object, int parent, const Canvas& canva
 }
 
 EventSystem::Holdings EventSystem::HoldingsOf(const Object& object) const {
-    // Asked for in the gathering's order, so the last gathering's entry is mostly the next.
-    for (std::size_t n = 0; n < holdings_.size(); ++n)  // asked for again in this gathering
-        if (holdings_[holdings_.size() - 1 - n].object == &object)
-            return holdings_[holdings_.size() - 1 - n];
+    // A child is asked for twice in a row: is it a canvas, then what it holds.
+    if (!holdings_.empty() && holdings_.back().object == &object) return holdings_.back();
+    // Objects are asked for in the order of the last gathering, so its entry for this one is
+    // mostly the one after the entry found last.
     const auto& components = object.components();
     const Holdings* last = nullptr;
     for (std::size_t n = 0; n < lastHoldings_.size() && !last; ++n) {
@@ -193,7 +193,8 @@ EventSystem::Holdings EventSystem::HoldingsOf(const Object& object) const {
     }
     h.first = static_cast<std::uint32_t>(held_.size());
     h.count = static_cast<std::uint32_t>(components.size());
-    for (const auto& c : components) held_.push_back({c.get(), c->GetTypeInfo(), c->destroyPending()});
+    for (const auto& c : components)
+        held_.push_back({c.get(), c->GetTypeInfo(), c->destroyPending()});
     holdings_.push_back(h);
     return h;
 }
