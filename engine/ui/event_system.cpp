@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
@@ -246,14 +247,14 @@ void EventSystem::LookOf(std::size_t index, const ScreenMap& map, Look& look) co
         Put(look.color, color);
         look.fill = e.image->fillAmount();
         look.rotation = e.image->rotation;
-        look.sprite = e.image->sprite.get();
+        look.sprite = reinterpret_cast<std::uintptr_t>(e.image->sprite.get());
         flags |= 1u | static_cast<std::uint32_t>(e.image->type) << 4 |
                  static_cast<std::uint32_t>(e.image->fillMethod) << 8 |
                  (e.image->fillClockwise ? 1u << 12 : 0u);
     } else {
         Put(look.color, Color{0, 0, 0, 0});
         look.fill = look.rotation = 0.0f;
-        look.sprite = nullptr;
+        look.sprite = 0;
     }
     if (e.text && e.text->enabled()) {
         flags |= 2u | static_cast<std::uint32_t>(e.text->alignment) << 16;
@@ -384,7 +385,7 @@ void EventSystem::Draw(World& world) {
             map = ScreenMapOf(*mapped);
         }
         LookOf(i, map, look);
-        if (!(look == looks_[i])) {
+        if (std::memcmp(&look, &looks_[i], sizeof look) != 0) {
             looks_[i] = look;
             changed_.push_back(i);
         }

@@ -135,17 +135,20 @@ private:
     // Lays every element out now (layouts_).
     void ResolveLayouts() const;
     // What one element would draw now; the mesh is built again when any of them differs.
-    // (LookOf sets every field; a value-initialised one is all zeros.)
+    // (LookOf sets every field; a value-initialised one is all zeros.) Two looks are the
+    // same when their bytes are: no padding lies between the fields, and a look that only
+    // reads differently (a 0 turned -0) builds the same mesh again, which is harmless.
     struct Look {
         float rect[4];
         float color[4];
         float textColor[4];
         float fill, textHeight, rotation;
-        const void* sprite;
-        std::uint64_t textHash;
         std::uint32_t flags;
-        bool operator==(const Look&) const = default;
+        std::uint64_t sprite;  // its address: as wide on every platform, so no padding
+        std::uint64_t textHash;
     };
+    static_assert(sizeof(Look) == 16 * sizeof(float) + 2 * sizeof(std::uint64_t),
+                  "a look has no padding: looks are compared byte for byte");
     // Canvas units to screen pixels on one canvas, as Canvas::CanvasToScreen has it.
     struct ScreenMap {
         float scale = 1.0f;   // pixels per canvas unit
@@ -201,7 +204,7 @@ private:
     // Where each element's triangles are in mesh_, and the sprite they were batched by.
     struct Span {
         std::uint32_t first = 0, count = 0;
-        const void* sprite = nullptr;
+        std::uint64_t sprite = 0;
     };
     std::vector<Span> spans_;
     UiMesh rewritten_;  // one element's triangles, made again
