@@ -213,7 +213,7 @@ struct NavigationWorld::Impl {
         Retire();
         tileCache.reset();
         navMesh.reset();
-        lastNearest.valid = false;
+        nearestKept.Forget();
         polygons = 0;
         cacheUpToDate = true;
     }
@@ -443,12 +443,14 @@ struct NavigationWorld::Impl {
         return true;
     }
     // Near the point first; failing that, a box around it that reaches the whole mesh.
-    // The last point asked for is remembered until the mesh changes: a squad chasing the
-    // player asks for the player's position once for every member in a frame.
+    // The answers for the points asked for most lately are remembered until the mesh
+    // changes: a squad chasing the player asks for the player's position once for every
+    // member in a frame, and the bot asks every frame for the way to where it goes and to
+    // the middle of every locked tile it could pay (off the mesh: the whole mesh searched).
     bool NearestAnywhere(const glm::vec3& p, dtPolyRef& ref, glm::vec3& nearest) const {
-        if (lastNearest.valid && lastNearest.point == p) {
-            ref = lastNearest.ref;
-            nearest = lastNearest.nearest;
+        if (const NearestQuery* known = nearestKept.Find(p)) {
+            ref = known->ref;
+            nearest = known->nearest;
             return true;
         }
         bool found = Nearest(p, ref, nearest, kNearExtents);
@@ -457,16 +459,39 @@ struct NavigationWorld::Impl {
             const float extents[3] = {reach.x + 1.0f, reach.y + 1.0f, reach.z + 1.0f};
             found = Nearest(p, ref, nearest, extents);
         }
-        if (found) lastNearest = {p, ref, nearest, true};
+        if (found) nearestKept.Add(p, ref, nearest);
         return found;
     }
     struct NearestQuery {
         glm::vec3 point{0.0f};
         dtPolyRef ref = 0;
         glm::vec3 nearest{0.0f};
-        bool valid = false;
+        std::uint64_t used = 0;  // when last asked for; 0: empty
     };
-    mutable NearestQuery lastNearest;
+    // The kKept answers asked for most lately; the one longest unasked makes room.
+    struct NearestKept {
+        static constexpr std::size_t kKept = 16;
+        std::array<NearestQuery, kKept> queries{};
+        std::uint64_t clock = 0;
+        const NearestQuery* Find(const glm::vec3& p) {
+            for (NearestQuery& q : queries)
+                if (q.used && q.point == p) {
+                    q.used = ++clock;
+                    return &q;
+                }
+            return nullptr;
+        }
+        void Add(const glm::vec3& p, dtPolyRef ref, const glm::vec3& nearest) {
+            NearestQuery* oldest = &queries[0];
+            for (NearestQuery& q : queries)
+                if (q.used < oldest->used) oldest = &q;
+            *oldest = {p, ref, nearest, ++clock};
+        }
+        void Forget() {
+            for (NearestQuery& q : queries) q.used = 0;
+        }
+    };
+    mutable NearestKept nearestKept;
 
     // --- Obstacles ------------------------------------------------------------------------------
 
@@ -658,7 +683,7 @@ struct NavigationWorld::Impl {
             cacheUpToDate = false;
         }
         bool done = false;
-        lastNearest.valid = false;  // tiles are rebuilt: their polygons change
+        nearestKept.Forget();  // tiles are rebuilt: their polygons change
         for (int i = 0; i < tileBudget && !done; ++i) tileCache->update(0.0f, navMesh.get(), &done);
         if (crowd) crowd->MeshChanged();
         cacheUpToDate = done;

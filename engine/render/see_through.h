@@ -11,8 +11,12 @@
 //
 // Content: {"type": "SeeThrough", "fadedOpacity": 0.3}
 
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
@@ -20,6 +24,7 @@
 
 namespace engine {
 
+class MeshData;
 class MeshRenderer;
 
 class SeeThrough : public Component {
@@ -47,14 +52,34 @@ public:
     }
 
 private:
+    struct Box {
+        glm::vec3 min{std::numeric_limits<float>::max()};
+        glm::vec3 max{std::numeric_limits<float>::lowest()};
+        bool empty() const { return min.x > max.x; }
+    };
+    // One renderer of an occluder, with the world box of its mesh as last placed.
+    struct Part {
+        Ref<MeshRenderer> renderer;
+        bool drawn = false;  // enabled, active and with a mesh, as of `Faded::drawnVersion`
+        std::shared_ptr<const MeshData> mesh;  // held, so another mesh never takes its place
+        std::uint64_t meshVersion = 0;
+        glm::mat4 model{0.0f};
+        Box box;
+    };
     struct Faded {
         Ref<Object> occluder;
-        std::vector<Ref<MeshRenderer>> renderers;
+        std::vector<Part> parts;
         float opacity = 1.0f;
         bool hides = false;
+        // The box round every drawn part, kept until one of them moves, changes its mesh
+        // or is switched on or off (the world's structure changes).
+        Box box;
+        std::uint64_t drawnVersion = ~std::uint64_t(0);
     };
     const Faded* Find(const Object& occluder) const;
     void Gather();  // keeps one entry per listed occluder, in the listed order
+    static const Box& BoxOf(Faded& f, std::uint64_t structureVersion);
+    static bool Crosses(const Box& box, const glm::vec3& a, const glm::vec3& b);
     std::vector<Faded> faded_;
     std::vector<glm::vec3> sights_;  // this frame's points to keep in sight (kept, not freed)
 };

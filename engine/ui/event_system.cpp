@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
@@ -26,12 +27,6 @@ void Remove(std::vector<T*>& list, T& item) {
     if (it != list.end()) list.erase(it);
 }
 
-UiRect ToScreen(const Canvas& canvas, const UiRect& canvasRect) {
-    const glm::vec2 a = canvas.CanvasToScreen(canvasRect.min);
-    const glm::vec2 b = canvas.CanvasToScreen(canvasRect.max);
-    return {glm::vec2(a.x, b.y), glm::vec2(b.x, a.y)};
-}
-
 Color Multiply(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -46,6 +41,15 @@ EventSystem::EventSystem(World& world) : world_(world) {
     elements_.reserve(256);
     layouts_.reserve(256);
     looks_.reserve(256);
+    changed_.reserve(256);
+    spans_.reserve(256);
+    rewritten_.vertices.reserve(64);
+    rewritten_.batches.reserve(4);
+    seen_.reserve(256);
+    holdings_.reserve(256);
+    lastHoldings_.reserve(256);
+    held_.reserve(1024);
+    lastHeld_.reserve(1024);
     gatheredCanvases_.reserve(8);
 }
 
@@ -86,48 +90,114 @@ void EventSystem::LayoutGrids() {
 // --- Elements --------------------------------------------------------------------------------
 
 void EventSystem::RefreshElements() const {
-    bool stale = canvasesChanged_ || gatheredVersion_ != world_.structureVersion() ||
-                 gatheredCanvases_.size() != canvases_.size();
+    bool stale = canvasesChanged_ || gatheredCanvases_.size() != canvases_.size();
     for (std::size_t i = 0; !stale && i < canvases_.size(); ++i)
         stale = gatheredCanvases_[i] != canvases_[i];  // sorting orders changed
-    if (!stale) return;
+    if (!stale && gatheredVersion_ == world_.structureVersion()) return;
+    if (!stale && GatheredStillHolds()) {
+        gatheredVersion_ = world_.structureVersion();
+        return;
+    }
     elements_.clear();
+    seen_.clear();
+    holdings_.swap(lastHoldings_);
+    held_.swap(lastHeld_);
+    holdings_.clear();
+    held_.clear();
+    lastLooked_ = 0;
     gatheredCanvases_.assign(canvases_.begin(), canvases_.end());
     for (const Canvas* canvas : canvases_) {
-        if (!canvas || !canvas->isActiveAndEnabled()) continue;
+        if (!canvas) continue;
+        const bool shown = canvas->isActiveAndEnabled();
+        seen_.push_back({canvas, nullptr, shown});
+        if (!shown) continue;
         Object& o = canvas->object();
         const int root = static_cast<int>(elements_.size());
         GatherElements(o, -1, *canvas);
         for (Transform* child : o.transform().children())
-            if (!child->object().GetComponent<Canvas>())  // a nested canvas is its own
+            if (!HoldingsOf(child->object()).canvas)  // a nested canvas is its own
                 GatherElements(child->object(), root, *canvas);
     }
     gatheredVersion_ = world_.structureVersion();
+    gatheredHierarchy_ = world_.hierarchyVersion();
     canvasesChanged_ = false;
     regathered_ = true;
 }
 
+bool EventSystem::GatheredStillHolds() const {
+    if (gatheredHierarchy_ != world_.hierarchyVersion()) return false;
+    // Its pointers are alive: a destroy moves the hierarchy version on first.
+    for (const Seen& s : seen_)
+        if ((s.canvas ? s.canvas->isActiveAndEnabled() : s.object->activeSelf()) != s.on)
+            return false;
+    return true;
+}
+
 void EventSystem::GatherElements(Object& object, int parent, const Canvas& canvas) const {
+    if (parent >= 0) seen_.push_back({nullptr, &object, object.activeSelf()});
     if (parent >= 0 && (!object.activeSelf() || object.destroyPending())) return;
+    const Holdings held = HoldingsOf(object);
     Element e;
     e.object = &object;
     e.parent = parent;
     e.canvas = &canvas;
-    e.rect = object.GetComponent<RectTransform>();
+    e.rect = held.rect;
     if (e.rect) {
-        e.image = object.GetComponent<Image>();
-        e.button = object.GetComponent<Button>();
-        e.text = object.GetComponent<Text>();
-        e.graphic = object.GetComponent<Graphic>();
-        e.labelFree = object.GetComponent<LabelFreeArea>();
+        e.image = held.image;
+        e.button = held.button;
+        e.text = held.text;
+        e.graphic = held.graphic;
+        e.labelFree = held.labelFree;
     }
     const int self = static_cast<int>(elements_.size());
     elements_.push_back(e);
     if (parent < 0) return;  // the canvas's children are gathered by RefreshElements
     for (Transform* child : object.transform().children()) {
-        if (child->object().GetComponent<Canvas>()) continue;
+        if (HoldingsOf(child->object()).canvas) continue;
         GatherElements(child->object(), self, canvas);
     }
+}
+
+EventSystem::Holdings EventSystem::HoldingsOf(const Object& object) const {
+    // A child is asked for twice in a row: is it a canvas, then what it holds.
+    if (!holdings_.empty() && holdings_.back().object == &object) return holdings_.back();
+    // Objects are asked for in the order of the last gathering, so its entry for this one is
+    // mostly the one after the entry found last.
+    const auto& components = object.components();
+    const Holdings* last = nullptr;
+    for (std::size_t n = 0; n < lastHoldings_.size() && !last; ++n) {
+        const Holdings& h = lastHoldings_[(lastLooked_ + n) % lastHoldings_.size()];
+        if (h.object != &object) continue;
+        bool same = h.count == components.size();
+        for (std::size_t i = 0; same && i < components.size(); ++i) {
+            const Held& was = lastHeld_[h.first + i];
+            const Component& c = *components[i];
+            same = was.component == &c && was.type && was.type == c.GetTypeInfo() &&
+                   was.pending == c.destroyPending();
+        }
+        if (same) {
+            last = &h;
+            lastLooked_ = (lastLooked_ + n + 1) % lastHoldings_.size();
+        }
+        break;
+    }
+    Holdings h = last ? *last : Holdings{};
+    if (!last) {
+        h.object = &object;
+        h.rect = object.GetComponent<RectTransform>();
+        h.image = object.GetComponent<Image>();
+        h.button = object.GetComponent<Button>();
+        h.text = object.GetComponent<Text>();
+        h.graphic = object.GetComponent<Graphic>();
+        h.labelFree = object.GetComponent<LabelFreeArea>();
+        h.canvas = object.GetComponent<Canvas>();
+    }
+    h.first = static_cast<std::uint32_t>(held_.size());
+    h.count = static_cast<std::uint32_t>(components.size());
+    for (const auto& c : components)
+        held_.push_back({c.get(), c->GetTypeInfo(), c->destroyPending()});
+    holdings_.push_back(h);
+    return h;
 }
 
 void EventSystem::ResolveLayouts() const {
@@ -156,31 +226,47 @@ void Put(float out[4], const Color& c) {
 }
 }  // namespace
 
-EventSystem::Look EventSystem::LookOf(std::size_t index) const {
+EventSystem::ScreenMap EventSystem::ScreenMapOf(const Canvas& canvas) {
+    return {canvas.scaleFactor(), static_cast<float>(canvas.screenSize().y)};
+}
+
+void EventSystem::LookOf(std::size_t index, const ScreenMap& map, Look& look) const {
     const Element& e = elements_[index];
-    Look look;
-    if (!e.rect) return look;
-    const UiRect screen = ToScreen(*e.canvas, layouts_[index].CanvasRect());
-    look.rect[0] = screen.min.x, look.rect[1] = screen.min.y;
-    look.rect[2] = screen.max.x, look.rect[3] = screen.max.y;
+    if (!e.rect) {
+        look = Look{};
+        return;
+    }
+    // Every field is written, none twice: this runs for every element in every frame.
+    const UiRect c = layouts_[index].CanvasRect();
+    const glm::vec2 a = map(c.min), b = map(c.max);  // y turns over: a is the bottom left
+    look.rect[0] = a.x, look.rect[1] = b.y;
+    look.rect[2] = b.x, look.rect[3] = a.y;
+    std::uint32_t flags = 0;
     if (e.image && e.image->enabled()) {
-        const Color c = e.button ? Multiply(e.image->color, e.button->tint()) : e.image->color;
-        Put(look.color, c);
+        const Color color = e.button ? Multiply(e.image->color, e.button->tint()) : e.image->color;
+        Put(look.color, color);
         look.fill = e.image->fillAmount();
         look.rotation = e.image->rotation;
-        look.sprite = e.image->sprite.get();
-        look.flags |= 1u | static_cast<std::uint32_t>(e.image->type) << 4 |
-                      static_cast<std::uint32_t>(e.image->fillMethod) << 8 |
-                      (e.image->fillClockwise ? 1u << 12 : 0u);
+        look.sprite = reinterpret_cast<std::uintptr_t>(e.image->sprite.get());
+        flags |= 1u | static_cast<std::uint32_t>(e.image->type) << 4 |
+                 static_cast<std::uint32_t>(e.image->fillMethod) << 8 |
+                 (e.image->fillClockwise ? 1u << 12 : 0u);
+    } else {
+        Put(look.color, Color{0, 0, 0, 0});
+        look.fill = look.rotation = 0.0f;
+        look.sprite = 0;
     }
     if (e.text && e.text->enabled()) {
-        look.flags |= 2u | static_cast<std::uint32_t>(e.text->alignment) << 16;
+        flags |= 2u | static_cast<std::uint32_t>(e.text->alignment) << 16;
         Put(look.textColor, e.text->color);
-        look.textHeight =
-            e.text->fontSize * e.canvas->scaleFactor() * layouts_[index].frame.scale.y;
+        look.textHeight = e.text->fontSize * map.scale * layouts_[index].frame.scale.y;
         look.textHash = HashText(e.text->text);
+    } else {
+        Put(look.textColor, Color{0, 0, 0, 0});
+        look.textHeight = 0.0f;
+        look.textHash = 0;
     }
-    return look;
+    look.flags = flags;
 }
 
 Graphic* EventSystem::Raycast(glm::vec2 screenPoint) const {
@@ -241,37 +327,72 @@ void EventSystem::AfterUpdate(World& world) {
     }
 }
 
-void EventSystem::BuildMesh(UiMesh& out) const {
-    ResolveLayouts();
-    out.Clear();
+UiRect EventSystem::ScreenRectOf(std::size_t index) const {
+    const Look& look = looks_[index];
+    return {{look.rect[0], look.rect[1]}, {look.rect[2], look.rect[3]}};
+}
+
+void EventSystem::AddImageOf(std::size_t index, UiMesh& out) const {
+    const Element& e = elements_[index];
+    if (!e.rect || !e.image || !e.image->enabled()) return;
+    Color color = e.image->color;
+    if (e.button) color = Multiply(color, e.button->tint());
+    const UiRect screen = ScreenRectOf(index);
+    out.AddImage(*e.image, screen, color, PivotOf(screen, e.rect->pivot));
+}
+
+void EventSystem::BuildMesh() {
+    mesh_.Clear();
+    spans_.resize(elements_.size());
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-        const Element& e = elements_[i];
-        if (!e.rect || !e.image || !e.image->enabled()) continue;
-        Color color = e.image->color;
-        if (e.button) color = Multiply(color, e.button->tint());
-        const UiRect screen = ToScreen(*e.canvas, layouts_[i].CanvasRect());
-        out.AddImage(*e.image, screen, color, PivotOf(screen, e.rect->pivot));
+        const auto first = static_cast<std::uint32_t>(mesh_.vertices.size());
+        AddImageOf(i, mesh_);
+        spans_[i] = {first, static_cast<std::uint32_t>(mesh_.vertices.size()) - first,
+                     looks_[i].sprite};
     }
+}
+
+bool EventSystem::RewriteChanged() {
+    for (const std::size_t i : changed_) {
+        rewritten_.Clear();
+        AddImageOf(i, rewritten_);
+        Span& span = spans_[i];
+        if (rewritten_.vertices.size() != span.count) return false;
+        if (span.count == 0) continue;
+        if (looks_[i].sprite != span.sprite) return false;  // another batch
+        std::copy(rewritten_.vertices.begin(), rewritten_.vertices.end(),
+                  mesh_.vertices.begin() + span.first);
+    }
+    return true;
 }
 
 void EventSystem::Draw(World& world) {
     SortCanvases();
     LayoutGrids();
     ResolveLayouts();
-    // Built again only when an element came, went or looks different.
-    bool changed = !looksValid_ || regathered_;
+    // Built again when an element came or went; when some only look different, their own
+    // triangles are written again where they can be.
+    const bool rebuild = !looksValid_ || regathered_;
     regathered_ = false;
     looks_.resize(elements_.size());
+    changed_.clear();
+    const Canvas* mapped = nullptr;
+    ScreenMap map;
+    Look look;
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-        const Look look = LookOf(i);
-        if (!(look == looks_[i])) {
+        if (elements_[i].canvas != mapped) {  // the elements of one canvas come together
+            mapped = elements_[i].canvas;
+            map = ScreenMapOf(*mapped);
+        }
+        LookOf(i, map, look);
+        if (std::memcmp(&look, &looks_[i], sizeof look) != 0) {
             looks_[i] = look;
-            changed = true;
+            changed_.push_back(i);
         }
     }
     looksValid_ = true;
-    meshRebuilt_ = changed;
-    if (changed) BuildMesh(mesh_);
+    meshRebuilt_ = rebuild || !changed_.empty();
+    if (rebuild || !RewriteChanged()) BuildMesh();
     PublishLabelFreeAreas(world);
     DrawUi(world, *this);
 }
@@ -283,7 +404,7 @@ void EventSystem::PublishLabelFreeAreas(World& world) const {
     for (std::size_t i = 0; i < elements_.size(); ++i) {
         const Element& e = elements_[i];
         if (!e.labelFree || !e.labelFree->enabled()) continue;
-        const UiRect r = ToScreen(*e.canvas, layouts_[i].CanvasRect());
+        const UiRect r = ScreenRectOf(i);
         scene->AddLabelFreeArea({r.min.x, r.min.y, r.max.x, r.max.y});
     }
 }

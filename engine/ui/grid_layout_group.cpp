@@ -17,12 +17,17 @@ glm::vec2 GridLayoutGroup::CellPosition(int index, glm::vec2 childPivot) const {
 }
 
 void GridLayoutGroup::SetLayout() {
+    const World* world = object().world();
+    if (!world || cellsVersion_ != world->hierarchyVersion()) {
+        // Children and their components stay as they are, and alive, while it stands.
+        cells_.clear();
+        for (Transform* child : transform().children())
+            if (auto* rt = child->object().GetComponent<RectTransform>()) cells_.push_back(rt);
+        cellsVersion_ = world ? world->hierarchyVersion() : ~std::uint64_t(0);
+    }
     int index = 0;
-    for (Transform* child : transform().children()) {
-        Object& o = child->object();
-        if (!o.activeSelf()) continue;
-        auto* rt = o.GetComponent<RectTransform>();
-        if (!rt) continue;
+    for (RectTransform* rt : cells_) {
+        if (!rt->object().activeSelf()) continue;
         rt->anchorMin = rt->anchorMax = glm::vec2(0.0f, 1.0f);
         rt->sizeDelta = cellSize;
         rt->anchoredPosition = CellPosition(index++, rt->pivot);

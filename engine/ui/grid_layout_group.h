@@ -2,7 +2,11 @@
 // GridLayoutGroup: places the active children of its RectTransform in rows of a fixed
 // number of columns, left to right and top to bottom, starting at the top left corner
 // inside the padding. Each child gets the cell's size and is anchored to the top left.
-// The event system lays grids out every frame before hit tests and drawing.
+// The event system lays grids out every frame before hit tests and drawing; which children
+// hold a RectTransform is looked up again only when the world's hierarchy changed.
+
+#include <cstdint>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -10,6 +14,8 @@
 #include "engine/core/component.h"
 
 namespace engine {
+
+class RectTransform;
 
 class GridLayoutGroup : public Component {
 public:
@@ -33,6 +39,10 @@ public:
         type.Field("constraintCount", &GridLayoutGroup::constraintCount);
         type.Field("padding", &GridLayoutGroup::padding);
     }
+
+private:
+    std::vector<RectTransform*> cells_;  // the children's, in order, active or not
+    std::uint64_t cellsVersion_ = ~std::uint64_t(0);
 };
 
 }  // namespace engine

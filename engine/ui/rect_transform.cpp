@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -12,18 +13,30 @@ RectTransform::Layout RectTransform::OfCanvas(const Canvas& canvas) {
     return out;
 }
 
-RectTransform::Layout RectTransform::Resolve() const {
-    if (const Canvas* own = object().GetComponent<Canvas>()) return OfCanvas(*own);
+const RectTransform::Links& RectTransform::links() const {
+    const World* world = object().world();
+    if (world && links_.version == world->hierarchyVersion()) return links_;
+    // Components and parents stay as they are, and alive, while the version stands.
+    links_ = {};
+    if (world) links_.version = world->hierarchyVersion();
+    if ((links_.own = object().GetComponent<Canvas>())) return links_;
     for (const Transform* t = transform().parent(); t; t = t->parent()) {
-        if (const RectTransform* up = t->object().GetComponent<RectTransform>())
-            return ResolveIn(up->Resolve());
-        if (const Canvas* c = t->object().GetComponent<Canvas>()) return ResolveIn(OfCanvas(*c));
+        if ((links_.upRect = t->object().GetComponent<RectTransform>())) break;
+        if ((links_.upCanvas = t->object().GetComponent<Canvas>())) break;
     }
+    return links_;
+}
+
+RectTransform::Layout RectTransform::Resolve() const {
+    const Links& l = links();
+    if (l.own) return OfCanvas(*l.own);
+    if (l.upRect) return PlaceIn(l.upRect->Resolve());
+    if (l.upCanvas) return PlaceIn(OfCanvas(*l.upCanvas));
     return Layout{};  // outside any canvas: a zero rectangle
 }
 
 RectTransform::Layout RectTransform::ResolveIn(const Layout& parent) const {
-    if (const Canvas* own = object().GetComponent<Canvas>()) return OfCanvas(*own);
+    if (const Canvas* own = links().own) return OfCanvas(*own);
     return PlaceIn(parent);
 }
 
@@ -50,12 +63,7 @@ Canvas* RectTransform::canvas() const {
 }
 
 RectTransform* RectTransform::parentRect() const {
-    if (object().GetComponent<Canvas>()) return nullptr;
-    for (const Transform* t = transform().parent(); t; t = t->parent()) {
-        if (RectTransform* up = t->object().GetComponent<RectTransform>()) return up;
-        if (t->object().GetComponent<Canvas>()) return nullptr;
-    }
-    return nullptr;
+    return links().upRect;
 }
 
 glm::vec2 RectTransform::size() const {

@@ -9,7 +9,10 @@
 // (x, y) scales the element and its children about its pivot.
 //
 // Everything is computed on demand from the parent chain, so a change to any field is seen
-// at once; nothing needs a rebuild.
+// at once; nothing needs a rebuild. Which of the objects above hold a RectTransform or a
+// canvas is looked up again only when the world's hierarchy changed.
+
+#include <cstdint>
 
 #include <glm/vec2.hpp>
 
@@ -78,6 +81,18 @@ public:
     // The layout that children of a canvas without a RectTransform of its own are laid
     // out in.
     static Layout OfCanvas(const Canvas& canvas);
+
+private:
+    // What the layout is resolved against, as of the world's hierarchy version: its own
+    // canvas, else the nearest RectTransform or canvas above.
+    struct Links {
+        std::uint64_t version = ~std::uint64_t(0);
+        const Canvas* own = nullptr;
+        RectTransform* upRect = nullptr;
+        const Canvas* upCanvas = nullptr;
+    };
+    const Links& links() const;
+    mutable Links links_;
 };
 
 }  // namespace engine

@@ -131,17 +131,14 @@ struct Door {
     glm::vec3 outward;
     float halfWidth = 3.0f;  // [m] of the building, across and along the door's way
 };
-// `colliders` is room to list the object's colliders in, kept for its capacity.
-std::optional<Door> DoorOf(const engine::Object& o, std::vector<engine::Collider*>& colliders) {
-    colliders.clear();
-    o.GetComponents(colliders);
-    for (engine::Collider* c : colliders) {
+std::optional<Door> DoorOf(const engine::Object& o, const Autoplay::DoorParts& parts) {
+    for (engine::Collider* c : parts.colliders) {
         if (!c->isTrigger) continue;
         const glm::vec3 mat = o.transform().TransformPoint(c->center);
         const glm::vec3 out = Flat(mat - o.transform().position());
         if (glm::length(out) < 0.5f) return std::nullopt;
         // Nothing walled (the ship at the water): no way round, straight on to its trigger.
-        auto* wall = o.GetComponent<engine::NavMeshObstacle>();
+        const engine::NavMeshObstacle* wall = parts.wall;
         if (!wall) return std::nullopt;
         Door door{mat, glm::normalize(out)};
         const glm::vec3 scale = o.transform().lossyScale();
@@ -221,7 +218,7 @@ bool AnyGrown(FoundByType& found, bool woodcutter, const Left& left) {
 
 // The squad member who works `o` when it is a tree or a stone (a woodcutter), else nothing.
 CharacterComponent* WorkerFor(FoundByType& found, const engine::Object& o) {
-    if (!o.GetComponent<ResourceComponent>() || o.GetComponent<CultureComponent>()) return nullptr;
+    if (!found.On<ResourceComponent>(o) || found.On<CultureComponent>(o)) return nullptr;
     for (CharacterComponent* c : found.All<CharacterComponent>())
         if (c->Type == CharacterType::Woodcutter && c->object().activeInHierarchy()) return c;
     return nullptr;
@@ -235,6 +232,22 @@ Autoplay::~Autoplay() = default;
 FoundByType& Autoplay::Found(const engine::World& world) {
     if (!found_ || &found_->world() != &world) found_ = std::make_unique<FoundByType>(world);
     return *found_;
+}
+
+const Autoplay::DoorParts& Autoplay::DoorPartsOf(const engine::Object& house) {
+    const engine::World* world = house.world();
+    if (world != doorPartsWorld_ || !world || world->hierarchyVersion() != doorPartsVersion_) {
+        doorParts_.clear();
+        doorPartsWorld_ = world;
+        doorPartsVersion_ = world ? world->hierarchyVersion() : 0;
+    }
+    for (const DoorParts& parts : doorParts_)
+        if (parts.object == &house) return parts;
+    DoorParts& parts = doorParts_.emplace_back();
+    parts.object = &house;
+    house.GetComponents(parts.colliders);
+    parts.wall = house.GetComponent<engine::NavMeshObstacle>();
+    return parts;
 }
 
 void Autoplay::Release(engine::ScriptedInput& input, std::uint64_t frame) {
@@ -260,7 +273,7 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
     Goal goal = given;
     // A building: round its side to the front first, then in through the door.
     if (goal.object) {
-        if (auto door = DoorOf(*goal.object, colliders_)) {
+        if (auto door = DoorOf(*goal.object, DoorPartsOf(*goal.object))) {
             const glm::vec3 centre = Flat(goal.object->transform().position());
             const glm::vec3 side(-door->outward.z, 0.0f, door->outward.x);
             const glm::vec3 p = Flat(player) - centre;
@@ -325,7 +338,7 @@ void Autoplay::WalkTo(engine::World& world, engine::ScriptedInput& input, const 
     // Keep off the doors of houses it is not going into: walking in opens their panels.
     for (BuildingComponent* building : Found(world).All<BuildingComponent>()) {
         if (&building->object() == given.object.get()) continue;
-        const auto door = DoorOf(building->object(), colliders_);
+        const auto door = DoorOf(building->object(), DoorPartsOf(building->object()));
         if (!door) continue;
         const glm::vec3 off = Flat(player - door->mat);
         const float d = glm::length(off);
@@ -526,8 +539,8 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
     // left for later): the arrow asks what the squad cannot do, so it plays on its own.
     engine::Object* shown =
         tutorial && tutorial->WorldArrowShown() ? tutorial->WorldArrowTarget() : nullptr;
-    if (shown && shown->GetComponent<ResourceComponent>() &&
-        !shown->GetComponent<CultureComponent>() && !HasWoodcutter(found))
+    if (shown && found.On<ResourceComponent>(*shown) && !found.On<CultureComponent>(*shown) &&
+        !HasWoodcutter(found))
         shown = nullptr;
     // Free play's arrow is a hint for a newcomer; the bot's own choices there are sharper.
     if (record && record->tutorialStage == TutorialStage::Wait) shown = nullptr;
@@ -535,7 +548,7 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
         if (engine::Object* target = shown) {
             goal.object = target;
             goal.position = target->transform().position();
-            if (auto* field = target->GetComponent<ResourceComponent>()) {
+            if (auto* field = found.On<ResourceComponent>(*target)) {
                 goal.arriveRadius = ReachOf(*target);
                 // A field harvested bare, or one that gave nothing: the nearest grown one of
                 // its kind instead.
@@ -554,12 +567,12 @@ void Autoplay::Step(engine::World& world, engine::ScriptedInput& input) {
                         }
                     }
                 }
-            } else if (target->GetComponent<NodeComponent>()) {
+            } else if (found.On<NodeComponent>(*target)) {
                 goal.object = nullptr;  // which tile to pay is the player's own choice
             } else {
                 goal.arriveRadius = 0.3f;  // a house, the market, the ship: walk right in
                 // The arrow counts a load as money, a house takes only coins: sell it first.
-                auto* building = target->GetComponent<BuildingComponent>();
+                auto* building = found.On<BuildingComponent>(*target);
                 auto market = game->Buildings.find(BuildingType::Market);
                 if (building && building->Type() != BuildingType::Market && carried > 0 &&
                     market != game->Buildings.end() && market->second) {
@@ -766,14 +779,14 @@ void Autoplay::StepOff(const Goal& goal, const glm::vec3& player, std::uint64_t 
 
 void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, const Goal& goal,
                           const glm::vec3& player, std::uint64_t frame) {
-    const bool field = goal.object && (goal.object->GetComponent<ResourceComponent>() ||
-                                       goal.object->GetComponent<NodeComponent>());
-    workGoal_ =
-        goal.object && goal.object->GetComponent<ResourceComponent>() ? goal.object : nullptr;
+    FoundByType& found = Found(world);
+    const bool resource = goal.object && found.On<ResourceComponent>(*goal.object);
+    const bool field = resource || (goal.object && found.On<NodeComponent>(*goal.object));
+    workGoal_ = resource ? goal.object : nullptr;
     // A tree or a stone is worked by the woodcutter, who stands where the squad's places
     // round the player put it: lift the finger while it works or touches the work, and
     // otherwise walk to where its place falls against the work.
-    if (CharacterComponent* worker = goal.object ? WorkerFor(Found(world), *goal.object) : nullptr) {
+    if (CharacterComponent* worker = goal.object ? WorkerFor(found, *goal.object) : nullptr) {
         const StateType state =
             worker->FSMComponent ? worker->FSMComponent->GetState() : StateType::Idle;
         const bool busy = state != StateType::Idle && state != StateType::Moving &&
@@ -823,7 +836,7 @@ void Autoplay::WalkOrWork(engine::World& world, engine::ScriptedInput& input, co
                        (goal.squareHalf > 0.0f && std::abs(to.x) < goal.squareHalf &&
                         std::abs(to.z) < goal.squareHalf);
     if (field && there && frame - lastLoadChange_ > kIdleFrames) {
-        if (goal.object->GetComponent<ResourceComponent>()) GaveNothing(*goal.object, frame);
+        if (resource) GaveNothing(*goal.object, frame);
         StepOff(goal, player, frame);
     }
     if (!there) lastLoadChange_ = std::max(lastLoadChange_, frame);

@@ -35,6 +35,7 @@
 
 namespace engine {
 class Collider;
+class NavMeshObstacle;
 class ScriptedInput;
 class World;
 }  // namespace engine
@@ -98,6 +99,21 @@ private:
     std::vector<glm::vec3> corners_;  // the way to the goal, kept for its capacity
     std::vector<std::size_t> tilesByPrice_;  // the locked tiles it could pay, cheapest first
     std::vector<engine::Collider*> colliders_;  // an object's colliders, kept for its capacity
+public:
+    // The colliders and the wall of a house whose door it looks for.
+    struct DoorParts {
+        const engine::Object* object = nullptr;
+        std::vector<engine::Collider*> colliders;
+        const engine::NavMeshObstacle* wall = nullptr;
+    };
+
+private:
+    // Those of every house looked at, kept until the hierarchy changes (while it stands,
+    // their components are the ones they were, and alive).
+    const DoorParts& DoorPartsOf(const engine::Object& house);
+    std::vector<DoorParts> doorParts_;
+    const engine::World* doorPartsWorld_ = nullptr;
+    std::uint64_t doorPartsVersion_ = 0;
     // Work that gave nothing from several sides (an axe that does not reach a stone from
     // anywhere the squad can stand): left alone for a while, other work first.
     struct Barren {

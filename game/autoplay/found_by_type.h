@@ -11,9 +11,10 @@
 // changes a list is exactly what World::FindObjectsOfType gives, and its pointers are
 // alive: a destroy moves both versions on first.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
         const std::vector<T*>& all = All<T>();
         return all.empty() ? nullptr : all.front();
     }
+    // The first component of type T on `object` (object.GetComponent<T>()), kept until the
+    // hierarchy changes: while it stands no component comes or goes.
+    template <class T>
+    T* On(const engine::Object& object);
     // The walks over the whole world made so far (a list kept answers without one).
     std::uint64_t searches() const { return searches_; }
 
@@ -50,26 +55,55 @@ private:
     struct KeptOf : Kept {
         std::vector<T*> every;   // on any object, active or not
         std::vector<T*> active;  // of those, on active objects
+        // What On<T> answered, as of `onHierarchy`.
+        std::vector<std::pair<const engine::Object*, T*>> on;
+        std::uint64_t onHierarchy = 0;
     };
+    template <class T>
+    KeptOf<T>& KeptFor();
+
+    // Each type asked for has a number, the same in every FoundByType: where its list is
+    // kept. (Found by number, not by comparing type names: the bot asks every frame.)
+    static std::size_t NewSlot() {
+        static std::atomic<std::size_t> next{0};
+        return next++;
+    }
+    template <class T>
+    static std::size_t SlotOf() {
+        static const std::size_t slot = NewSlot();
+        return slot;
+    }
 
     const engine::World& world_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Kept>>> kept_;
+    std::vector<std::unique_ptr<Kept>> kept_;  // by slot; null for a type not asked for here
     std::uint64_t searches_ = 0;
 };
 
 template <class T>
-const std::vector<T*>& FoundByType::All() {
-    KeptOf<T>* list = nullptr;
-    for (auto& [type, kept] : kept_)
-        if (type == typeid(T)) {
-            list = static_cast<KeptOf<T>*>(kept.get());
-            break;
-        }
-    if (!list) {
-        auto made = std::make_unique<KeptOf<T>>();
-        list = made.get();
-        kept_.emplace_back(typeid(T), std::move(made));
+FoundByType::KeptOf<T>& FoundByType::KeptFor() {
+    const std::size_t slot = SlotOf<T>();
+    if (slot >= kept_.size()) kept_.resize(slot + 1);
+    if (!kept_[slot]) kept_[slot] = std::make_unique<KeptOf<T>>();
+    return static_cast<KeptOf<T>&>(*kept_[slot]);
+}
+
+template <class T>
+T* FoundByType::On(const engine::Object& object) {
+    KeptOf<T>& kept = KeptFor<T>();
+    if (kept.onHierarchy != world_.hierarchyVersion()) {
+        kept.on.clear();
+        kept.onHierarchy = world_.hierarchyVersion();
     }
+    for (const auto& [o, component] : kept.on)
+        if (o == &object) return component;
+    T* component = object.GetComponent<T>();
+    kept.on.emplace_back(&object, component);
+    return component;
+}
+
+template <class T>
+const std::vector<T*>& FoundByType::All() {
+    KeptOf<T>* list = &KeptFor<T>();
     const bool searched = list->filled && list->hierarchy == world_.hierarchyVersion();
     if (searched && list->structure == world_.structureVersion()) return list->active;
     if (!searched) {

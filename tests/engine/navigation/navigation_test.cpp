@@ -105,6 +105,43 @@ TEST_F(Level, TheGapIsWalkableExactlyWhileTheObstacleIsOff) {
     EXPECT_EQ(PathThroughTheWall(), NavPathStatus::Complete) << "deactivating also opens it";
 }
 
+// Points deep inside a carved obstacle (a locked tile's middle) are answered from memory
+// once searched: each by its own answer, and afresh once the obstacle opens.
+TEST_F(Level, AWayIntoALockedTileEndsAtItsNearestEdgeUntilItOpens) {
+    obstacle->SetEnabled(false);
+    Object& tile = world.CreateObject("Tile");
+    tile.transform().SetPosition({0, 0.5f, 15});
+    auto& lock = tile.AddComponent<NavMeshObstacle>();
+    lock.size = {8, 1, 8};
+    ASSERT_TRUE(surface->Bake());
+    std::vector<glm::vec3> corners;
+    const auto end = [&](glm::vec3 to) {
+        EXPECT_NE(navigation().CalculatePath({-12, 0, 25}, to, corners), NavPathStatus::Invalid);
+        return corners.empty() ? glm::vec2(std::numeric_limits<float>::quiet_NaN())
+                               : glm::vec2(corners.back().x, corners.back().z);
+    };
+    const struct {
+        glm::vec3 inside;
+        glm::vec2 edge;  // the way ends this far out of it, the nearer the better
+    } ways[] = {{{-2.5f, 0, 15}, {-4, 15}},
+                {{2.5f, 0, 15}, {4, 15}},
+                {{0, 0, 12.5f}, {0, 11}},
+                {{0, 0, 17.5f}, {0, 19}}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& w : ways) {
+            const glm::vec2 e = end(w.inside);
+            EXPECT_LT(glm::distance(e, w.edge), 1.2f)
+                << "round " << round << ", to " << w.inside.x << ", " << w.inside.z;
+        }
+    }
+    lock.SetEnabled(false);
+    for (int f = 0; f < 30 && !navigation().upToDate(); ++f) world.Frame(kFrame);
+    ASSERT_TRUE(navigation().upToDate());
+    for (const auto& w : ways)
+        EXPECT_LT(glm::distance(end(w.inside), glm::vec2(w.inside.x, w.inside.z)), 0.05f)
+            << "the tile opened: the way goes to " << w.inside.x << ", " << w.inside.z;
+}
+
 TEST_F(Level, AnObstacleThatMovesCarvesWhereItIsNow) {
     obstacle->object().transform().SetPosition({0, 1, 10});  // out of the gap
     ASSERT_TRUE(surface->Bake());

@@ -95,5 +95,70 @@ TEST_F(SeeThroughTest, AHouseNoLongerListedOrTheComponentOffShowsInFull) {
     EXPECT_FLOAT_EQ(RendererOpacity(b), 1.0f);
 }
 
+// A house that comes into the way or leaves it, whatever moves it there, is seen doing so in
+// the next frame (a part destroyed goes at the end of its frame: in the one after), though
+// nothing about it changed for frames before.
+TEST_F(SeeThroughTest, AHouseComingIntoTheWayOrLeavingItIsSeenInTheNextFrame) {
+    const struct {
+        const char* what;
+        float x;         // where the house stands: 0 in the way, 7 beside it
+        bool leftShown;  // its third part, 7 m to its left
+        bool hidesAfter;
+        int frames;  // after the change
+        void (*change)(Object& house, Object& wall, Object& left);
+    } cases[] = {
+        {"the house moved into the way", 7, false, true, 1,
+         [](Object& house, Object&, Object&) {
+             house.transform().SetPosition({0, 0, -3});
+         }},
+        {"a part moved into the way", 7, false, true, 1,
+         [](Object&, Object& wall, Object&) {
+             wall.transform().SetLocalPosition({-7, 1.4f, 0});
+         }},
+        {"a part given a wider mesh", 7, false, true, 1,
+         [](Object&, Object& wall, Object&) {
+             wall.GetComponent<MeshRenderer>()->SetMesh(MakeBoxMesh({4, 1, 1}));
+         }},
+        {"a part's own mesh made wider", 7, false, true, 1,
+         [](Object&, Object& wall, Object&) {
+             auto* mesh = const_cast<MeshData*>(wall.GetComponent<MeshRenderer>()->mesh.mesh.get());
+             for (MeshVertex& v : mesh->vertices) v.position.x *= 4.0f;
+             mesh->MarkChanged();
+         }},
+        {"a part in the way switched on", 7, false, true, 1,
+         [](Object&, Object&, Object& left) { left.SetActive(true); }},
+        {"the house moved out of the way", 0, false, false, 1,
+         [](Object& house, Object&, Object&) {
+             house.transform().SetPosition({7, 0, 20});
+         }},
+        {"the part in the way switched off", 7, true, false, 1,
+         [](Object&, Object&, Object& left) {
+             left.GetComponent<MeshRenderer>()->SetEnabled(false);
+         }},
+        {"the part in the way destroyed", 7, true, false, 2,
+         [](Object&, Object&, Object& left) { Destroy(*left.GetComponent<MeshRenderer>()); }},
+    };
+    Object* previous = nullptr;
+    for (const auto& c : cases) {
+        if (previous) world.Destroy(*previous);
+        Object& house = House(c.what, {c.x, 0, -3});
+        seeThrough->occluders.assign(1, Ref<Object>(&house));
+        Object& wall = house.transform().GetChild(0)->object();
+        wall.GetComponent<MeshRenderer>()->SetMesh(MakeBoxMesh());
+        Object& left = world.CreateObject("Left");
+        left.transform().SetParent(&house.transform(), false);
+        left.transform().SetLocalPosition({-7, 1.4f, 0});
+        left.transform().SetLocalScale({2, 2.8f, 2});
+        left.AddComponent<MeshRenderer>().SetMesh(BuiltInMesh("box"));
+        left.SetActive(c.leftShown);
+        for (int f = 0; f < 3; ++f) world.Frame(kFrame);
+        ASSERT_EQ(seeThrough->Hides(house), !c.hidesAfter) << c.what << ", before";
+        c.change(house, wall, left);
+        for (int f = 0; f < c.frames; ++f) world.Frame(kFrame);
+        EXPECT_EQ(seeThrough->Hides(house), c.hidesAfter) << c.what;
+        previous = &house;
+    }
+}
+
 }  // namespace see_through_test
 }  // namespace engine

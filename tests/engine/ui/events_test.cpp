@@ -282,5 +282,177 @@ TEST_F(UiTest, TheMeshIsBuiltAgainOnlyWhenSomethingInItChanged) {
     EXPECT_EQ(events.mesh().batches.size(), 1u);
 }
 
+// Whatever changes, the mesh holds what building it afresh gives: the triangles of what only
+// looks different are written again in place, and what makes more or fewer of them, or
+// draws with another sprite, builds it all again.
+TEST_F(UiTest, TheMeshChangedInPlaceIsTheMeshBuiltAfresh) {
+    auto coin = std::make_shared<Sprite>(), gem = std::make_shared<Sprite>();
+    Image& handle = Fixed("Handle", {0.5f, 0.5f}, {0.3f, 0.7f}, {0, 0}, {80, 40})
+                        .object()
+                        .AddComponent<Image>();
+    Image& dial = Fixed("Dial", {0.2f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {100, 100})
+                      .object()
+                      .AddComponent<Image>();
+    dial.type = ImageType::Filled;
+    dial.fillMethod = FillMethod::Radial360;
+    dial.SetFillAmount(0.3f);
+    Image& bar =
+        Fixed("Bar", {0.8f, 0.2f}, {0.5f, 0.5f}, {0, 0}, {200, 30}).object().AddComponent<Image>();
+    bar.type = ImageType::Filled;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.SetFillAmount(0.5f);
+    bar.sprite = coin;
+    Image& icon =
+        Fixed("Icon", {0.8f, 0.8f}, {0.5f, 0.5f}, {0, 0}, {50, 50}).object().AddComponent<Image>();
+    icon.sprite = coin;
+    Text& label = Element("Label").object().AddComponent<Text>();
+    EventSystem& events = world.facility<EventSystem>();
+    Frame();
+
+    const struct {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"moved",
+         [&] { handle.GetComponent<RectTransform>()->anchoredPosition += glm::vec2(7, -3); }},
+        {"turned", [&] { handle.rotation = 30.0f; }},
+        {"recoloured",
+         [&] {
+             icon.color = Color{1, 0, 0, 1};
+         }},
+        {"filled within its first corner", [&] { dial.SetFillAmount(0.32f); }},
+        {"filled past corners", [&] { dial.SetFillAmount(0.8f); }},
+        {"a bar filled", [&] { bar.SetFillAmount(0.9f); }},
+        {"another sprite", [&] { icon.sprite = gem; }},
+        {"faded out", [&] { handle.color.a = 0.0f; }},
+        {"faded in, moved",
+         [&] {
+             handle.color.a = 1.0f;
+             icon.GetComponent<RectTransform>()->sizeDelta.x = 60;
+         }},
+        {"image off", [&] { bar.SetEnabled(false); }},
+        {"relabelled", [&] { label.text = "7"; }},
+        {"resized with the sprite back",
+         [&] {
+             icon.sprite = coin;
+             dial.GetComponent<RectTransform>()->sizeDelta = {120, 90};
+         }},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        Frame();
+        EXPECT_TRUE(events.meshRebuilt()) << c.what;
+        const UiMesh changed = events.mesh();
+        Element("Probe");  // a new element: the next Draw builds the mesh afresh
+        Frame();
+        const UiMesh& fresh = events.mesh();
+        ASSERT_EQ(changed.vertices.size(), fresh.vertices.size()) << c.what;
+        for (std::size_t i = 0; i < fresh.vertices.size(); ++i) {
+            EXPECT_EQ(changed.vertices[i].position, fresh.vertices[i].position)
+                << c.what << " " << i;
+            EXPECT_EQ(changed.vertices[i].uv, fresh.vertices[i].uv) << c.what << " " << i;
+            EXPECT_EQ(changed.vertices[i].color, fresh.vertices[i].color) << c.what << " " << i;
+        }
+        ASSERT_EQ(changed.batches.size(), fresh.batches.size()) << c.what;
+        for (std::size_t i = 0; i < fresh.batches.size(); ++i) {
+            EXPECT_EQ(changed.batches[i].sprite, fresh.batches[i].sprite) << c.what;
+            EXPECT_EQ(changed.batches[i].firstVertex, fresh.batches[i].firstVertex) << c.what;
+            EXPECT_EQ(changed.batches[i].vertexCount, fresh.batches[i].vertexCount) << c.what;
+        }
+    }
+}
+
+// An element whose components change is gathered with the ones it has now, whatever else
+// it kept: a gathering reads again only the objects whose components are not the ones it
+// read last time.
+TEST_F(UiTest, AnElementIsGatheredWithTheComponentsItHasNow) {
+    Object& icon = Element("Icon").object();
+    Object& label = Element("Label").object();
+    label.AddComponent<Text>();
+    EventSystem& events = world.facility<EventSystem>();
+    Frame();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"an image added", [&] { icon.AddComponent<Image>(); }},
+        {"a button added", [&] { icon.AddComponent<Button>(); }},
+        {"the image destroyed", [&] { world.Destroy(*icon.GetComponent<Image>()); }},
+        {"the label's text destroyed, an image added",
+         [&] {
+             world.Destroy(*label.GetComponent<Text>());
+             label.AddComponent<Image>();
+         }},
+        {"a new element elsewhere", [&] { Element("Other"); }},
+        {"the icon made a canvas of its own", [&] { icon.AddComponent<Canvas>(); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        Frame();  // marked for destruction: gone at the end of the frame
+        Frame();
+        for (const EventSystem::Element& e : events.elements()) {
+            const Object& o = *e.object;
+            EXPECT_EQ(e.rect, o.GetComponent<RectTransform>()) << step.what << ": " << o.name();
+            EXPECT_EQ(e.image, o.GetComponent<Image>()) << step.what << ": " << o.name();
+            EXPECT_EQ(e.button, o.GetComponent<Button>()) << step.what << ": " << o.name();
+            EXPECT_EQ(e.text, o.GetComponent<Text>()) << step.what << ": " << o.name();
+            EXPECT_EQ(e.graphic, o.GetComponent<Graphic>()) << step.what << ": " << o.name();
+        }
+    }
+    bool iconAmongThem = false;
+    for (const EventSystem::Element& e : events.elements())
+        iconAmongThem = iconAmongThem || (e.object == &icon && e.parent >= 0);
+    EXPECT_FALSE(iconAmongThem) << "a canvas of its own is not laid out in its parent";
+}
+
+// What the world switches on and off outside the interface leaves its elements and its mesh
+// as they are; within it, what is switched shows in the elements at the next frame.
+TEST_F(UiTest, SwitchingSomethingOutsideTheInterfaceLeavesItsMeshAsItIs) {
+    Object& tree = world.CreateObject("Tree");
+    Object& leaf = world.CreateObject("Leaf", &tree.transform());
+    Object& panel = Fixed("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40}).object();
+    panel.AddComponent<Image>();
+    Object& icon = Element("Icon", &panel).object();
+    icon.AddComponent<Image>();
+    icon.SetActive(false);
+    Object& mark = Element("Mark", &icon).object();
+    mark.AddComponent<Image>();
+    mark.SetActive(false);
+    EventSystem& events = world.facility<EventSystem>();
+    Frame();
+    const auto names = [&] {
+        std::string out;
+        for (const EventSystem::Element& e : events.elements()) out += e.object->name() + " ";
+        return out;
+    };
+    ASSERT_EQ(names(), "Canvas Panel ");
+
+    const struct {
+        const char* what;
+        std::function<void()> apply;
+        bool rebuilt;
+        const char* elements;
+    } changes[] = {
+        {"a tree in the world off", [&] { tree.SetActive(false); }, false, "Canvas Panel "},
+        {"a leaf under it off", [&] { leaf.SetActive(false); }, false, "Canvas Panel "},
+        {"the tree on", [&] { tree.SetActive(true); }, false, "Canvas Panel "},
+        {"a mark under a hidden icon on", [&] { mark.SetActive(true); }, false, "Canvas Panel "},
+        {"the icon shown", [&] { icon.SetActive(true); }, true, "Canvas Panel Icon Mark "},
+        {"the icon and the tree hidden", [&] { icon.SetActive(false), tree.SetActive(false); },
+         true, "Canvas Panel "},
+        {"the icon shown, the mark hidden", [&] { icon.SetActive(true), mark.SetActive(false); },
+         true, "Canvas Panel Icon "},
+        {"the canvas's object off", [&] { canvasObject->SetActive(false); }, true, ""},
+        {"the canvas's object on", [&] { canvasObject->SetActive(true); }, true,
+         "Canvas Panel Icon "},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        Frame();
+        EXPECT_EQ(events.meshRebuilt(), c.rebuilt) << c.what;
+        EXPECT_EQ(names(), c.elements) << c.what;
+    }
+}
+
 }  // namespace events_test
 }  // namespace engine::test

@@ -1,4 +1,6 @@
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -134,6 +136,46 @@ TEST_P(LayoutOnScreen, PositionInPixelsAndAnchoredPositionAgree) {
     EXPECT_NEAR(icon.ScreenRect().center().y, px.y, 1e-3f);
 }
 
+// An element is laid out in what holds it now: another parent, a parent that lost its
+// RectTransform, a canvas of its own, each seen at once though it was laid out just before.
+TEST_F(UiTest, AnElementIsLaidOutInWhatHoldsItNow) {
+    RectTransform& panel = Fixed("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 400});
+    RectTransform& icon = Fixed("Icon", {0, 0}, {0, 0}, {10, 20}, {50, 50}, &panel.object());
+    Object& holder = world.CreateObject("Holder", &panel.transform());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        UiRect want;
+        RectTransform* parent;
+    } steps[] = {
+        {"in the panel", [] {}, {{350, 780}, {400, 830}}, &panel},
+        {"moved to the canvas",
+         [&] { icon.transform().SetParent(&canvasObject->transform(), false); },
+         {{10, 20}, {60, 70}},
+         canvasObject->GetComponent<RectTransform>()},
+        {"under a plain object in the panel",
+         [&] { icon.transform().SetParent(&holder.transform(), false); },
+         {{350, 780}, {400, 830}},
+         &panel},
+        {"the panel's rectangle gone",
+         [&] {
+             world.Destroy(panel);
+             Frame();
+         },
+         {{10, 20}, {60, 70}},
+         canvasObject->GetComponent<RectTransform>()},
+        {"a canvas of its own",
+         [&] { icon.object().AddComponent<Canvas>(); },
+         {{0, 0}, {1080, 1920}},
+         nullptr},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        ExpectRect(icon.CanvasRect(), step.want, step.what);
+        EXPECT_EQ(icon.parentRect(), step.parent) << step.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(TwoScreens, LayoutOnScreen, ::testing::ValuesIn(kScreens),
                          [](const auto& info) {
                              return std::to_string(info.param.size.x) + "x" +
@@ -164,6 +206,47 @@ TEST_F(GridTest, PlacesActiveChildrenInRowsOfFixedColumns) {
         const glm::vec2 min{a.min.x + 5 + col * 110.0f, a.max.y - 7 - row * 100.0f - 80};
         ExpectRect(cells[i]->CanvasRect(), {min, min + glm::vec2(100, 80)},
                    "cell " + std::to_string(i));
+    }
+}
+
+// Cells that come, go or move elsewhere take their places at the next layout, the others
+// closing up behind them.
+TEST_F(GridTest, CellsComingOrGoingAreLaidOutAtTheNextFrame) {
+    RectTransform& area = Fixed("Grid", {0, 1}, {0, 1}, {0, 0}, {400, 600});
+    auto& grid = area.object().AddComponent<GridLayoutGroup>();
+    grid.constraintCount = 2;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 3; ++i)
+        cells.push_back(&Element(("Cell" + std::to_string(i)).c_str(), &area.object()));
+    Object& plain = world.CreateObject("Plain", &area.transform());  // no rectangle: no cell
+    Frame();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::vector<const char*> order;  // the cells, in their places
+    } steps[] = {
+        {"one added",
+         [&] { cells.push_back(&Element("Cell3", &area.object())); },
+         {"Cell0", "Cell1", "Cell2", "Cell3"}},
+        {"one moved out",
+         [&] { cells[1]->transform().SetParent(&canvasObject->transform()); },
+         {"Cell0", "Cell2", "Cell3"}},
+        {"one destroyed", [&] { world.Destroy(cells[0]->object()); }, {"Cell2", "Cell3"}},
+        {"a rectangle given to the plain one",
+         [&] { plain.AddComponent<RectTransform>(); },
+         {"Cell2", "Plain", "Cell3"}},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        Frame();
+        Frame();  // what was destroyed has gone
+        for (std::size_t i = 0; i < step.order.size(); ++i) {
+            const Transform* cell = area.transform().Find(step.order[i]);
+            ASSERT_NE(cell, nullptr) << step.what << ": " << step.order[i];
+            const RectTransform& rt = *cell->object().GetComponent<RectTransform>();
+            EXPECT_EQ(rt.anchoredPosition, grid.CellPosition(static_cast<int>(i), rt.pivot))
+                << step.what << ": " << step.order[i];
+        }
     }
 }
 

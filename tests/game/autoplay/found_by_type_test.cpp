@@ -1,6 +1,6 @@
 // What the bot finds by type: after every kind of change to the world it is what a search
 // of the whole world gives, in the same order, and the world is walked again only when
-// something came, went or moved.
+// something came, went or moved; what it finds on one object is what the object holds.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,12 @@ TEST(FoundByType, EveryChangeGivesWhatASearchOfTheWorldGives) {
         EXPECT_EQ(found.All<Field>(), world.FindObjectsOfType<Field>()) << step.change;
         EXPECT_EQ(found.searches() != searches, step.walks) << step.change;
         EXPECT_EQ(found.First<Tile>(), world.FindObjectOfType<Tile>()) << step.change;
+        for (engine::Object* o : {&farm, &north, &meadow}) {
+            EXPECT_EQ(found.On<Field>(*o), o->GetComponent<Field>())
+                << step.change << ", " << o->name();
+            EXPECT_EQ(found.On<Tile>(*o), o->GetComponent<Tile>())
+                << step.change << ", " << o->name();
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -61,6 +63,49 @@ TEST_F(HousesInTheWay, TheHouseThePlayerStandsBehindFadesAndTheOthersDoNot) {
     ASSERT_NE(wall, nullptr);
     EXPECT_LT(wall->opacity, 0.5f) << "the market's walls are drawn faded";
     EXPECT_FLOAT_EQ(farmer.GetComponentInChildren<engine::MeshRenderer>()->opacity, 1.0f);
+}
+
+// What the camera keeps in sight and what may hide it follow the squad and the houses as
+// they change, though they are written again only when they do.
+TEST_F(HousesInTheWay, TheViewFollowsTheSquadAndTheHousesAsTheyChange) {
+    const auto objects = [](const auto& range, auto of) {
+        std::vector<const engine::Object*> out;
+        for (const auto& item : range)
+            if (const auto* c = of(item).get()) out.push_back(&c->object());
+        return out;
+    };
+    const auto expectFollowing = [&](const char* what) {
+        std::vector<const engine::Object*> targets, occluders;
+        for (const auto& t : seeThrough->targets) targets.push_back(t.get());
+        for (const auto& o : seeThrough->occluders) occluders.push_back(o.get());
+        EXPECT_EQ(targets, objects(
+                               game->Workers, [](const auto& m) -> const auto& { return m; }))
+            << what;
+        EXPECT_EQ(occluders,
+                  objects(
+                      game->Buildings, [](const auto& b) -> const auto& { return b.second; }))
+            << what;
+    };
+    Frames(2);
+    expectFollowing("at the start");
+    const engine::Ref<CharacterComponent> player = game->Workers.front();
+    const engine::Ref<BuildingComponent> market = game->Buildings.at(BuildingType::Market);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a member more", [&] { game->Workers.push_back(player); }},
+        {"that member gone", [&] { game->Workers.pop_back(); }},
+        {"an empty place ahead of them",
+         [&] { game->Workers.insert(game->Workers.begin(), engine::Ref<CharacterComponent>()); }},
+        {"a house gone", [&] { game->Buildings.erase(BuildingType::Market); }},
+        {"the house back", [&] { game->Buildings[BuildingType::Market] = market; }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        Frames(1);
+        expectFollowing(step.what);
+    }
 }
 
 }  // namespace see_through_system_test
