@@ -106,8 +106,10 @@ public:
     }
     const std::string& failure() const { return failure_; }
     // Changes whenever an object is created, activated, deactivated, given another parent
-    // or destroyed, and whenever a component is added, enabled, disabled or destroyed:
-    // what caches a walk over the hierarchy compares.
+    // or destroyed, and whenever a component is added, enabled, disabled or marked for
+    // destruction: what caches a walk over the hierarchy compares. A component marked
+    // earlier is freed later without a change here, so a cache that keeps components'
+    // addresses compares hierarchyVersion() too.
     std::uint64_t structureVersion() const { return structureVersion_; }
     // Changes whenever an object is created, given another parent, marked for destruction
     // or destroyed, and whenever a component is added, marked for destruction or destroyed;
