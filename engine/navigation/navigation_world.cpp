@@ -72,8 +72,8 @@ constexpr int kTilesRebuiltPerFrame = 32;  // the rest of a large change waits a
 // Bakes and carves kept in memory for the run: enough for every level of a session.
 constexpr std::size_t kKeptBakes = 8;
 constexpr std::size_t kKeptCarves = 16;
-constexpr float kArrivalEpsilon = 0.05f;   // [m] closer than this counts as arrived
-constexpr float kSeamStep = 0.99f;  // of a step that went nowhere, tried again
+constexpr float kArrivalEpsilon = 0.05f;  // [m] closer than this counts as arrived
+constexpr float kSeamStep = 0.99f;        // of a step that went nowhere, tried again
 const float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
 
 std::string ObjectPath(const Object& o) {
@@ -426,7 +426,8 @@ struct NavigationWorld::Impl {
                                                kMaxLayersPerTile);
             if (wrong.empty()) wrong = AddPieces(candidate);
             if (wrong.empty()) {
-                KeepInMemory(std::move(candidate));  // the tile cache reads the layers where they lie
+                KeepInMemory(
+                    std::move(candidate));  // the tile cache reads the layers where they lie
                 lastOrigin = NavBakeOrigin::Read;
                 Log::Info("Navigation bake: read the level's mesh from " + path);
                 return true;
@@ -442,8 +443,8 @@ struct NavigationWorld::Impl {
     // navigation mesh (copies: the mesh links them up in place). Returns what went wrong.
     std::string AddPieces(navigation_detail::BakedMesh& mesh) {
         for (const navigation_detail::BakedPiece& layer : mesh.layers())
-            if (dtStatusFailed(tileCache->addTile(mesh.data(layer), static_cast<int>(layer.size),
-                                                  0, nullptr)))
+            if (dtStatusFailed(
+                    tileCache->addTile(mesh.data(layer), static_cast<int>(layer.size), 0, nullptr)))
                 return "two layers lie at one place";
         for (const navigation_detail::BakedPiece& tile : mesh.tiles()) {
             std::string wrong = AddTileCopy(mesh.data(tile), tile.size);
@@ -549,9 +550,8 @@ struct NavigationWorld::Impl {
             ++changed;
             if (data) {
                 seen = {t->salt, data, t->header->x, t->header->y, t->header->layer};
-                carving.tiles.push_back(
-                    {seen.x, seen.y, seen.layer,
-                     std::vector<unsigned char>(data, data + t->dataSize)});
+                carving.tiles.push_back({seen.x, seen.y, seen.layer,
+                                         std::vector<unsigned char>(data, data + t->dataSize)});
             } else {
                 carving.tiles.push_back({seen.x, seen.y, seen.layer, {}});
                 seen.salt = t->salt;
@@ -566,8 +566,7 @@ struct NavigationWorld::Impl {
     bool Replay(const Carve& carve) {
         for (const CarvedTile& t : carve.tiles) {
             navMesh->removeTile(navMesh->getTileRefAt(t.x, t.y, t.layer), nullptr, nullptr);
-            if (!t.data.empty() && !AddTileCopy(t.data.data(), t.data.size()).empty())
-                return false;
+            if (!t.data.empty() && !AddTileCopy(t.data.data(), t.data.size()).empty()) return false;
         }
         return true;
     }
@@ -672,7 +671,7 @@ struct NavigationWorld::Impl {
         if (nx * nz > NavMeshObstacle::kMaxPieces) {
             if (warn)
                 Log::Warning("NavMeshObstacle on \"" + ObjectPath(o.object()) +
-                         "\" is too large to carve exactly; its pieces may miss tiles");
+                             "\" is too large to carve exactly; its pieces may miss tiles");
             while (nx * nz > NavMeshObstacle::kMaxPieces) (nx > nz ? nx : nz) /= 2;
             nx = std::max(nx, 1);
             nz = std::max(nz, 1);
@@ -802,7 +801,8 @@ struct NavigationWorld::Impl {
                 const int n = Plan(*o, pieces);
                 int count = 0;
                 for (int i = 0; i < n && count < kMaxTilesRebuilt; ++i)
-                    count += PieceTiles(pieces[i], touched.data() + count, kMaxTilesRebuilt - count);
+                    count +=
+                        PieceTiles(pieces[i], touched.data() + count, kMaxTilesRebuilt - count);
                 const bool taken = count < kMaxTilesRebuilt ? batch.Take(n, touched.data(), count)
                                                             : batch.TakeAlone(n);
                 if (!taken) continue;  // the next batch

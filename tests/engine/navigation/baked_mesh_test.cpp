@@ -12,8 +12,8 @@
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourTileCacheBuilder.h>
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -344,9 +344,10 @@ void AddLoadedObstacles(Level& level) {
         glm::vec3 size;
         NavMeshObstacle::Shape shape;
     };
-    for (const Placed& p : {Placed{{-8, 1, -12}, 30.0f, {9, 2, 5}, NavMeshObstacle::Shape::Box},
-                            Placed{{12, 1, -18}, 0.0f, {3, 2, 3}, NavMeshObstacle::Shape::Cylinder},
-                            Placed{{9.5f, 1, 16.5f}, 0.0f, {2, 2, 2}, NavMeshObstacle::Shape::Box}}) {
+    for (const Placed& p :
+         {Placed{{-8, 1, -12}, 30.0f, {9, 2, 5}, NavMeshObstacle::Shape::Box},
+          Placed{{12, 1, -18}, 0.0f, {3, 2, 3}, NavMeshObstacle::Shape::Cylinder},
+          Placed{{9.5f, 1, 16.5f}, 0.0f, {2, 2, 2}, NavMeshObstacle::Shape::Box}}) {
         Object& o = level.world.CreateObject("House");
         o.transform().SetPosition(p.position);
         o.transform().SetRotation(glm::angleAxis(glm::radians(p.yaw), glm::vec3(0, 1, 0)));
@@ -365,9 +366,15 @@ TEST_F(BakedMesh, AReloadTakesTheCarveOfTheSameObstaclesAndWalksExactlyAsAFreshC
     };
     const Case cases[] = {
         {"the same obstacles", [](Level&) {}},
-        {"the gate moved", [](Level& l) { l.gate->transform().SetPosition({0.5f, 1, 0}); }},
+        {"the gate moved",
+         [](Level& l) {
+             l.gate->transform().SetPosition({0.5f, 1, 0});
+         }},
         {"the gate open", [](Level& l) { l.gate->SetEnabled(false); }},
-        {"the gate wider", [](Level& l) { l.gate->size = {5, 2, 1}; }},
+        {"the gate wider",
+         [](Level& l) {
+             l.gate->size = {5, 2, 1};
+         }},
         {"a house more",
          [](Level& l) {
              Object& o = l.world.CreateObject("House");
