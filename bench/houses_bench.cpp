@@ -86,11 +86,11 @@ struct FirstLevel {
         auto store = engine::Preferences::Open(dataDir.str());
         // The farmer and carrier houses (BuildingType 1 and 4) with room for five workers
         // each, eleven squad places, and the roster to place (CharacterType 1 and 2).
-        nlohmann::json save = {
-            {"SquadCapacity", kSquad},
-            {"UpgradeData",
-             {{{"Type", 1}, {"UpgradeLevel", 5}}, {{"Type", 4}, {"UpgradeLevel", 5}}}},
-            {"HiredWorkers", {1, 2, 1, 2, 1, 2, 1, 2, 1, 2}}};
+        nlohmann::json save = {{"SquadCapacity", kSquad},
+                               {"UpgradeData",
+                                {{{"Type", 1}, {"UpgradeLevel", 5}},
+                                 {{"Type", 4}, {"UpgradeLevel", 5}}}},
+                               {"HiredWorkers", {1, 2, 1, 2, 1, 2, 1, 2, 1, 2}}};
         store->SetString("saveKey", save.dump());
         engine::Preferences::Install(std::move(store));
         world.MakeCurrent();
