@@ -375,6 +375,8 @@ TEST_F(BakedMesh, AReloadTakesTheCarveOfTheSameObstaclesAndWalksExactlyAsAFreshC
          [](Level& l) {
              l.gate->size = {5, 2, 1};
          }},
+        {"the same obstacles on a changed level",
+         [](Level& l) { l.block->transform().SetPosition({8, 1, 16}); }},
         {"a house more",
          [](Level& l) {
              Object& o = l.world.CreateObject("House");
