@@ -69,9 +69,10 @@ constexpr float kCoincidentStep = 0.05f;  // [m] how far each steps aside
 constexpr int kMaxLayersPerTile = 4;
 constexpr int kMaxObstacles = 512;
 constexpr int kTilesRebuiltPerFrame = 32;  // the rest of a large change waits a frame
-// Bakes and carves kept in memory for the run: enough for every level of a session.
+// Bakes and carves kept in memory for the run (a bake is about 250 KB, a carve its tiles
+// alone): enough for every level of a session.
 constexpr std::size_t kKeptBakes = 8;
-constexpr std::size_t kKeptCarves = 16;
+constexpr std::size_t kKeptCarves = 8;
 constexpr float kArrivalEpsilon = 0.05f;  // [m] closer than this counts as arrived
 constexpr float kSeamStep = 0.99f;        // of a step that went nowhere, tried again
 const float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
