@@ -24,6 +24,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/navigation/navigation_world.h"
 #include "engine/signals/signals.h"
 #include "engine/storage/preferences.h"
 #include "game/buildings/workers_hiring_system.h"
@@ -179,6 +180,8 @@ void BM_FirstLevelWithTenWorkersWalking(benchmark::State& st) {
 // frame of the next level, timed from the restart.
 void BM_ReloadForTheNextLevel(benchmark::State& st) {
     FirstLevel level;
+    auto& navigation = level.world.facility<engine::NavigationWorld>();
+    std::int64_t reloads = 0, carvesTaken = 0;
     for (auto _ : st) {
         auto player = Current<Tessam::PlayerData>();
         const auto start = std::chrono::steady_clock::now();
@@ -191,7 +194,12 @@ void BM_ReloadForTheNextLevel(benchmark::State& st) {
         level.world.Frame(1.0 / 60.0);  // the next level's first frame
         const auto end = std::chrono::steady_clock::now();
         st.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        ++reloads;
+        carvesTaken += navigation.lastCarveReused() ? 1 : 0;
     }
+    // Of the reloads, those whose level's obstacles were carved before in the run.
+    st.counters["carvesTaken"] =
+        static_cast<double>(carvesTaken) / static_cast<double>(std::max<std::int64_t>(1, reloads));
     st.counters["squad"] = static_cast<double>(level.SquadSize());
     st.counters["level"] = static_cast<double>(Current<Tessam::PlayerData>()->Level);
 }

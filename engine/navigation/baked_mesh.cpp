@@ -42,19 +42,6 @@ constexpr std::size_t Padded(std::size_t size) {
     return (size + 7) & ~std::size_t(7);
 }
 
-// FNV-1a, 64 bits.
-struct Hash {
-    std::uint64_t value = 14695981039346656037ull;
-    void Add(const void* data, std::size_t size) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;
-    }
-    template <class T>
-    void Add(const T& v) {
-        Add(&v, sizeof v);
-    }
-};
-
 // Eight bytes a step: each step is one-to-one in the value so far, so any one word
 // changed changes the sum.
 std::uint64_t Checksum(const unsigned char* data, std::size_t size) {

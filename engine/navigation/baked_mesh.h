@@ -31,6 +31,19 @@ constexpr std::uint32_t kBakedMeshFormat = 1;
 
 // What a bake is built from, as one number: the format, the settings and the geometry.
 std::uint64_t BakeKey(const NavMeshBuildSettings& settings, const NavMeshGeometry& geometry);
+// FNV-1a, 64 bits: the keys of bakes and of the carves made on them.
+struct Hash {
+    std::uint64_t value = 14695981039346656037ull;
+    void Add(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Add(const T& v) {
+        Add(&v, sizeof v);
+    }
+};
+
 // The file name for a key: 16 hex digits and ".navmesh".
 std::string BakedMeshFileName(std::uint64_t key);
 

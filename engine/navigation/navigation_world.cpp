@@ -69,8 +69,12 @@ constexpr float kCoincidentStep = 0.05f;  // [m] how far each steps aside
 constexpr int kMaxLayersPerTile = 4;
 constexpr int kMaxObstacles = 512;
 constexpr int kTilesRebuiltPerFrame = 32;  // the rest of a large change waits a frame
-constexpr float kArrivalEpsilon = 0.05f;   // [m] closer than this counts as arrived
-constexpr float kSeamStep = 0.99f;  // of a step that went nowhere, tried again
+// Bakes and carves kept in memory for the run (a bake is about 250 KB, a carve its tiles
+// alone): enough for every level of a session.
+constexpr std::size_t kKeptBakes = 8;
+constexpr std::size_t kKeptCarves = 8;
+constexpr float kArrivalEpsilon = 0.05f;  // [m] closer than this counts as arrived
+constexpr float kSeamStep = 0.99f;        // of a step that went nowhere, tried again
 const float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
 
 std::string ObjectPath(const Object& o) {
@@ -105,11 +109,14 @@ struct MeshProcess final : dtTileCacheMeshProcess {
 };
 
 // The tile cache's scratch memory: a bump allocator that grows to the largest tile seen.
-// Left uninitialised, so only the part a tile uses takes memory.
+// Left uninitialised, so only the part a tile uses takes memory. While `refusing`, it gives
+// nothing, so that the tile cache takes obstacles and marks their tiles done without
+// building them (their tiles come from a carve made before).
 struct LinearAllocator final : dtTileCacheAlloc {
     std::size_t capacity = std::size_t(1) << 19;
     std::unique_ptr<unsigned char[]> buffer{new unsigned char[capacity]};
     std::size_t top = 0, highWater = 0;
+    bool refusing = false;
     void reset() override {
         if (highWater > capacity) {
             capacity = highWater + highWater / 2;
@@ -119,6 +126,7 @@ struct LinearAllocator final : dtTileCacheAlloc {
         highWater = 0;
     }
     void* alloc(const size_t size) override {
+        if (refusing) return nullptr;
         const std::size_t aligned = (size + 15) & ~std::size_t(15);
         highWater = std::max(highWater, top + aligned);
         if (top + aligned > capacity) return nullptr;  // the tile is retried larger
@@ -187,12 +195,42 @@ struct NavigationWorld::Impl {
     int polygons = 0;
     bool cacheUpToDate = true;
 
-    // Bakes kept: the last one (its layers are read where they lie), and the folders of files.
-    navigation_detail::BakedMesh kept;
+    // Bakes kept: the last few, most recently used last (the tile cache reads the layers of
+    // the one in use where they lie), and the folders of files.
+    std::vector<navigation_detail::BakedMesh> kept;
     std::vector<std::string> readFrom;
     std::string keepIn;
     bool foldersSet = false;
     NavBakeOrigin lastOrigin = NavBakeOrigin::None;
+
+    // Carves kept for the run, most recently used last: what a bake's tiles became when the
+    // obstacles a level loaded with were carved into it. Each tile the tile cache rebuilt, in
+    // the order it did, at its place (no bytes: the place was left empty).
+    struct CarvedTile {
+        int x = 0, y = 0, layer = 0;
+        std::vector<unsigned char> data;
+    };
+    struct Carve {
+        std::uint64_t key = 0;       // the bake and every piece of every obstacle carved
+        std::uint64_t requests = 0;  // what was asked of the tile cache, batch by batch
+        std::vector<CarvedTile> tiles;
+    };
+    std::vector<Carve> carves;
+    bool carvesUsed = true;
+    bool carveReused = false;
+    // While a bake carves its obstacles: what is asked of the tile cache and, when the carve
+    // is to be kept, each tile it rebuilds (seen as a change in a slot of the mesh).
+    struct SlotSeen {
+        unsigned salt = 0;
+        const unsigned char* data = nullptr;
+        int x = 0, y = 0, layer = 0;
+    };
+    struct Carving {
+        bool on = false, recording = false, sound = true;
+        navigation_detail::Hash requests;
+        std::vector<CarvedTile> tiles;
+        std::vector<SlotSeen> slots;
+    } carving;
 
     std::vector<NavMeshAgent*> agents;
     std::vector<NavMeshObstacle*> obstacles;
@@ -273,8 +311,41 @@ struct NavigationWorld::Impl {
         }
         crowd->filter() = filter;
 
-        // Obstacles already enabled are carved before the bake returns.
+        // Obstacles already enabled are carved before the bake returns. When the same
+        // obstacles were carved into this bake before, the tile cache takes them (each one's
+        // tiles marked done, none built) and the tiles that carve made are put in the mesh as
+        // the tile cache would have put them.
+        carveReused = false;
+        const std::uint64_t carveKey = CarveKey(key);
+        auto reuse = std::find_if(carves.begin(), carves.end(),
+                                  [&](const Carve& c) { return carvesUsed && c.key == carveKey; });
+        carving = {};
+        carving.on = true;
+        carving.recording = reuse == carves.end();
+        if (carving.recording) SeeSlots();
+        allocator.refusing = !carving.recording;
         for (int i = 0; i < 10000 && ObstaclesPending(); ++i) UpdateObstacles(1 << 20);
+        allocator.refusing = false;
+        carving.on = false;
+        if (!carving.recording) {
+            std::rotate(reuse, reuse + 1, carves.end());
+            if (carving.requests.value != carves.back().requests || !Replay(carves.back())) {
+                carves.pop_back();
+                Log::Warning(
+                    "Navigation bake: the carve kept for the level's obstacles does not fit "
+                    "them; they are carved anew");
+                carvesUsed = false;
+                const bool baked = Build(requested, geometry);
+                carvesUsed = true;
+                return baked;
+            }
+            carveReused = true;
+            crowd->MeshChanged();
+        } else if (carving.sound && !carving.tiles.empty() && !ObstaclesPending()) {
+            if (carves.size() >= kKeptCarves) carves.erase(carves.begin());
+            carves.push_back({carveKey, carving.requests.value, std::move(carving.tiles)});
+        }
+        carving = {};
         CountPolygons();
         for (NavMeshAgent* a : agents) Place(*a);
         if (polygons == 0) {
@@ -332,13 +403,16 @@ struct NavigationWorld::Impl {
     // Adds the layers and tiles of a bake kept for `key`: the one in memory, else the first
     // sound file of the folders. False when there is none (a damaged one is said in the log).
     bool AddKept(std::uint64_t key) {
-        if (!kept.empty() && kept.key() == key) {
-            if (AddPieces(kept).empty()) {
+        const auto inMemory = std::find_if(kept.begin(), kept.end(),
+                                           [&](const auto& bake) { return bake.key() == key; });
+        if (inMemory != kept.end()) {
+            std::rotate(inMemory, inMemory + 1, kept.end());  // its bytes stay where they are
+            if (AddPieces(kept.back()).empty()) {
                 lastOrigin = NavBakeOrigin::Reused;
                 Log::Info("Navigation bake: the level's mesh is the one baked before");
                 return true;
             }
-            kept = {};
+            kept.pop_back();
             if (!SetUp()) return false;
         }
         std::vector<std::string> folders = readFrom;
@@ -353,7 +427,8 @@ struct NavigationWorld::Impl {
                                                kMaxLayersPerTile);
             if (wrong.empty()) wrong = AddPieces(candidate);
             if (wrong.empty()) {
-                kept = std::move(candidate);  // the tile cache reads the layers where they lie
+                KeepInMemory(
+                    std::move(candidate));  // the tile cache reads the layers where they lie
                 lastOrigin = NavBakeOrigin::Read;
                 Log::Info("Navigation bake: read the level's mesh from " + path);
                 return true;
@@ -369,20 +444,32 @@ struct NavigationWorld::Impl {
     // navigation mesh (copies: the mesh links them up in place). Returns what went wrong.
     std::string AddPieces(navigation_detail::BakedMesh& mesh) {
         for (const navigation_detail::BakedPiece& layer : mesh.layers())
-            if (dtStatusFailed(tileCache->addTile(mesh.data(layer), static_cast<int>(layer.size),
-                                                  0, nullptr)))
+            if (dtStatusFailed(
+                    tileCache->addTile(mesh.data(layer), static_cast<int>(layer.size), 0, nullptr)))
                 return "two layers lie at one place";
         for (const navigation_detail::BakedPiece& tile : mesh.tiles()) {
-            auto* copy = static_cast<unsigned char*>(dtAlloc(tile.size, DT_ALLOC_PERM));
-            if (!copy) return "out of memory";
-            std::memcpy(copy, mesh.data(tile), tile.size);
-            if (dtStatusFailed(navMesh->addTile(copy, static_cast<int>(tile.size),
-                                                DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(copy);
-                return "two tiles lie at one place";
-            }
+            std::string wrong = AddTileCopy(mesh.data(tile), tile.size);
+            if (!wrong.empty()) return wrong;
         }
         return {};
+    }
+
+    // Adds a copy of a tile's bytes to the navigation mesh (which links it up in place).
+    std::string AddTileCopy(const unsigned char* data, std::size_t size) {
+        auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+        if (!copy) return "out of memory";
+        std::memcpy(copy, data, size);
+        if (dtStatusFailed(
+                navMesh->addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(copy);
+            return "two tiles lie at one place";
+        }
+        return {};
+    }
+
+    void KeepInMemory(navigation_detail::BakedMesh bake) {
+        if (kept.size() >= kKeptBakes) kept.erase(kept.begin());  // never the one in use
+        kept.push_back(std::move(bake));
     }
 
     // Keeps a fresh bake (before any obstacle is carved) in memory and in the folder kept in.
@@ -398,13 +485,13 @@ struct NavigationWorld::Impl {
             const dtMeshTile* t = mesh.getTile(i);
             if (t && t->header) tiles.push_back({t->data, static_cast<std::size_t>(t->dataSize)});
         }
-        kept = navigation_detail::BakedMesh::Make(key, layers, tiles);
+        KeepInMemory(navigation_detail::BakedMesh::Make(key, layers, tiles));
         char took[32];
         std::snprintf(took, sizeof took, "%.1f ms", ms);
         std::string line = std::string("Navigation bake: baked the level's mesh in ") + took;
         if (!keepIn.empty()) {
             const std::string path = keepIn + "/" + navigation_detail::BakedMeshFileName(key);
-            const std::string error = navigation_detail::WriteFileBytes(path, kept.bytes());
+            const std::string error = navigation_detail::WriteFileBytes(path, kept.back().bytes());
             if (error.empty()) {
                 line += ", kept in " + path;
             } else {
@@ -412,6 +499,77 @@ struct NavigationWorld::Impl {
             }
         }
         Log::Info(line);
+    }
+
+    // --- Carves kept -----------------------------------------------------------------------------
+
+    struct Piece;  // of an obstacle, below
+
+    static void AddPiece(navigation_detail::Hash& h, const Piece& p) {
+        h.Add(p.cylinder);
+        h.Add(p.center);
+        h.Add(p.half);
+        h.Add(p.yaw);
+    }
+
+    // The bake's key and every piece the obstacles waiting to be carved will be carved as.
+    std::uint64_t CarveKey(std::uint64_t bakeKey) const {
+        navigation_detail::Hash h;
+        h.Add(bakeKey);
+        std::array<Piece, NavMeshObstacle::kMaxPieces> pieces;
+        for (const NavMeshObstacle* o : obstacles) {
+            if (!WantsCarving(*o) || !FinitePlace(*o)) continue;
+            const int n = Plan(*o, pieces, false);
+            h.Add(n);
+            for (int i = 0; i < n; ++i) AddPiece(h, pieces[static_cast<std::size_t>(i)]);
+        }
+        return h.value;
+    }
+
+    void SeeSlots() {
+        const dtNavMesh& mesh = *navMesh;
+        carving.slots.assign(static_cast<std::size_t>(mesh.getMaxTiles()), {});
+        for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+            const dtMeshTile* t = mesh.getTile(i);
+            SlotSeen& seen = carving.slots[static_cast<std::size_t>(i)];
+            seen.salt = t->salt;
+            if (!t->header) continue;
+            seen = {t->salt, t->data, t->header->x, t->header->y, t->header->layer};
+        }
+    }
+
+    // After one step of the tile cache: the tile it rebuilt, if any. A step that changed
+    // more than one slot is not understood, and the carve is not kept.
+    void NoteRebuilt() {
+        const dtNavMesh& mesh = *navMesh;
+        int changed = 0;
+        for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+            const dtMeshTile* t = mesh.getTile(i);
+            SlotSeen& seen = carving.slots[static_cast<std::size_t>(i)];
+            const unsigned char* data = t->header ? t->data : nullptr;
+            if (t->salt == seen.salt && data == seen.data) continue;
+            ++changed;
+            if (data) {
+                seen = {t->salt, data, t->header->x, t->header->y, t->header->layer};
+                carving.tiles.push_back({seen.x, seen.y, seen.layer,
+                                         std::vector<unsigned char>(data, data + t->dataSize)});
+            } else {
+                carving.tiles.push_back({seen.x, seen.y, seen.layer, {}});
+                seen.salt = t->salt;
+                seen.data = nullptr;
+            }
+        }
+        if (changed > 1) carving.sound = false;
+    }
+
+    // Puts a kept carve's tiles in the mesh as the tile cache put them: each place emptied,
+    // then given its tile.
+    bool Replay(const Carve& carve) {
+        for (const CarvedTile& t : carve.tiles) {
+            navMesh->removeTile(navMesh->getTileRefAt(t.x, t.y, t.layer), nullptr, nullptr);
+            if (!t.data.empty() && !AddTileCopy(t.data.data(), t.data.size()).empty()) return false;
+        }
+        return true;
     }
 
     bool Fail(const char* what) {
@@ -513,7 +671,8 @@ struct NavigationWorld::Impl {
         glm::vec3 center, half;  // cylinder: base centre, (radius, height, -)
         float yaw;
     };
-    int Plan(const NavMeshObstacle& o, std::array<Piece, NavMeshObstacle::kMaxPieces>& out) const {
+    int Plan(const NavMeshObstacle& o, std::array<Piece, NavMeshObstacle::kMaxPieces>& out,
+             bool warn = true) const {
         const Transform& t = o.transform();
         const glm::mat4& m = t.localToWorldMatrix();
         const glm::vec3 scale = glm::abs(t.lossyScale());
@@ -536,8 +695,9 @@ struct NavigationWorld::Impl {
         int nx = std::max(1, static_cast<int>(std::ceil(2 * half.x / maxPiece)));
         int nz = std::max(1, static_cast<int>(std::ceil(2 * half.z / maxPiece)));
         if (nx * nz > NavMeshObstacle::kMaxPieces) {
-            Log::Warning("NavMeshObstacle on \"" + ObjectPath(o.object()) +
-                         "\" is too large to carve exactly; its pieces may miss tiles");
+            if (warn)
+                Log::Warning("NavMeshObstacle on \"" + ObjectPath(o.object()) +
+                             "\" is too large to carve exactly; its pieces may miss tiles");
             while (nx * nz > NavMeshObstacle::kMaxPieces) (nx > nz ? nx : nz) /= 2;
             nx = std::max(nx, 1);
             nz = std::max(nz, 1);
@@ -568,10 +728,12 @@ struct NavigationWorld::Impl {
                o.placedCenter_ != o.center || o.placedSize_ != o.size || o.placedShape_ != o.shape;
     }
 
+    static bool FinitePlace(const NavMeshObstacle& o) {
+        return Finite(o.transform().localToWorldMatrix()) && Finite(o.center) && Finite(o.size);
+    }
+
     bool Refuse(NavMeshObstacle& o) {
-        const bool finite =
-            Finite(o.transform().localToWorldMatrix()) && Finite(o.center) && Finite(o.size);
-        if (finite) {
+        if (FinitePlace(o)) {
             o.refused_ = false;
             return false;
         }
@@ -665,7 +827,8 @@ struct NavigationWorld::Impl {
                 const int n = Plan(*o, pieces);
                 int count = 0;
                 for (int i = 0; i < n && count < kMaxTilesRebuilt; ++i)
-                    count += PieceTiles(pieces[i], touched.data() + count, kMaxTilesRebuilt - count);
+                    count +=
+                        PieceTiles(pieces[i], touched.data() + count, kMaxTilesRebuilt - count);
                 const bool taken = count < kMaxTilesRebuilt ? batch.Take(n, touched.data(), count)
                                                             : batch.TakeAlone(n);
                 if (!taken) continue;  // the next batch
@@ -676,6 +839,7 @@ struct NavigationWorld::Impl {
                         p.cylinder ? tileCache->addObstacle(&p.center.x, p.half.x, p.half.y, &ref)
                                    : tileCache->addBoxObstacle(&p.center.x, &p.half.x, p.yaw, &ref);
                     if (dtStatusSucceed(st)) o->pieces_[o->pieceCount_++] = ref;
+                    if (carving.on) AddPiece(carving.requests, p);
                 }
                 Remember(*o);
             }
@@ -684,7 +848,13 @@ struct NavigationWorld::Impl {
         }
         bool done = false;
         nearestKept.Forget();  // tiles are rebuilt: their polygons change
-        for (int i = 0; i < tileBudget && !done; ++i) tileCache->update(0.0f, navMesh.get(), &done);
+        for (int i = 0; i < tileBudget && !done; ++i) {
+            tileCache->update(0.0f, navMesh.get(), &done);
+            if (carving.on) {
+                carving.requests.Add(i);
+                if (carving.recording) NoteRebuilt();
+            }
+        }
         if (crowd) crowd->MeshChanged();
         cacheUpToDate = done;
         CountPolygons();
@@ -983,6 +1153,10 @@ bool NavigationWorld::bakeFoldersSet() const {
 
 NavBakeOrigin NavigationWorld::lastBakeOrigin() const {
     return impl_->lastOrigin;
+}
+
+bool NavigationWorld::lastCarveReused() const {
+    return impl_->carveReused;
 }
 
 bool NavigationWorld::hasMesh() const {

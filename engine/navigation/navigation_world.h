@@ -36,7 +36,7 @@ enum class NavPathStatus : std::uint8_t {
 enum class NavBakeOrigin : std::uint8_t {
     None,    ///< nothing baked yet, or nothing walkable
     Baked,   ///< built from the geometry
-    Reused,  ///< the same as the bake before it, still in memory (a reload)
+    Reused,  ///< the same as a recent bake, still in memory (a reload)
     Read,    ///< read from a file baked before (at build time, or on an earlier run)
 };
 
@@ -59,6 +59,9 @@ public:
     void SetBakeFolders(std::vector<std::string> readFrom, std::string keepIn);
     bool bakeFoldersSet() const;  ///< SetBakeFolders was called
     NavBakeOrigin lastBakeOrigin() const;
+    // The obstacles the last bake carved were carved into the same bake before, in this run,
+    // and that carve's tiles were used (the mesh is the same to the bit).
+    bool lastCarveReused() const;
     bool hasMesh() const;
     int polygonCount() const;
     const NavMeshBuildSettings& bakedSettings() const;

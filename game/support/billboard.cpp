@@ -17,13 +17,37 @@ engine::Object* FirstTagged(engine::Object& object, std::string_view tag) {
     return nullptr;
 }
 
+// The camera the last billboard to start found, and the world and frame it was found in: a
+// level's billboards all start in its first frame, and take it without walking the scene
+// again while it is still an active main camera.
+struct FoundCamera {
+    const engine::World* world = nullptr;
+    std::uint64_t frame = 0;
+    engine::Ref<engine::Object> camera;
+};
+// Kept to the end of the program, past the scene items its reference may outlive.
+FoundCamera& found = *new FoundCamera;
+
+bool StillTheMainCamera(const engine::Object& object) {
+    return object.activeInHierarchy() && object.CompareTag("MainCamera") &&
+           !object.destroyPending();
+}
+
 }  // namespace
 
 void Billboard::Start() {
     if (camera) return;
+    const engine::World* world = object().world();
+    const std::uint64_t frame = world->clock().frameCount;
+    if (found.world == world && found.frame == frame && found.camera &&
+        StillTheMainCamera(*found.camera)) {
+        camera = found.camera.get();
+        return;
+    }
     for (engine::Object* root : object().world()->roots())
         if (engine::Object* tagged = FirstTagged(*root, "MainCamera")) {
             camera = tagged;
+            found = {world, frame, tagged};
             return;
         }
 }

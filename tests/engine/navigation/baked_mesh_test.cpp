@@ -13,6 +13,7 @@
 #include <DetourNavMesh.h>
 #include <DetourTileCacheBuilder.h>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -331,6 +332,80 @@ TEST_F(BakedMesh, ADamagedOrMismatchedFileIsBakedAnewNeverTrusted) {
         ExpectSameWalk(expected, level.Play());
         // The file is sound again: the next start reads it.
         EXPECT_EQ(Bytes(good), sound);
+    }
+}
+
+// Locked ground and houses as a level loads with them: a turned box across tiles, a
+// cylinder, a box on the block's corner.
+void AddLoadedObstacles(Level& level) {
+    struct Placed {
+        glm::vec3 position;
+        float yaw;
+        glm::vec3 size;
+        NavMeshObstacle::Shape shape;
+    };
+    for (const Placed& p :
+         {Placed{{-8, 1, -12}, 30.0f, {9, 2, 5}, NavMeshObstacle::Shape::Box},
+          Placed{{12, 1, -18}, 0.0f, {3, 2, 3}, NavMeshObstacle::Shape::Cylinder},
+          Placed{{9.5f, 1, 16.5f}, 0.0f, {2, 2, 2}, NavMeshObstacle::Shape::Box}}) {
+        Object& o = level.world.CreateObject("House");
+        o.transform().SetPosition(p.position);
+        o.transform().SetRotation(glm::angleAxis(glm::radians(p.yaw), glm::vec3(0, 1, 0)));
+        auto& obstacle = o.AddComponent<NavMeshObstacle>();
+        obstacle.size = p.size;
+        obstacle.shape = p.shape;
+    }
+}
+
+// A reload carving the obstacles it carved before takes that carve's tiles; the mesh walks
+// exactly as a fresh carve of them does, whether the obstacles are the same or changed.
+TEST_F(BakedMesh, AReloadTakesTheCarveOfTheSameObstaclesAndWalksExactlyAsAFreshCarve) {
+    struct Case {
+        const char* name;
+        std::function<void(Level&)> change;  // what this load's save decided
+    };
+    const Case cases[] = {
+        {"the same obstacles", [](Level&) {}},
+        {"the gate moved",
+         [](Level& l) {
+             l.gate->transform().SetPosition({0.5f, 1, 0});
+         }},
+        {"the gate open", [](Level& l) { l.gate->SetEnabled(false); }},
+        {"the gate wider",
+         [](Level& l) {
+             l.gate->size = {5, 2, 1};
+         }},
+        {"the same obstacles on a changed level",
+         [](Level& l) { l.block->transform().SetPosition({8, 1, 16}); }},
+        {"a house more",
+         [](Level& l) {
+             Object& o = l.world.CreateObject("House");
+             o.transform().SetPosition({-14, 1, 18});
+             o.AddComponent<NavMeshObstacle>().size = {4, 2, 4};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Level fresh({});
+        AddLoadedObstacles(fresh);
+        c.change(fresh);
+        ASSERT_TRUE(fresh.surface->Bake());
+        EXPECT_FALSE(fresh.navigation().lastCarveReused());
+
+        // Loaded with the first obstacles, then reloaded twice with this load's: the first
+        // reload carves them unless they are the same, the second takes that carve.
+        Level reloaded({});
+        AddLoadedObstacles(reloaded);
+        ASSERT_TRUE(reloaded.surface->Bake());
+        EXPECT_FALSE(reloaded.navigation().lastCarveReused());
+        c.change(reloaded);
+        const bool same = std::string(c.name) == "the same obstacles";
+        ASSERT_TRUE(reloaded.surface->Bake());
+        EXPECT_EQ(reloaded.navigation().lastCarveReused(), same);
+        ASSERT_TRUE(reloaded.surface->Bake());
+        EXPECT_TRUE(reloaded.navigation().lastCarveReused());
+        EXPECT_EQ(reloaded.navigation().polygonCount(), fresh.navigation().polygonCount());
+        ExpectSameWalk(fresh.Play(), reloaded.Play());
     }
 }
 
