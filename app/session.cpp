@@ -478,7 +478,9 @@ bool Session::State::Frame(bool draw) {
     wasPaused = world.paused();
     const std::uint64_t allocations = engine::AllocationCount() - allocationsBefore;
     game::ObserveFrame(world);
+    double drawingMs = 0.0;  // the picture: drawn inside the world's frame, then shown
     if (window && draw) {
+        const auto shown = Clock::now();
         if (screenshot && stats.frames() + 1 == *options.frames) {
             renderer->ReadPixels(pixels);
             const glm::ivec2 size = renderer->viewport();
@@ -491,6 +493,8 @@ bool Session::State::Frame(bool draw) {
         }
         window->Present();
         render.drawMs.push_back(renderer->stats().drawMs);
+        drawingMs = renderer->stats().drawMs +
+                    std::chrono::duration<double, std::milli>(Clock::now() - shown).count();
     }
     if (render.drawMs.size() == 1 && render.firstFrameMs == 0.0)
         render.firstFrameMs =
@@ -500,7 +504,7 @@ bool Session::State::Frame(bool draw) {
         firstShown = true;
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter);
+    stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter, drawingMs);
     if (start - runStart >= std::chrono::seconds(1) && draw) {
         if (steadyFrames++ == 0) steadyStart = start;
     }
