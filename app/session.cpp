@@ -123,7 +123,7 @@ struct Session::State {
     void SetUpInput();
     void ApplySafeArea();
     void OpenAudio();
-    bool Frame(bool draw);
+    bool Frame(bool first, bool draw);
     PaceFigures Pace() const;
 };
 
@@ -427,11 +427,12 @@ void Session::SetFramesPerDraw(int frames) {
 bool Session::Step() {
     State& s = *s_;
     if (s.over) return false;
-    for (int i = 1; i <= s.framesPerDraw && !s.over; ++i) s.over = !s.Frame(i == s.framesPerDraw);
+    for (int i = 1; i <= s.framesPerDraw && !s.over; ++i)
+        s.over = !s.Frame(i == 1, i == s.framesPerDraw);
     return !s.over;
 }
 
-bool Session::State::Frame(bool draw) {
+bool Session::State::Frame(bool first, bool draw) {
     if (options.frames && stats.frames() >= *options.frames) return false;
     if (options.killAtFrame && stats.frames() >= *options.killAtFrame) std::raise(SIGKILL);
     const auto start = Clock::now();
@@ -458,10 +459,12 @@ bool Session::State::Frame(bool draw) {
     }
     if (measured)
         world.SetRealtime(std::chrono::duration<double>(start - runStart - pausedTime).count());
-    // With a script in charge, the window's events still close and resize it.
+    // With a script in charge, the window's events still close and resize it. They come
+    // between the platform's calls to Step: its later frames would find none (and in a
+    // browser each look costs calls out of wasm).
     if (sdl && script) {
         windowPointer.down = windowPointer.up = false;
-        sdl->Poll(world.clock().frameCount + 1, windowPointer);
+        if (first) sdl->Poll(world.clock().frameCount + 1, windowPointer);
     }
 
     if (bot) {
