@@ -32,8 +32,15 @@ function runNative() {
   }
 }
 
+// The browser draws as fast as it can, without waiting for the screen's refresh: the frames
+// are drawn by SwiftShader on the CPU here, which paces the page at some 11 drawn frames a
+// second, and the page's thread would wait ~90 ms between two runs of 32 frames, its caches
+// gone cold by the next, where the native run's frames follow one another. (HAMLET_PACED=1
+// keeps the pacing, for comparison.)
+const unpaced = process.env.HAMLET_PACED ? [] : ['--disable-gpu-vsync', '--disable-frame-rate-limit'];
+
 async function runBrowser() {
-  const session = await openBrowser();
+  const session = await openBrowser(unpaced);
   try {
     const page = await openPage(session, `?autoplay&seed=${seed}&speed=${speed}&frames=${frames}`);
     return await waitForReport(page, (r) => r.frames >= frames, 600, `${frames} frames`);
@@ -63,7 +70,7 @@ const summary = (v, digits) => ({ median: +median(v).toFixed(digits),
                                    max: +Math.max(...v).toFixed(digits),
                                    all: v.map((x) => +x.toFixed(digits)) });
 console.log(JSON.stringify({
-  run: { seed, frames, speed, steadyAfter: 1 },
+  run: { seed, frames, speed, steadyAfter: 1, browserPaced: unpaced.length === 0 },
   load: os.loadavg().map((x) => +x.toFixed(1)),
   simulationMs: { native: summary(sides.native, 5), wasm: summary(sides.wasm, 5) },
   ratio: summary(ratios, 2),
