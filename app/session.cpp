@@ -103,6 +103,7 @@ struct Session::State {
 
     Clock::time_point runStart;
     Clock::time_point lastFrame;
+    Clock::time_point figureEnd;  // where the last frame's time was read at its end
     Clock::duration pausedTime{};  // wall time spent paused: the game's clocks skip it
     bool wasPaused = false;
     std::uint64_t steadyFrames = 0;
@@ -435,7 +436,10 @@ bool Session::Step() {
 bool Session::State::Frame(bool first, bool draw) {
     if (options.frames && stats.frames() >= *options.frames) return false;
     if (options.killAtFrame && stats.frames() >= *options.killAtFrame) std::raise(SIGKILL);
-    const auto start = Clock::now();
+    // A frame after another of the same Step starts where that one's figure ended: one clock
+    // read a frame, which in a browser is a call out of wasm (what the last frame did after its
+    // figure, the checks below, counts in this one's).
+    const auto start = first ? Clock::now() : figureEnd;
     double frameSeconds = headlessStep;
     if (measured && stats.frames() > 0) {
         frameSeconds = std::clamp(std::chrono::duration<double>(start - lastFrame).count(), 0.0,
@@ -506,7 +510,8 @@ bool Session::State::Frame(bool first, bool draw) {
         startup.Mark("firstFrame");  // the first frame on the screen (headless: the first)
         firstShown = true;
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    figureEnd = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(figureEnd - start).count();
     stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter, drawingMs);
     if (start - runStart >= std::chrono::seconds(1) && draw) {
         if (steadyFrames++ == 0) steadyStart = start;

@@ -3,14 +3,14 @@
 //   HAMLET_SITE=build/web/prof-site node tests/web/profile.mjs [warm]   the start, navigation
 //     to first frame (warm: a second visit)
 //   HAMLET_SITE=build/web/prof-site node tests/web/profile.mjs play     the bot's play at speed
-//     32 (tests/web/simulation.mjs's run) from its 600th frame to its 12,000th
+//     32, unpaced (tests/web/simulation.mjs's run), from its 600th frame to its 12,000th
 import fs from 'node:fs';
 
-import { openBrowser, openPage, waitForReport } from './browser.mjs';
+import { openBrowser, openPage, unpacedFrames, waitForReport } from './browser.mjs';
 
 const mode = process.argv[2] || 'start';
 const warm = mode === 'warm';
-const session = await openBrowser();
+const session = await openBrowser(mode === 'play' ? unpacedFrames : []);
 try {
   if (mode === 'play') {
     const page = await openPage(session, '?autoplay&seed=1&speed=32&frames=12000');

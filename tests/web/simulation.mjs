@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { openBrowser, openPage, root, waitForReport } from './browser.mjs';
+import { openBrowser, openPage, root, unpacedFrames, waitForReport } from './browser.mjs';
 
 const runs = Number(process.argv[2] || 5);
 const frames = 12000, seed = 1, speed = 32;
@@ -32,12 +32,9 @@ function runNative() {
   }
 }
 
-// The browser draws as fast as it can, without waiting for the screen's refresh: the frames
-// are drawn by SwiftShader on the CPU here, which paces the page at some 11 drawn frames a
-// second, and the page's thread would wait ~90 ms between two runs of 32 frames, its caches
-// gone cold by the next, where the native run's frames follow one another. (HAMLET_PACED=1
-// keeps the pacing, for comparison.)
-const unpaced = process.env.HAMLET_PACED ? [] : ['--disable-gpu-vsync', '--disable-frame-rate-limit'];
+// The browser unpaced (browser.mjs), as the native run's frames follow one another;
+// HAMLET_PACED=1 keeps the pacing, for comparison.
+const unpaced = process.env.HAMLET_PACED ? [] : unpacedFrames;
 
 async function runBrowser() {
   const session = await openBrowser(unpaced);
