@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
         }
         session = std::move(std::get<std::unique_ptr<app::Session>>(started));
         session->SetFramesPerDraw(speed);
+        // The tab's file system is its own and the page lets one tab play: no other
+        // connection reaches the store, which may then keep its file locked between saves.
+        engine::Preferences::Current().KeepFileLocked();
         engine::Preferences::Current().SetAfterCommit(Saved);
         Saved();  // a store just made
         TellSaved();
