@@ -136,6 +136,14 @@ std::string ReportText(const RunStats& stats, const engine::World& world,
     w.Number(stats.MaxFrameMs());
     w.Key("frames");  // the steady frames these are over
     w.Integer(static_cast<std::int64_t>(stats.SteadyFrames()));
+    // The same frames less their drawing (headless: the whole frame), summed and their mean.
+    w.Key("simulation");
+    w.BeginObject();
+    w.Key("mean");
+    w.Number(stats.MeanSimulationMs());
+    w.Key("sum");
+    w.Number(stats.SumSimulationMs());
+    w.EndObject();
     w.EndObject();
     w.Key("allocationsPerFrame");
     w.BeginObject();

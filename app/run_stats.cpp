@@ -13,12 +13,16 @@ T Percentile(std::vector<T> values, double p) {
 }
 }  // namespace
 
-void RunStats::AddFrame(double milliseconds, std::uint64_t allocations, bool steady) {
+void RunStats::AddFrame(double milliseconds, std::uint64_t allocations, bool steady,
+                        double drawingMs) {
     frames_++;
     // Growing these lists would count as the frame's own allocations; past their
     // reserved size the figures stop growing rather than disturb what they measure.
     if (!steady) return;
-    if (frameMs_.size() < frameMs_.capacity()) frameMs_.push_back(milliseconds);
+    if (frameMs_.size() < frameMs_.capacity()) {
+        frameMs_.push_back(milliseconds);
+        simulationMs_ += std::max(0.0, milliseconds - drawingMs);
+    }
     if (allocations_.size() < allocations_.capacity()) allocations_.push_back(allocations);
 }
 
@@ -30,6 +34,9 @@ double RunStats::MeanFrameMs() const {
     double sum = 0.0;
     for (const double ms : frameMs_) sum += ms;
     return sum / static_cast<double>(frameMs_.size());
+}
+double RunStats::MeanSimulationMs() const {
+    return frameMs_.empty() ? 0.0 : simulationMs_ / static_cast<double>(frameMs_.size());
 }
 double RunStats::P99FrameMs() const {
     return Percentile(frameMs_, 0.99);

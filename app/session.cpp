@@ -104,6 +104,7 @@ struct Session::State {
 
     Clock::time_point runStart;
     Clock::time_point lastFrame;
+    Clock::time_point figureEnd;  // where the last frame's time was read at its end
     Clock::duration pausedTime{};  // wall time spent paused: the game's clocks skip it
     bool wasPaused = false;
     std::uint64_t steadyFrames = 0;
@@ -125,7 +126,7 @@ struct Session::State {
     void SetUpInput();
     void ApplySafeArea();
     void OpenAudio();
-    bool Frame(bool draw);
+    bool Frame(bool first, bool draw);
     PaceFigures Pace() const;
 };
 
@@ -463,14 +464,18 @@ void Session::SetFramesPerDraw(int frames) {
 bool Session::Step() {
     State& s = *s_;
     if (s.over) return false;
-    for (int i = 1; i <= s.framesPerDraw && !s.over; ++i) s.over = !s.Frame(i == s.framesPerDraw);
+    for (int i = 1; i <= s.framesPerDraw && !s.over; ++i)
+        s.over = !s.Frame(i == 1, i == s.framesPerDraw);
     return !s.over;
 }
 
-bool Session::State::Frame(bool draw) {
+bool Session::State::Frame(bool first, bool draw) {
     if (options.frames && stats.frames() >= *options.frames) return false;
     if (options.killAtFrame && stats.frames() >= *options.killAtFrame) std::raise(SIGKILL);
-    const auto start = Clock::now();
+    // A frame after another of the same Step starts where that one's figure ended: one clock
+    // read a frame, which in a browser is a call out of wasm (what the last frame did after its
+    // figure, the checks below, counts in this one's).
+    const auto start = first ? Clock::now() : figureEnd;
     double frameSeconds = headlessStep;
     if (measured && stats.frames() > 0) {
         frameSeconds = std::clamp(std::chrono::duration<double>(start - lastFrame).count(), 0.0,
@@ -494,10 +499,12 @@ bool Session::State::Frame(bool draw) {
     }
     if (measured)
         world.SetRealtime(std::chrono::duration<double>(start - runStart - pausedTime).count());
-    // With a script in charge, the window's events still close and resize it.
+    // With a script in charge, the window's events still close and resize it. They come
+    // between the platform's calls to Step: its later frames would find none (and in a
+    // browser each look costs calls out of wasm).
     if (sdl && script) {
         windowPointer.down = windowPointer.up = false;
-        sdl->Poll(world.clock().frameCount + 1, windowPointer);
+        if (first) sdl->Poll(world.clock().frameCount + 1, windowPointer);
     }
 
     if (bot) {
@@ -514,7 +521,9 @@ bool Session::State::Frame(bool draw) {
     wasPaused = world.paused();
     const std::uint64_t allocations = engine::AllocationCount() - allocationsBefore;
     game::ObserveFrame(world);
+    double drawingMs = 0.0;  // the picture: drawn inside the world's frame, then shown
     if (window && draw) {
+        const auto shown = Clock::now();
         if (screenshot && stats.frames() + 1 == *options.frames) {
             renderer->ReadPixels(pixels);
             const glm::ivec2 size = renderer->viewport();
@@ -527,6 +536,8 @@ bool Session::State::Frame(bool draw) {
         }
         window->Present();
         render.drawMs.push_back(renderer->stats().drawMs);
+        drawingMs = renderer->stats().drawMs +
+                    std::chrono::duration<double, std::milli>(Clock::now() - shown).count();
     }
     if (render.drawMs.size() == 1 && render.firstFrameMs == 0.0)
         render.firstFrameMs =
@@ -537,8 +548,9 @@ bool Session::State::Frame(bool draw) {
         if (!options.frames || stats.frames() + 1 < *options.frames)
             engine::Preferences::Current().StartCheckpoints();
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter);
+    figureEnd = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(figureEnd - start).count();
+    stats.AddFrame(ms, allocations, world.clock().time > options.steadyAfter, drawingMs);
     if (start - runStart >= std::chrono::seconds(1) && draw) {
         if (steadyFrames++ == 0) steadyStart = start;
     }

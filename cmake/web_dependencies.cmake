@@ -78,7 +78,12 @@ target_link_libraries(hamlet_deps INTERFACE
   hamlet_web_sqlite3 hamlet_web_sdl2 hamlet_web_bullet hamlet_web_recast hamlet_web_headers
   hamlet_web_stb)
 # The game throws and catches with wasm's exception instructions; it draws with WebGL 2
-# (OpenGL ES 3.0) only.
-target_compile_options(hamlet_deps INTERFACE -fwasm-exceptions)
+# (OpenGL ES 3.0) only. Every browser with those exceptions (Chrome 95, Firefox 100, Safari
+# 15.2) also has the instructions that turn a float into an integer without trapping (without
+# them each conversion is a test and a branch around the trapping one), copy and fill memory
+# in one instruction (instead of a loop, or a call out to JavaScript for a large copy) and
+# extend a sign: the game and its libraries are built with them.
+set(HAMLET_WEB_INSTRUCTIONS -mnontrapping-fptoint -mbulk-memory -msign-ext)
+target_compile_options(hamlet_deps INTERFACE -fwasm-exceptions ${HAMLET_WEB_INSTRUCTIONS})
 target_link_options(hamlet_deps INTERFACE
-  -fwasm-exceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+  -fwasm-exceptions ${HAMLET_WEB_INSTRUCTIONS} -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)

@@ -7,8 +7,9 @@
 //   hamlet_page_hidden(h)    the page was hidden (1) or shown again (0): pause and save
 //   hamlet_set_safe_area(l, t, r, b)   the screen's insets [px] moved (a rotation)
 // and what the program calls on the page: Module.hamletStarted() once the game runs,
-// Module.hamletDrawn() after the first frame, Module.hamletSaved() after every committed save (the page writes the save through to the
-// browser's storage), Module.hamletEnded(code) when the run is over (QUIT, or a run that
+// Module.hamletDrawn() after the first frame, Module.hamletSaved() after a call from the page
+// in which the game committed a save (the page writes the save through to the browser's
+// storage), Module.hamletEnded(code) when the run is over (QUIT, or a run that
 // cannot go on), Module.hamletPixelRatio() for the pixels a point of the canvas has.
 
 #include <chrono>
@@ -31,19 +32,34 @@ std::unique_ptr<app::Session> session;
 std::string report;  // kept for the page to read after hamlet_report returns
 bool drawn = false;
 
-// The page writes the save through to the browser's storage.
+// A save committed since the page last heard of one. The page writes the saves through to
+// the browser's storage once for each call from the page (a browser's frame runs up to 32 of
+// the game's, each of which may save), at its end: the write reads the files in a later task
+// anyway, so it keeps every save of the call, as one begun after each save did, without its
+// start (a walk over the data folder in JavaScript) inside every frame that saves.
+bool savedSinceTold = false;
+
 void Saved() {
+    savedSinceTold = true;
+}
+
+// Tells the page of the saves committed since it last heard: before every return to the page.
+void TellSaved() {
+    if (!savedSinceTold) return;
+    savedSinceTold = false;
     EM_ASM({ if (Module.hamletSaved) Module.hamletSaved(); });
 }
 
 // The page learns that the run is over and shows what to do next.
 void Ended(int code) {
+    TellSaved();
     EM_ASM({ if (Module.hamletEnded) Module.hamletEnded($0); }, code);
 }
 
 void Frame() {
     try {
         const bool going = session->Step();
+        TellSaved();
         if (!drawn) {  // the page's figures: its address to the first frame on the screen
             drawn = true;
             EM_ASM({
@@ -86,6 +102,7 @@ EMSCRIPTEN_KEEPALIVE const char* hamlet_report() {
 
 EMSCRIPTEN_KEEPALIVE void hamlet_page_hidden(int hidden) {
     if (session) session->Background(hidden != 0);
+    TellSaved();  // the save the game makes as it goes to the background
 }
 
 EMSCRIPTEN_KEEPALIVE void hamlet_set_safe_area(int left, int top, int right, int bottom) {
@@ -116,8 +133,12 @@ int main(int argc, char** argv) {
         }
         session = std::move(std::get<std::unique_ptr<app::Session>>(started));
         session->SetFramesPerDraw(speed);
+        // The tab's file system is its own and the page lets one tab play: no other
+        // connection reaches the store, which may then keep its file locked between saves.
+        engine::Preferences::Current().KeepFileLocked();
         engine::Preferences::Current().SetAfterCommit(Saved);
         Saved();  // a store just made
+        TellSaved();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hamlet: %s\n", e.what());
         Ended(1);

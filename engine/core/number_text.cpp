@@ -1,11 +1,15 @@
 #include "engine/core/number_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -230,9 +234,45 @@ std::to_chars_result ToChars(char* first, char* last, float value) {
     return Shortest(first, last, value, 9);
 }
 
+namespace {
+
+// "%.*f" without printf where the value times 10^precision is a whole number of units
+// exactly as a double holds it (any float at one decimal, say): rounding that to a whole
+// number, halves to even, is then what printf does with the exact value. printf itself works
+// in long double, which a wasm build emulates in software at some microseconds a number.
+std::optional<std::to_chars_result> ToCharsFixedExact(char* first, char* last, double value,
+                                                      int precision) {
+    constexpr double kPowers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (precision < 0 || precision >= static_cast<int>(std::size(kPowers))) return std::nullopt;
+    const double power = kPowers[precision];
+    const double scaled = value * power;
+    if (!(std::fabs(scaled) < 0x1p53) || std::fma(value, power, -scaled) != 0.0)
+        return std::nullopt;
+    const auto units = static_cast<std::uint64_t>(std::fabs(std::nearbyint(scaled)));
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, units).ptr;
+    int count = static_cast<int>(end - digits);
+    // At least one digit before the point: 5 units at two decimals is "0.05".
+    const int whole = std::max(count - precision, 1);
+    const int length = (std::signbit(value) ? 1 : 0) + whole + (precision > 0 ? 1 + precision : 0);
+    if (last - first < length) return std::to_chars_result{last, std::errc::value_too_large};
+    char* out = first;
+    if (std::signbit(value)) *out++ = '-';
+    const int zeros = whole + precision - count;  // leading zeros the units lack
+    for (int i = 0; i < whole; ++i) *out++ = i < zeros ? '0' : digits[i - zeros];
+    if (precision > 0) {
+        *out++ = '.';
+        for (int i = whole; i < whole + precision; ++i) *out++ = i < zeros ? '0' : digits[i - zeros];
+    }
+    return std::to_chars_result{out, std::errc()};
+}
+
+}  // namespace
+
 std::to_chars_result ToCharsFixed(char* first, char* last, double value, int precision) {
     if (std::isnan(value) || std::isinf(value))
         return NotFinite(first, last, std::signbit(value), std::isnan(value));
+    if (auto exact = ToCharsFixedExact(first, last, value, precision)) return *exact;
     const int length = std::snprintf(nullptr, 0, "%.*f", precision, value);
     if (length < 0 || last - first < length) return {last, std::errc::value_too_large};
     // snprintf writes the terminating zero too: through a copy when it would not fit.

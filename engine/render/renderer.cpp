@@ -708,9 +708,9 @@ void Renderer::SetDrawing(bool on) {
 }
 
 void Renderer::Draw(World& world) {
-    const auto started = std::chrono::steady_clock::now();
     State& s = *state_;
-    if (!s.drawing) return;
+    if (!s.drawing) return;  // without reading the clock: a browser's costs a call out of wasm
+    const auto started = std::chrono::steady_clock::now();
     s.stats.drawCalls = 0;
     s.stats.triangles = 0;
     s.stats.instances = 0;

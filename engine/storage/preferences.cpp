@@ -544,6 +544,12 @@ void Preferences::SetAfterCommit(std::function<void()> listener) {
     afterCommit = std::move(listener);
 }
 
+void Preferences::KeepFileLocked() {
+    // A write-ahead log's checkpoints are a second connection's (the checkpoint thread).
+    if (writeAheadLog) return;
+    QueryText(database, "PRAGMA locking_mode=EXCLUSIVE", filePath);
+}
+
 void Preferences::Committed() {
     if (afterCommit) afterCommit();
 }

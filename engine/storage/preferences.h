@@ -108,6 +108,14 @@ public:
     // Called after every write that committed (where the file is copied on to storage of
     // the platform's own, a browser's, once it is on the disk). Nothing by default.
     void SetAfterCommit(std::function<void()> listener);
+    // Keeps the file locked from the next read or write until the store closes (SQLite's
+    // exclusive locking mode), for a file no other connection is to reach (a browser tab's own
+    // file system): another connection can then neither read nor write it, and a save no
+    // longer looks for another's journal or reads the file's header again, nor makes and
+    // deletes its own journal file. Every save is still whole or nothing. Only where the store
+    // keeps the rollback journal (a write-ahead log's checkpoints need a second connection):
+    // elsewhere nothing changes.
+    void KeepFileLocked();
 
     // --- The process-wide store the game reads and writes ---
 

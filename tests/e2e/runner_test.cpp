@@ -59,6 +59,36 @@ TEST(Runner, TheFrameFiguresLeaveOutTheFramesBeforeSteadyAfter) {
     }
 }
 
+// The simulation's figure is the steady frames less their drawing, so that a run drawing
+// some of its frames compares with a headless one: headless it is the whole frame, and a
+// drawn run's picture (drawn, shown, a screenshot written) stays out of it.
+TEST(Runner, TheSimulationFigureLeavesOutTheDrawing) {
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's driver leaks a little at exit
+    for (const bool drawn : {false, true}) {
+        test::TempDir data;
+        std::vector<std::string> args = {"--frames", "90", "--report", "--data-dir", data.str()};
+        if (drawn) {
+            args.insert(args.end(), {"--screenshot", (data.path() / "frame.png").string()});
+        } else {
+            args.push_back("--headless");
+        }
+        auto r = test::RunHamlet(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto figures = nlohmann::json::parse(r.out)["frameMs"];
+        SCOPED_TRACE(figures.dump());
+        ASSERT_TRUE(figures.contains("simulation"));
+        const double frame = figures["mean"], simulation = figures["simulation"]["mean"];
+        EXPECT_NEAR(figures["simulation"]["sum"].get<double>(),
+                    simulation * figures["frames"].get<double>(), 1e-6);
+        EXPECT_GT(simulation, 0.0);
+        if (drawn) {
+            EXPECT_LT(simulation, frame) << "the drawing is left out";
+        } else {
+            EXPECT_NEAR(simulation, frame, 1e-9) << "headless, nothing is drawn";
+        }
+    }
+}
+
 // A run that ends at its first frame never opens the sound device: nothing would be heard,
 // and closing it waits for its thread to play out a buffer. A longer run opens it after
 // the first frame.

@@ -30,6 +30,13 @@ function chromiumPath() {
   throw new Error('no Chromium on PATH (scripts/setup-web installs Debian\'s chromium)');
 }
 
+// Flags for a browser that draws as fast as it can, without waiting for the screen's
+// refresh. Here the frames are drawn by SwiftShader on the CPU, which paces the page at some
+// 11 drawn frames a second: between two calls of the game's Step (32 frames at speed 32) its
+// thread would wait ~90 ms, its caches gone cold by the next, where a native run's frames
+// follow one another. For figures of the simulation, not of what a player sees.
+export const unpacedFrames = ['--disable-gpu-vsync', '--disable-frame-rate-limit'];
+
 // A browser with a fresh profile and the site (or the folder `dir`) served beside it.
 // `close()` ends both.
 export async function openBrowser(extraArgs = [], dir = siteDir) {

@@ -3,8 +3,9 @@
 //   firstFrame: the page's address to the first frame on the screen [ms], cold (a fresh
 //     profile: nothing cached, nothing compiled) and warm (the same profile again: the offline
 //     worker's cache and the compiled program)
-//   simulation: a frame of the bot's play at speed 32 (31 of 32 frames not drawn) [ms], and
-//     the WebAssembly memory at its largest [MiB]
+//   simulation: a frame of the bot's play at speed 32 (31 of 32 frames not drawn) [ms], the
+//     same frames less their drawing (frameMs.simulation; tests/web/simulation.mjs compares it
+//     with the native program's), and the WebAssembly memory at its largest [MiB]
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';

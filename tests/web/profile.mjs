@@ -1,10 +1,35 @@
-// A CPU profile of the page's start, navigation to first frame, summed by function (self time):
-//   HAMLET_SITE=build/web/prof-site node tests/web/profile.mjs [warm]
-import { openBrowser, openPage } from './browser.mjs';
+// A CPU profile of the page, summed by function (self time), from a build configured with
+// -DHAMLET_WEB_PROFILING=ON:
+//   HAMLET_SITE=build/web/prof-site node tests/web/profile.mjs [warm]   the start, navigation
+//     to first frame (warm: a second visit)
+//   HAMLET_SITE=build/web/prof-site node tests/web/profile.mjs play     the bot's play at speed
+//     32, unpaced (tests/web/simulation.mjs's run), from its 600th frame to its 12,000th
+import fs from 'node:fs';
 
-const warm = process.argv[2] === 'warm';
-const session = await openBrowser();
+import { openBrowser, openPage, unpacedFrames, waitForReport } from './browser.mjs';
+
+const mode = process.argv[2] || 'start';
+const warm = mode === 'warm';
+const session = await openBrowser(mode === 'play' ? unpacedFrames : []);
 try {
+  if (mode === 'play') {
+    const page = await openPage(session, '?autoplay&seed=1&speed=32&frames=12000');
+    await waitForReport(page, (r) => r.frames >= 600, 120, '600 frames');
+    const cdp = await page.createCDPSession();
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+    await cdp.send('Profiler.start');
+    const r = await waitForReport(page, (x) => x.frames >= 12000, 600, '12000 frames');
+    const { profile } = await cdp.send('Profiler.stop');
+    summarise(profile, `simulation mean ${r.frameMs.simulation.mean.toFixed(4)} ms`);
+  } else {
+    await profileStart();
+  }
+} finally {
+  await session.close();
+}
+
+async function profileStart() {
   if (warm) {
     const first = await openPage(session, '');
     await first.waitForFunction(() => window.Module && Module.hamletFirstFrameAt, { timeout: 60000 });
@@ -20,6 +45,14 @@ try {
   await page.waitForFunction(() => window.Module && Module.hamletFirstFrameAt, { timeout: 60000 });
   const first = await page.evaluate(() => Module.hamletFirstFrameAt);
   const { profile } = await cdp.send('Profiler.stop');
+  summarise(profile, `first frame ${Math.round(first)} ms`);
+}
+
+// Prints the functions' self times [ms], the most first, and with HAMLET_PROFILE_ROOT=name the
+// tree under the functions of that name (HAMLET_PROFILE_DEPTH levels deep).
+// HAMLET_PROFILE_OUT=file.cpuprofile keeps the whole profile (for Chromium's DevTools).
+function summarise(profile, headline) {
+  if (process.env.HAMLET_PROFILE_OUT) fs.writeFileSync(process.env.HAMLET_PROFILE_OUT, JSON.stringify(profile));
   const byId = new Map(profile.nodes.map((n) => [n.id, n]));
   const self = new Map();
   const dt = profile.timeDeltas;
@@ -47,9 +80,7 @@ try {
     };
     for (const n of profile.nodes) if (n.callFrame.functionName.includes(rootName)) show(n, 0);
   }
-  const top = [...self].sort((a, b) => b[1] - a[1]).slice(0, 45);
-  console.log('first frame', Math.round(first), 'ms');
+  const top = [...self].sort((a, b) => b[1] - a[1]).slice(0, Number(process.env.HAMLET_PROFILE_TOP || 45));
+  console.log(headline);
   for (const [k, v] of top) console.log(v.toFixed(1).padStart(8), k);
-} finally {
-  await session.close();
 }

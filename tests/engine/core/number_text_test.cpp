@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -190,6 +191,33 @@ TEST(NumberText, FixedDecimalsRoundAsPrintfDoes) {
             ASSERT_EQ(result.ec, std::errc());
             EXPECT_EQ(std::string(text, result.ptr), c.text);
         }
+    }
+}
+
+// A seeded spread of doubles and floats, small and large, at every number of decimals the
+// game asks for and more: the printf-based way writes what printf itself writes.
+TEST(NumberText, FixedDecimalsAreWhatPrintfWritesForAnyValue) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> exponent(-12.0, 22.0);
+    const auto check = [](double value, int decimals) {
+        char text[400], expected[400];
+        const auto result = engine::number_text_printf::ToCharsFixed(text, text + sizeof text,
+                                                                     value, decimals);
+        ASSERT_EQ(result.ec, std::errc());
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+        EXPECT_EQ(std::string(text, result.ptr), expected) << "%." << decimals << "f";
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, exponent(random));
+        const double value = (random() & 1 ? -1.0 : 1.0) * magnitude;
+        const int decimals = static_cast<int>(random() % 10);
+        check(value, decimals);
+        check(static_cast<float>(value), decimals);
+        // Ties and near-ties: whole numbers of half-units, and a unit either side.
+        const double half = std::nearbyint(value * 8.0) / 8.0;
+        check(half, decimals);
+        check(std::nextafter(half, 0.0), decimals);
+        check(std::nextafter(half, 2.0 * half), decimals);
     }
 }
 

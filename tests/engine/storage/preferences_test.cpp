@@ -281,6 +281,30 @@ TEST_F(PreferencesTest, EverySaveIsVisibleToAnotherConnectionAtOnce) {
     EXPECT_EQ(QueryFile(File(), sql), "");
 }
 
+// A store that keeps its file locked (a browser tab's, which no other connection reaches)
+// saves and reads as any other; where it keeps the rollback journal (the web's SQLite, under
+// node) another connection is kept out until it closes, and then finds every save in the
+// file. With a write-ahead log (the desktop's) nothing changes: others still read each save.
+TEST_F(PreferencesTest, AStoreThatKeepsItsFileLockedKeepsOthersOutAndEverySave) {
+    const char* sql = "SELECT value FROM prefs WHERE key = 'saveKey'";
+    {
+        auto store = Open();
+        const bool rollbackJournal = QueryFile(File(), "PRAGMA journal_mode") != "wal";
+        store->KeepFileLocked();
+        for (const char* value : {"first", "second", "third"}) {
+            store->SetString("saveKey", value);
+            EXPECT_EQ(store->GetString("saveKey"), value);
+            EXPECT_EQ(QueryFile(File(), sql),
+                      rollbackJournal ? std::nullopt : std::optional<std::string>(value))
+                << "rollback journal: " << rollbackJournal;
+        }
+        store->DeleteKey("saveKey");
+        store->SetString("saveKey", "last");
+    }
+    EXPECT_EQ(QueryFile(File(), sql), "last");
+    EXPECT_EQ(Open()->GetString("saveKey"), "last");
+}
+
 TEST_F(PreferencesTest, CreatesMissingFoldersOnTheWay) {
     const std::string dataDir = folder / "a/b/hamlet";
     auto store = Preferences::Open(dataDir);
