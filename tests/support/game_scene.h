@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -19,20 +20,26 @@
 namespace test {
 
 // A fresh process state (the game's types, no signal subscribers, quiet log) and a store in
-// `data` whose save starts at `level`, then scenes/Game loaded into a new current world.
-inline std::unique_ptr<engine::World> LoadGameScene(const TempDir& data, int level) {
+// `data` whose save is `saveText`, then scenes/Game loaded into a new current world.
+inline std::unique_ptr<engine::World> LoadGameSceneFromSave(const TempDir& data,
+                                                            const std::string& saveText) {
     game::RegisterTypes();
     Tessam::ResetProcessStateForTests();
     engine::Signals::Clear();
     engine::Log::SetEcho(false);
     engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
     auto store = engine::Preferences::Open(data.str());
-    store->SetString("saveKey", nlohmann::json{{"Level", level}}.dump());
+    store->SetString("saveKey", saveText);
     engine::Preferences::Install(std::move(store));
     auto world = std::make_unique<engine::World>();
     world->MakeCurrent();
     engine::SceneManager::LoadSceneNow(*world, "scenes/Game");
     return world;
+}
+
+// The same with a save that only starts at `level`.
+inline std::unique_ptr<engine::World> LoadGameScene(const TempDir& data, int level) {
+    return LoadGameSceneFromSave(data, nlohmann::json{{"Level", level}}.dump());
 }
 
 // Undoes LoadGameScene: the world goes first, then what it left in the process.

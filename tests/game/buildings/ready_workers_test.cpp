@@ -72,17 +72,7 @@ protected:
     // The game scene on a store whose save is `text`, as the game starts.
     void Load(const std::string& text) {
         if (world) test::UnloadGameScene(world);
-        game::RegisterTypes();
-        Tessam::ResetProcessStateForTests();
-        engine::Signals::Clear();
-        engine::Log::SetEcho(false);
-        engine::Resources::SetContentRoot(HAMLET_DEFAULT_CONTENT_DIR);
-        auto store = engine::Preferences::Open(data.str());
-        store->SetString("saveKey", text);
-        engine::Preferences::Install(std::move(store));
-        world = std::make_unique<engine::World>();
-        world->MakeCurrent();
-        engine::SceneManager::LoadSceneNow(*world, "scenes/Game");
+        world = test::LoadGameSceneFromSave(data, text);
         Frames(5);
         game = nullptr;
         player = nullptr;
