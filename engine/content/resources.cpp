@@ -1,11 +1,16 @@
 #include "engine/content/resources.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/content/read_context.h"
 #include "engine/core/clone.h"
@@ -64,11 +69,34 @@ struct Cache {
     std::vector<std::string> loading;  // the files being built now, to catch cycles
     std::vector<std::string> extraRoots = DefaultExtraRoots();
     Resources::SpriteLoader spriteLoader;
+    // The names in each content folder looked in so far, read once: a scene's start asks
+    // after some two hundred files in a dozen folders, and one read of a folder answers
+    // for all of its files.
+    std::map<std::string, std::set<std::string, std::less<>>, std::less<>> listings;
 };
 
 Cache& C() {
     static Cache cache;
     return cache;
+}
+
+// Whether `file` exists. A file in its folder's listing does; one missing from it is looked
+// up on the disk, as it may have been written since the folder was read.
+bool ContentFileExists(const fs::path& file) {
+    auto& listings = C().listings;
+    const std::string folder = file.parent_path().string();
+    auto it = listings.find(folder);
+    if (it == listings.end()) {
+        std::set<std::string, std::less<>> names;
+        std::error_code ec;
+        for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end;
+             entry.increment(ec))
+            names.insert(entry->path().filename().string());
+        it = listings.emplace(folder, std::move(names)).first;
+    }
+    if (it->second.contains(file.filename().string())) return true;
+    std::error_code ec;
+    return fs::exists(file, ec);
 }
 
 // What a value names ({"asset": ...}, {"template": ...}, {"sprite": ...}) loads from here.
@@ -105,7 +133,7 @@ struct LoadingGuard {
 
 std::shared_ptr<Sprite> DefaultSpriteLoader(const std::string& path) {
     for (const char* ext : {".png", ".svg"}) {
-        if (fs::exists(Resources::FilePath(path, ext))) {
+        if (!Resources::FindFile(path, ext).empty()) {
             auto s = std::make_shared<Sprite>();
             s->SetPath(path);
             return s;
@@ -183,6 +211,7 @@ void Resources::AddContentRoot(std::string directory) {
     auto& roots = C().extraRoots;
     if (std::find(roots.begin(), roots.end(), directory) == roots.end())
         roots.push_back(std::move(directory));
+    C().listings.clear();
 }
 
 const std::vector<std::string>& Resources::AdditionalRoots() {
@@ -192,13 +221,18 @@ const std::vector<std::string>& Resources::AdditionalRoots() {
 std::string Resources::FilePath(std::string_view path, std::string_view extension) {
     const std::string name = std::string(path) + std::string(extension);
     fs::path primary = fs::path(C().root) / name;
-    std::error_code ec;
-    if (C().extraRoots.empty() || fs::exists(primary, ec)) return primary.string();
+    if (C().extraRoots.empty() || ContentFileExists(primary)) return primary.string();
     for (const std::string& root : C().extraRoots) {
         fs::path other = fs::path(root) / name;
-        if (fs::exists(other, ec)) return other.string();
+        if (ContentFileExists(other)) return other.string();
     }
     return primary.string();
+}
+
+std::string Resources::FindFile(std::string_view path, std::string_view extension) {
+    std::string file = FilePath(path, extension);
+    if (!ContentFileExists(file)) file.clear();
+    return file;
 }
 
 std::shared_ptr<const Document> Resources::ReadDocument(const std::string& file) {
@@ -211,19 +245,28 @@ std::shared_ptr<const Document> Resources::ReadDocument(const std::string& file)
 
 std::string Resources::ReadText(const std::string& file) {
     // In one read of the file's size, where it has one (a pipe or a special file is read to
-    // its end in pieces).
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"),
-                                                       &std::fclose);
-    std::error_code ec;
-    if (!in || fs::is_directory(file, ec)) throw ContentError(file + ": cannot be read");
+    // its end in pieces). The size comes from the open file itself, not from its path.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ContentError(file + ": cannot be read");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
+        throw ContentError(file + ": cannot be read");
     std::string text;
-    const auto size = fs::file_size(file, ec);
-    if (!ec) text.resize(static_cast<std::size_t>(size));
-    std::size_t got = std::fread(text.data(), 1, text.size(), in.get());
+    if (S_ISREG(info.st_mode)) text.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    while (true) {
+        if (got == text.size()) text.resize(got + 4096);
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw ContentError(file + ": cannot be read");
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
     text.resize(got);
-    char piece[4096];
-    while (std::size_t more = std::fread(piece, 1, sizeof piece, in.get())) text.append(piece, more);
-    if (std::ferror(in.get())) throw ContentError(file + ": cannot be read");
     return text;
 }
 
@@ -233,6 +276,7 @@ void Resources::ClearCache() {
     c.assets.clear();
     c.sprites.clear();
     c.documents.clear();
+    c.listings.clear();
 }
 
 void Resources::SetSpriteLoader(SpriteLoader loader) {

@@ -37,6 +37,8 @@ public:
     // Full path of a content file: ROOT/PATH.json, or the same file under the first
     // additional root that has it when ROOT lacks it.
     static std::string FilePath(std::string_view path, std::string_view extension = ".json");
+    // The same full path when the file exists under one of the roots, empty when none has it.
+    static std::string FindFile(std::string_view path, std::string_view extension = ".json");
 
     static Object& LoadTemplate(std::string_view path);
     static std::shared_ptr<Record> LoadAsset(std::string_view path);

@@ -39,12 +39,13 @@ std::vector<std::uint8_t> DecodePng(const std::string& png, int& width, int& hei
 
 void InstallPngSpriteLoader(PngPixels when) {
     Resources::SetSpriteLoader([when](const std::string& path) -> std::shared_ptr<Sprite> {
-        const std::string png = Resources::FilePath(path, ".png");
+        const std::string png = Resources::FindFile(path, ".png");
         auto sprite = std::make_shared<Sprite>();
         sprite->SetPath(path);
-        if (!std::filesystem::exists(png)) {
-            if (std::filesystem::exists(Resources::FilePath(path, ".svg"))) return sprite;
-            throw ContentError(png + ": no such sprite (neither .png nor .svg)");
+        if (png.empty()) {
+            if (!Resources::FindFile(path, ".svg").empty()) return sprite;
+            throw ContentError(Resources::FilePath(path, ".png") +
+                               ": no such sprite (neither .png nor .svg)");
         }
         if (when == PngPixels::AtLoad) {
             sprite->rgba = DecodePng(png, sprite->width, sprite->height);

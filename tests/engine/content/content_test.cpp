@@ -188,6 +188,54 @@ TEST_F(Content, ASceneIsReadOnceForEveryLoadOfIt) {
     EXPECT_EQ(fresh.roots()[0]->name(), "Edited");
 }
 
+// Whether a content file is there is answered from one read of its folder; a file written
+// after that read is found all the same.
+TEST_F(Content, AFileIsFoundWhereverItWasWrittenAndOnlyThere) {
+    struct Case {
+        const char* path;
+        bool writtenLater;  // after its folder has been looked in
+        bool found;
+    };
+    const Case cases[] = {
+        {"assets/Fast", false, true},
+        {"assets/Slow", false, false},
+        {"assets/Late", true, true},
+        {"nowhere/Fast", false, false},
+        {"later/Late", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.writtenLater) {
+            EXPECT_EQ(engine::Resources::FindFile(c.path), "") << "not written yet";
+            dir.Write(std::string(c.path) + ".json", R"({"type": "Tuning"})");
+        }
+        const std::string file = engine::Resources::FindFile(c.path);
+        EXPECT_EQ(file, c.found ? engine::Resources::FilePath(c.path) : "");
+        if (c.found) {
+            EXPECT_NO_THROW(engine::Resources::LoadAsset(c.path));
+        }
+    }
+}
+
+// A file is read whole whatever its size says: empty, or a system file whose size reads 0.
+TEST_F(Content, ReadingAFileTakesAllOfItOrSaysItCannot) {
+    dir.Write("empty.json", "");
+    EXPECT_EQ(engine::Resources::ReadText((dir.path() / "empty.json").string()), "");
+    EXPECT_NE(engine::Resources::ReadText("/proc/self/status").find("VmRSS:"), std::string::npos);
+    const std::string big(100000, 'x');
+    dir.Write("big.json", big);
+    EXPECT_EQ(engine::Resources::ReadText((dir.path() / "big.json").string()), big);
+    for (const std::string& bad : {dir.str() + "/assets", dir.str() + "/missing.json"}) {
+        SCOPED_TRACE(bad);
+        try {
+            engine::Resources::ReadText(bad);
+            ADD_FAILURE() << "read";
+        } catch (const engine::ContentError& e) {
+            EXPECT_EQ(std::string(e.what()), bad + ": cannot be read");
+        }
+    }
+}
+
 // Children nested `depth` levels deep.
 std::string DeepTemplate(int depth) {
     std::string text = R"({"name": "R")";
