@@ -74,11 +74,12 @@ int main(int argc, char** argv) {
         app::Session& session = *std::get<std::unique_ptr<app::Session>>(started);
         while (session.Step()) session.WaitForNextFrame();
         const int code = session.Finish();
-        // The save is committed and the report printed: a window's run ends here. Letting go
-        // of the GL driver, the window and the sound device one by one (closing the device
-        // waits for its thread to play out a buffer) only keeps the player waiting; the
+        // The save is committed and the report printed: the run ends here. Letting go of the
+        // GL driver, the window and the sound device one by one (closing the device waits for
+        // its thread to play out a buffer), or of the scene's objects and the loaded content
+        // one by one, only keeps the player (or the script that ran the game) waiting; the
         // system takes them back with the process. Files still open are flushed first.
-        if (session.windowed() && !kLeakCheckedAtExit) {
+        if (!kLeakCheckedAtExit) {
             std::fflush(nullptr);
             std::_Exit(code);
         }
