@@ -27,14 +27,21 @@ bool Overlaps(const Json& label, const Json& buttonRect) {
            y < r[3].get<float>();
 }
 
-TEST(WorldLabels, FarPricesUnderTheTopBarsAreLeftOutAndNearOnesShow) {
+// The report of a run that walks `distance` up the path, lets go and waits 30 frames; null
+// when the run failed.
+Json ReportAfterWalkingUp(float distance) {
     test::TempDir data;
     test::Touches t(30);
-    t.Walk(0, 1, 20.0f).Release().Wait(30);
+    t.Walk(0, 1, distance).Release().Wait(30);
     auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()), "--report",
                               "--data-dir", data.str(), "--input", t.Write(data, "walk.txt")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Json report = Json::parse(r.out);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.exitCode == 0 ? Json::parse(r.out) : Json();
+}
+
+TEST(WorldLabels, FarPricesUnderTheTopBarsAreLeftOutAndNearOnesShow) {
+    const Json report = ReportAfterWalkingUp(20.0f);
+    ASSERT_FALSE(report.is_null());
     const Json& next = report["buttons"]["UI/GameScreen/Panel/RestartButton"];
     ASSERT_TRUE(next.is_object()) << report["buttons"].dump();
 
@@ -60,13 +67,8 @@ TEST(WorldLabels, FarPricesUnderTheTopBarsAreLeftOutAndNearOnesShow) {
 // Only the chips of the resource row keep prices out, not the empty rest of the row: with
 // nothing carried no chip is shown, and the far row's prices at the top of the view show.
 TEST(WorldLabels, PricesUnderTheEmptyPartOfTheResourceRowShow) {
-    test::TempDir data;
-    test::Touches t(30);
-    t.Walk(0, 1, 16.0f).Release().Wait(30);
-    auto r = test::RunHamlet({"--headless", "--frames", std::to_string(t.frame()), "--report",
-                              "--data-dir", data.str(), "--input", t.Write(data, "walk.txt")});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Json report = Json::parse(r.out);
+    const Json report = ReportAfterWalkingUp(16.0f);
+    ASSERT_FALSE(report.is_null());
     for (const auto& [path, text] : report["labels"].items())
         ASSERT_EQ(path.find("ResourcePanel/"), std::string::npos) << "a chip is shown: " << path;
     int top = 0;

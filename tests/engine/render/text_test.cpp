@@ -9,8 +9,6 @@
 namespace engine::test {
 namespace text_test {
 
-// How much of a price shows next to the interface's areas: a bar across the top of a
-// 540 × 960 screen (100 px high) and, for some cases, a button at the bottom right.
 TEST(TextFitTest, ALineTooWideForItsRectangleIsDrawnSmallerToFit) {
     struct Case {
         const char* text;
@@ -37,6 +35,8 @@ TEST(TextFitTest, ALineTooWideForItsRectangleIsDrawnSmallerToFit) {
     }
 }
 
+// How much of a price shows next to the interface's areas: a bar across the top of a
+// 540 × 960 screen (100 px high) and, for some cases, a button at the bottom right.
 TEST(WorldLabelVisibilityTest, FadesWithTheGapToTheNearestArea) {
     const glm::vec4 bar{0, 0, 540, 100}, button{440, 860, 540, 960};
     struct Case {
